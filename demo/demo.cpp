@@ -1,0 +1,2 @@
+// Placeholder program body.
+void RunDemo() {}

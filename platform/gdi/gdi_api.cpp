@@ -1,0 +1,418 @@
+// The GDI entry points: handle checks, object selection, and the hand-over
+// to the rasterizer.
+#include <windows.h>
+
+#include <cstring>
+#include <limits>
+
+#include "../common/faults.h"
+#include "../window/present.h"
+#include "objects.h"
+#include "raster.h"
+#include "tesselo_platform.h"
+
+namespace {
+
+using gdi::DcObject;
+using gdi::Kind;
+
+// Bitmaps larger than this many pixels are refused (bounded memory).
+constexpr int64_t kMaxBitmapPixels = int64_t{1} << 26;
+
+// Shows what a drawing call changed when the context draws on a window.
+void PresentAll(const DcObject& dc) {
+  if (dc.window) platform::PresentWindow(dc.window, {0, 0, dc.target.width, dc.target.height});
+}
+
+void SelectStateFromPen(DcObject& dc, const gdi::PenObject& pen) { dc.state.pen = pen.pen; }
+void SelectStateFromBrush(DcObject& dc, const gdi::BrushObject& b) { dc.state.brush = b.brush; }
+
+DcObject* NewDc() {
+  auto* dc = new DcObject;
+  dc->pen = gdi::StockObject(BLACK_PEN);
+  dc->brush = gdi::StockObject(WHITE_BRUSH);
+  dc->state.pen = static_cast<gdi::PenObject*>(gdi::Lookup(dc->pen, Kind::Pen))->pen;
+  dc->state.brush = static_cast<gdi::BrushObject*>(gdi::Lookup(dc->brush, Kind::Brush))->brush;
+  return dc;
+}
+
+}  // namespace
+
+namespace gdi {
+
+HDC CreateWindowDc(HWND window, const Surface& shown) {
+  DcObject* dc = NewDc();
+  dc->window = window;
+  dc->target = shown;
+  HGDIOBJ h = Register(Kind::Dc, dc);
+  if (!h) delete dc;
+  return static_cast<HDC>(h);
+}
+
+void DeleteWindowDc(HDC handle) {
+  DcObject* dc = LookupDc(handle);
+  if (!dc || !dc->window) return;
+  Unregister(handle);
+  delete dc;
+}
+
+}  // namespace gdi
+
+extern "C" {
+
+size_t TesseloLiveGdiObjects(void) { return gdi::LiveObjectCount(); }
+
+const uint32_t* TesseloBitmapPixels(void* handle, int* width, int* height) {
+  gdi::BitmapObject* bitmap = gdi::LookupBitmap(handle);
+  if (!bitmap) return nullptr;
+  if (width) *width = bitmap->surface.width;
+  if (height) *height = bitmap->surface.height;
+  return bitmap->surface.pixels;
+}
+
+HDC WINAPI CreateCompatibleDC(HDC) {
+  if (platform::CallFails("CreateCompatibleDC")) return nullptr;
+  DcObject* dc = NewDc();
+  dc->bitmap = gdi::StockObject(-1);
+  gdi::BitmapObject* bitmap = gdi::LookupBitmap(dc->bitmap);
+  dc->target = bitmap->surface;
+  HGDIOBJ h = gdi::Register(Kind::Dc, dc);
+  if (!h) delete dc;
+  return static_cast<HDC>(h);
+}
+
+BOOL WINAPI DeleteDC(HDC handle) {
+  DcObject* dc = gdi::LookupDc(handle);
+  if (!dc || dc->window) return FALSE;
+  if (gdi::BitmapObject* bitmap = gdi::LookupBitmap(dc->bitmap)) --bitmap->selections;
+  gdi::Unregister(handle);
+  delete dc;
+  return TRUE;
+}
+
+HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height) {
+  if (platform::CallFails("CreateCompatibleBitmap")) return nullptr;
+  if (!gdi::LookupDc(dc) || width <= 0 || height <= 0 || int64_t{width} * height > kMaxBitmapPixels)
+    return nullptr;
+  auto* bitmap = new gdi::BitmapObject;
+  bitmap->pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  bitmap->surface = {bitmap->pixels.data(), width, height};
+  HGDIOBJ h = gdi::Register(Kind::Bitmap, bitmap);
+  if (!h) delete bitmap;
+  return static_cast<HBITMAP>(h);
+}
+
+HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ object) {
+  if (platform::CallFails("SelectObject")) return nullptr;
+  DcObject* dc = gdi::LookupDc(handle);
+  if (!dc) return nullptr;
+  HGDIOBJ previous = nullptr;
+  if (auto* pen = static_cast<gdi::PenObject*>(gdi::Lookup(object, Kind::Pen))) {
+    SelectStateFromPen(*dc, *pen);
+    previous = dc->pen;
+    dc->pen = object;
+  } else if (auto* brush = static_cast<gdi::BrushObject*>(gdi::Lookup(object, Kind::Brush))) {
+    SelectStateFromBrush(*dc, *brush);
+    previous = dc->brush;
+    dc->brush = object;
+  } else if (auto* bitmap = gdi::LookupBitmap(object)) {
+    // A window's context has no bitmap; a bitmap is selected into one context at a time.
+    if (dc->window) return nullptr;
+    if (object == dc->bitmap) return object;
+    if (bitmap->selections > 0 && !gdi::IsStock(object)) return nullptr;
+    if (gdi::BitmapObject* old = gdi::LookupBitmap(dc->bitmap)) --old->selections;
+    ++bitmap->selections;
+    previous = dc->bitmap;
+    dc->bitmap = object;
+    dc->target = bitmap->surface;
+  }
+  return previous;
+}
+
+BOOL WINAPI DeleteObject(HGDIOBJ object) {
+  if (gdi::IsStock(object)) return TRUE;
+  if (auto* pen = static_cast<gdi::PenObject*>(gdi::Lookup(object, Kind::Pen))) {
+    gdi::Unregister(object);
+    delete pen;
+    return TRUE;
+  }
+  if (auto* brush = static_cast<gdi::BrushObject*>(gdi::Lookup(object, Kind::Brush))) {
+    gdi::Unregister(object);
+    delete brush;
+    return TRUE;
+  }
+  if (auto* bitmap = gdi::LookupBitmap(object)) {
+    if (bitmap->selections > 0) return FALSE;
+    gdi::Unregister(object);
+    delete bitmap;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+HGDIOBJ WINAPI GetStockObject(int index) { return index < 0 ? nullptr : gdi::StockObject(index); }
+
+HPEN WINAPI CreatePenIndirect(const LOGPEN* record) {
+  if (platform::CallFails("CreatePenIndirect")) return nullptr;
+  if (!record || record->lopnStyle > PS_INSIDEFRAME) return nullptr;
+  auto* pen = new gdi::PenObject{{record->lopnStyle, record->lopnWidth.x, record->lopnColor}};
+  HGDIOBJ h = gdi::Register(Kind::Pen, pen);
+  if (!h) delete pen;
+  return static_cast<HPEN>(h);
+}
+
+HPEN WINAPI CreatePen(int style, int width, COLORREF color) {
+  LOGPEN record{static_cast<UINT>(style), {width, 0}, color};
+  return CreatePenIndirect(&record);
+}
+
+HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* record) {
+  if (platform::CallFails("CreateBrushIndirect")) return nullptr;
+  if (!record) return nullptr;
+  gdi::BrushState b{record->lbStyle, record->lbColor, 0};
+  switch (record->lbStyle) {
+    case BS_SOLID:
+    case BS_NULL: break;
+    case BS_HATCHED:
+      if (record->lbHatch > HS_DIAGCROSS) return nullptr;
+      b.hatch = static_cast<UINT>(record->lbHatch);
+      break;
+    default: return nullptr;
+  }
+  auto* brush = new gdi::BrushObject{b};
+  HGDIOBJ h = gdi::Register(Kind::Brush, brush);
+  if (!h) delete brush;
+  return static_cast<HBRUSH>(h);
+}
+
+HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
+  if (platform::CallFails("CreateSolidBrush")) return nullptr;
+  LOGBRUSH record{BS_SOLID, color, 0};
+  return CreateBrushIndirect(&record);
+}
+
+COLORREF WINAPI SetBkColor(HDC handle, COLORREF color) {
+  DcObject* dc = gdi::LookupDc(handle);
+  if (!dc) return CLR_INVALID;
+  COLORREF old = dc->state.bkColor;
+  dc->state.bkColor = color & 0x00FFFFFF;
+  return old;
+}
+
+COLORREF WINAPI GetBkColor(HDC handle) {
+  DcObject* dc = gdi::LookupDc(handle);
+  return dc ? dc->state.bkColor : CLR_INVALID;
+}
+
+int WINAPI SetBkMode(HDC handle, int mode) {
+  DcObject* dc = gdi::LookupDc(handle);
+  if (!dc || (mode != OPAQUE && mode != TRANSPARENT)) return 0;
+  int old = dc->state.bkMode;
+  dc->state.bkMode = mode;
+  return old;
+}
+
+int WINAPI GetBkMode(HDC handle) {
+  DcObject* dc = gdi::LookupDc(handle);
+  return dc ? dc->state.bkMode : 0;
+}
+
+COLORREF WINAPI SetTextColor(HDC handle, COLORREF color) {
+  DcObject* dc = gdi::LookupDc(handle);
+  if (!dc) return CLR_INVALID;
+  COLORREF old = dc->state.textColor;
+  dc->state.textColor = color & 0x00FFFFFF;
+  return old;
+}
+
+COLORREF WINAPI GetTextColor(HDC handle) {
+  DcObject* dc = gdi::LookupDc(handle);
+  return dc ? dc->state.textColor : CLR_INVALID;
+}
+
+BOOL WINAPI MoveToEx(HDC handle, int x, int y, LPPOINT previous) {
+  DcObject* dc = gdi::LookupDc(handle);
+  if (!dc) return FALSE;
+  if (previous) *previous = dc->state.pos;
+  dc->state.pos = {x, y};
+  if (dc->path.phase == gdi::Path::Phase::Open)
+    dc->path.points.push_back({double(x), double(y), gdi::PathPoint::MoveTo});
+  return TRUE;
+}
+
+BOOL WINAPI GetCurrentPositionEx(HDC handle, LPPOINT point) {
+  DcObject* dc = gdi::LookupDc(handle);
+  if (!dc || !point) return FALSE;
+  *point = dc->state.pos;
+  return TRUE;
+}
+
+BOOL WINAPI LineTo(HDC handle, int x, int y) {
+  DcObject* dc = gdi::LookupDc(handle);
+  if (!dc) return FALSE;
+  if (dc->path.phase == gdi::Path::Phase::Open) {
+    gdi::PathLineTo(dc->path, dc->state.pos, x, y);
+    return TRUE;
+  }
+  bool ok = gdi::DrawLineTo(dc->target, dc->state, x, y);
+  PresentAll(*dc);
+  return ok;
+}
+
+BOOL WINAPI Rectangle(HDC handle, int x1, int y1, int x2, int y2) {
+  DcObject* dc = gdi::LookupDc(handle);
+  if (!dc) return FALSE;
+  bool ok = gdi::DrawRectangle(dc->target, dc->state, x1, y1, x2, y2);
+  PresentAll(*dc);
+  return ok;
+}
+
+BOOL WINAPI Ellipse(HDC handle, int x1, int y1, int x2, int y2) {
+  DcObject* dc = gdi::LookupDc(handle);
+  if (!dc) return FALSE;
+  bool ok = gdi::DrawEllipse(dc->target, dc->state, x1, y1, x2, y2);
+  PresentAll(*dc);
+  return ok;
+}
+
+BOOL WINAPI RoundRect(HDC handle, int x1, int y1, int x2, int y2, int w, int h) {
+  DcObject* dc = gdi::LookupDc(handle);
+  if (!dc) return FALSE;
+  bool ok = gdi::DrawRoundRect(dc->target, dc->state, x1, y1, x2, y2, w, h);
+  PresentAll(*dc);
+  return ok;
+}
+
+BOOL WINAPI Arc(HDC handle, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  DcObject* dc = gdi::LookupDc(handle);
+  if (!dc) return FALSE;
+  bool ok = gdi::DrawArc(dc->target, dc->state, x1, y1, x2, y2, x3, y3, x4, y4);
+  PresentAll(*dc);
+  return ok;
+}
+
+BOOL WINAPI Pie(HDC handle, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  DcObject* dc = gdi::LookupDc(handle);
+  if (!dc) return FALSE;
+  bool ok = gdi::DrawPie(dc->target, dc->state, x1, y1, x2, y2, x3, y3, x4, y4);
+  PresentAll(*dc);
+  return ok;
+}
+
+COLORREF WINAPI SetPixel(HDC handle, int x, int y, COLORREF color) {
+  DcObject* dc = gdi::LookupDc(handle);
+  if (!dc || !dc->target.Contains(x, y)) return CLR_INVALID;
+  dc->target.Row(y)[x] = gdi::PixelOf(color);
+  if (dc->window) platform::PresentWindow(dc->window, {x, y, x + 1, y + 1});
+  return color & 0x00FFFFFF;
+}
+
+COLORREF WINAPI GetPixel(HDC handle, int x, int y) {
+  DcObject* dc = gdi::LookupDc(handle);
+  if (!dc || !dc->target.Contains(x, y)) return CLR_INVALID;
+  return gdi::ColorOf(dc->target.Row(y)[x]);
+}
+
+BOOL WINAPI ExtFloodFill(HDC handle, int x, int y, COLORREF color, UINT mode) {
+  DcObject* dc = gdi::LookupDc(handle);
+  if (!dc) return FALSE;
+  bool ok = gdi::FloodFill(dc->target, dc->state, x, y, color, mode);
+  PresentAll(*dc);
+  return ok;
+}
+
+BOOL WINAPI BeginPath(HDC handle) {
+  DcObject* dc = gdi::LookupDc(handle);
+  if (!dc) return FALSE;
+  dc->path.phase = gdi::Path::Phase::Open;
+  dc->path.points.clear();
+  dc->path.points.push_back(
+      {double(dc->state.pos.x), double(dc->state.pos.y), gdi::PathPoint::MoveTo});
+  return TRUE;
+}
+
+BOOL WINAPI EndPath(HDC handle) {
+  DcObject* dc = gdi::LookupDc(handle);
+  if (!dc || dc->path.phase != gdi::Path::Phase::Open) return FALSE;
+  dc->path.phase = gdi::Path::Phase::Closed;
+  return TRUE;
+}
+
+BOOL WINAPI AngleArc(HDC handle, int x, int y, DWORD radius, FLOAT start, FLOAT sweep) {
+  DcObject* dc = gdi::LookupDc(handle);
+  if (!dc) return FALSE;
+  if (dc->path.phase == gdi::Path::Phase::Open)
+    return gdi::PathAngleArc(dc->path, dc->state.pos, x, y, radius, start, sweep);
+  // Outside a path the arc is stroked at once.
+  gdi::Path path;
+  path.points.push_back({double(dc->state.pos.x), double(dc->state.pos.y), gdi::PathPoint::MoveTo});
+  if (!gdi::PathAngleArc(path, dc->state.pos, x, y, radius, start, sweep)) return FALSE;
+  gdi::DrawState stroke = dc->state;
+  stroke.brush.style = BS_NULL;
+  gdi::StrokeAndFill(dc->target, stroke, path);
+  PresentAll(*dc);
+  return TRUE;
+}
+
+BOOL WINAPI StrokeAndFillPath(HDC handle) {
+  DcObject* dc = gdi::LookupDc(handle);
+  if (!dc || dc->path.phase != gdi::Path::Phase::Closed) return FALSE;
+  bool ok = gdi::StrokeAndFill(dc->target, dc->state, dc->path);
+  dc->path.phase = gdi::Path::Phase::None;
+  dc->path.points.clear();
+  PresentAll(*dc);
+  return ok;
+}
+
+BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int count) {
+  DcObject* dc = gdi::LookupDc(handle);
+  if (!dc || count < 0 || (count > 0 && !text)) return FALSE;
+  bool ok = gdi::DrawText(dc->target, dc->state, x, y, text, count);
+  PresentAll(*dc);
+  return ok;
+}
+
+BOOL WINAPI GetTextExtentPoint32A(HDC handle, LPCSTR text, int count, LPSIZE size) {
+  DcObject* dc = gdi::LookupDc(handle);
+  if (!dc || !size || count < 0 || (count > 0 && !text)) return FALSE;
+  return gdi::MeasureText(text, count, size);
+}
+
+int WINAPI FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
+  DcObject* dc = gdi::LookupDc(handle);
+  auto* b = static_cast<gdi::BrushObject*>(gdi::Lookup(brush, Kind::Brush));
+  if (!dc || !rect || !b) return 0;
+  gdi::FillRectWithBrush(dc->target, dc->state, b->brush, *rect);
+  PresentAll(*dc);
+  return 1;
+}
+
+BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
+                   DWORD rop) {
+  DcObject* d = gdi::LookupDc(dest);
+  DcObject* s = gdi::LookupDc(source);
+  if (!d || !s || rop != SRCCOPY) return FALSE;
+  // Clip the copy to both surfaces, in 64 bits so no coordinate overflows.
+  int64_t dx = x, dy = y, sx0 = sx, sy0 = sy, w = width, h = height;
+  if (w <= 0 || h <= 0) return TRUE;
+  auto clip = [&](int64_t& a, int64_t& b, int64_t& len, int64_t limA, int64_t limB) {
+    int64_t lo = std::max<int64_t>({0, -a, -b});
+    a += lo;
+    b += lo;
+    len -= lo;
+    len = std::min({len, limA - a, limB - b});
+  };
+  clip(dx, sx0, w, d->target.width, s->target.width);
+  clip(dy, sy0, h, d->target.height, s->target.height);
+  if (w <= 0 || h <= 0) return TRUE;
+  for (int64_t row = 0; row < h; ++row)
+    std::memmove(d->target.Row(int(dy + row)) + dx, s->target.Row(int(sy0 + row)) + sx0,
+                 size_t(w) * sizeof(uint32_t));
+  if (d->window)
+    platform::PresentWindow(d->window, {LONG(dx), LONG(dy), LONG(dx + w), LONG(dy + h)});
+  return TRUE;
+}
+
+BOOL WINAPI GdiFlush(void) { return TRUE; }
+
+}  // extern "C"

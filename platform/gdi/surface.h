@@ -1,0 +1,56 @@
+// Pixel surfaces and the drawing state that the rasterizer draws with.
+#pragma once
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace gdi {
+
+// A 32-bit surface, top-down, one uint32_t a pixel laid out 0x00RRGGBB
+// (the byte order of a 32-bit device-independent bitmap).
+struct Surface {
+  uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+
+  bool Contains(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+  uint32_t* Row(int y) const { return pixels + static_cast<int64_t>(y) * width; }
+};
+
+// COLORREF (0x00BBGGRR) to a surface pixel (0x00RRGGBB) and back.
+constexpr uint32_t PixelOf(COLORREF c) {
+  return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+constexpr COLORREF ColorOf(uint32_t p) {
+  return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+}
+
+inline void PutPixel(const Surface& s, int64_t x, int64_t y, uint32_t pixel) {
+  if (s.Contains(x, y)) s.Row(static_cast<int>(y))[x] = pixel;
+}
+
+struct PenState {
+  UINT style = PS_SOLID;
+  LONG width = 0;
+  COLORREF color = 0;
+};
+
+struct BrushState {
+  UINT style = BS_SOLID;
+  COLORREF color = 0xFFFFFF;
+  UINT hatch = 0;
+};
+
+// Everything a device context draws with, as the rasterizer sees it.
+struct DrawState {
+  PenState pen;
+  BrushState brush;
+  COLORREF bkColor = 0xFFFFFF;
+  int bkMode = OPAQUE;
+  COLORREF textColor = 0;
+  POINT pos = {0, 0};
+};
+
+}  // namespace gdi

@@ -1,0 +1,6 @@
+// Placeholder until the window system lands.
+#include "present.h"
+
+namespace platform {
+void PresentWindow(HWND, const RECT&) {}
+}  // namespace platform

@@ -1,0 +1,58 @@
+// Every drawing case of the fixtures, rendered by the rasterizer, must match
+// its reference image pixel for pixel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "case_render.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> CaseNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(TESSELO_FIXTURES "/gdi-cases"))
+    if (entry.path().extension() == ".case") names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class GdiCase : public testing::TestWithParam<std::string> {};
+
+TEST_P(GdiCase, MatchesReference) {
+  const std::string base = std::string(TESSELO_FIXTURES "/gdi-cases/") + GetParam();
+  cases::Case c;
+  image::Image expected, actual;
+  std::string error;
+  ASSERT_TRUE(cases::LoadCase(base + ".case", c, error)) << error;
+  ASSERT_TRUE(image::ReadPng(base + ".png", expected, error)) << error;
+  ASSERT_TRUE(cases::RenderCase(c, actual, error)) << error;
+  ASSERT_EQ(actual.width, expected.width);
+  ASSERT_EQ(actual.height, expected.height);
+
+  int wrong = 0, left = actual.width, top = actual.height, right = -1, bottom = -1;
+  for (int y = 0; y < actual.height; ++y)
+    for (int x = 0; x < actual.width; ++x) {
+      size_t i = static_cast<size_t>(y) * actual.width + x;
+      if (actual.pixels[i] == expected.pixels[i]) continue;
+      ++wrong;
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  if (wrong) {
+    fs::path out = fs::temp_directory_path() / ("gdi-" + GetParam() + ".actual.png");
+    image::WritePng(out.string(), actual, error);
+    ADD_FAILURE() << wrong << " pixels differ within x " << left << ".." << right << ", y " << top
+                  << ".." << bottom << "; rendered image: " << out.string();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, GdiCase, testing::ValuesIn(CaseNames()), [](const auto& info) {
+  std::string name = info.param;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+});
+
+}  // namespace

@@ -1,0 +1,46 @@
+// Drawing cases: a surface size and a list of drawing calls, one a line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cases {
+
+enum class Op {
+  Clear,
+  Pen,
+  Brush,
+  SetBkColor,
+  SetBkMode,
+  SetTextColor,
+  Rectangle,
+  Ellipse,
+  RoundRect,
+  Arc,
+  Pie,
+  MoveToEx,
+  LineTo,
+  SetPixel,
+  ExtFloodFill,
+  FillRect,
+  Wedge
+};
+
+struct Step {
+  Op op;
+  int line;
+  double args[8];
+};
+
+struct Case {
+  std::string name;  // the file name without folder and ".case"
+  int width = 0, height = 0;
+  std::vector<Step> steps;
+};
+
+// Parses case text. On error returns false with "FILE:LINE: message" in error.
+bool ParseCase(const std::string& text, const std::string& file, Case& out, std::string& error);
+// Reads and parses a case file.
+bool LoadCase(const std::string& path, Case& out, std::string& error);
+
+}  // namespace cases

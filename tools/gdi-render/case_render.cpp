@@ -1,0 +1,150 @@
+#include "case_render.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "tesselo_platform.h"
+
+namespace cases {
+namespace {
+
+// A memory device context with a bitmap of the case's size, as a new one
+// comes: stock black pen, stock white brush, white background, opaque.
+struct CaseSurface {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ firstBitmap = nullptr, firstPen = nullptr, firstBrush = nullptr;
+  POINT current = {0, 0};  // last position set by MoveToEx or LineTo
+
+  bool Open(int width, int height) {
+    dc = CreateCompatibleDC(nullptr);
+    if (!dc) return false;
+    bitmap = CreateCompatibleBitmap(dc, width, height);
+    if (!bitmap) return false;
+    firstBitmap = SelectObject(dc, bitmap);
+    firstPen = GetStockObject(BLACK_PEN);
+    firstBrush = GetStockObject(WHITE_BRUSH);
+    return firstBitmap != nullptr;
+  }
+  ~CaseSurface() {
+    if (!dc) return;
+    Replace(firstPen, firstPen);
+    Replace(firstBrush, firstBrush);
+    if (firstBitmap) SelectObject(dc, firstBitmap);
+    if (bitmap) DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  // Selects a new pen or brush and deletes the one it replaces, unless stock.
+  void Replace(HGDIOBJ object, HGDIOBJ first) {
+    HGDIOBJ old = SelectObject(dc, object);
+    if (old && old != first && old != object) DeleteObject(old);
+  }
+  void Restart(int width, int height) {
+    Replace(firstPen, firstPen);
+    Replace(firstBrush, firstBrush);
+    SetBkColor(dc, 0xFFFFFF);
+    SetBkMode(dc, OPAQUE);
+    SetTextColor(dc, 0);
+    MoveToEx(dc, 0, 0, nullptr);
+    current = {0, 0};
+    FillWith(0, 0, width, height, 0);
+  }
+  void FillWith(int l, int t, int r, int b, COLORREF color) {
+    RECT rect{l, t, r, b};
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+  }
+};
+
+void Run(const Case& c, CaseSurface& s) {
+  HDC dc = s.dc;
+  for (const Step& step : c.steps) {
+    int v[8];
+    for (int k = 0; k < 8; ++k) v[k] = static_cast<int>(static_cast<long long>(step.args[k]));
+    switch (step.op) {
+      case Op::Clear: s.FillWith(0, 0, c.width, c.height, COLORREF(v[0])); break;
+      case Op::Pen: {
+        LOGPEN record{UINT(v[0]), {v[1], 0}, COLORREF(v[2])};
+        if (HPEN pen = CreatePenIndirect(&record)) s.Replace(pen, s.firstPen);
+        break;
+      }
+      case Op::Brush: {
+        LOGBRUSH record{UINT(v[0]), COLORREF(v[1]), ULONG_PTR(unsigned(v[2]))};
+        if (HBRUSH brush = CreateBrushIndirect(&record)) s.Replace(brush, s.firstBrush);
+        break;
+      }
+      case Op::SetBkColor: SetBkColor(dc, COLORREF(v[0])); break;
+      case Op::SetBkMode: SetBkMode(dc, v[0]); break;
+      case Op::SetTextColor: SetTextColor(dc, COLORREF(v[0])); break;
+      case Op::Rectangle: Rectangle(dc, v[0], v[1], v[2], v[3]); break;
+      case Op::Ellipse: Ellipse(dc, v[0], v[1], v[2], v[3]); break;
+      case Op::RoundRect: RoundRect(dc, v[0], v[1], v[2], v[3], v[4], v[5]); break;
+      case Op::Arc: Arc(dc, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); break;
+      case Op::Pie: Pie(dc, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); break;
+      case Op::MoveToEx:
+        if (MoveToEx(dc, v[0], v[1], nullptr)) s.current = {v[0], v[1]};
+        break;
+      case Op::LineTo:
+        if (LineTo(dc, v[0], v[1])) s.current = {v[0], v[1]};
+        break;
+      case Op::SetPixel: SetPixel(dc, v[0], v[1], COLORREF(v[2])); break;
+      case Op::ExtFloodFill: ExtFloodFill(dc, v[0], v[1], COLORREF(v[2]), UINT(v[3])); break;
+      case Op::FillRect: s.FillWith(v[0], v[1], v[2], v[3], COLORREF(v[4])); break;
+      case Op::Wedge:
+        MoveToEx(dc, v[0], v[1], nullptr);
+        BeginPath(dc);
+        AngleArc(dc, v[0], v[1], DWORD(v[2]), FLOAT(step.args[3]), FLOAT(step.args[4]));
+        LineTo(dc, v[0], v[1]);
+        EndPath(dc);
+        StrokeAndFillPath(dc);
+        MoveToEx(dc, s.current.x, s.current.y, nullptr);
+        break;
+    }
+  }
+  GdiFlush();
+}
+
+}  // namespace
+
+bool RenderCase(const Case& c, image::Image& out, std::string& error) {
+  CaseSurface s;
+  if (!s.Open(c.width, c.height)) {
+    error = c.name + ": cannot make a " + std::to_string(c.width) + "x" + std::to_string(c.height) +
+            " surface";
+    return false;
+  }
+  Run(c, s);
+  int w = 0, h = 0;
+  const uint32_t* pixels = TesseloBitmapPixels(s.bitmap, &w, &h);
+  out.width = w;
+  out.height = h;
+  out.pixels.assign(pixels, pixels + static_cast<size_t>(w) * h);
+  return true;
+}
+
+bool BenchCase(const Case& c, int runs, Timing& out, std::string& error) {
+  CaseSurface s;
+  if (!s.Open(c.width, c.height)) {
+    error = c.name + ": cannot make the surface";
+    return false;
+  }
+  double total = 0, best = 1e300;
+  for (int i = 0; i < runs; ++i) {
+    s.Restart(c.width, c.height);
+    auto start = std::chrono::steady_clock::now();
+    Run(c, s);
+    auto end = std::chrono::steady_clock::now();
+    double us = std::chrono::duration<double, std::micro>(end - start).count();
+    total += us;
+    best = std::min(best, us);
+  }
+  out.meanMicros = total / runs;
+  out.minMicros = best;
+  return true;
+}
+
+}  // namespace cases

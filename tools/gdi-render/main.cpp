@@ -1,0 +1,91 @@
+// gdi-render: renders drawing cases with the project's rasterizer.
+//
+//   gdi-render CASE... --out DIR      each CASE to DIR/NAME.png
+//   gdi-render --bench N CASE...      time each case N times, print a table
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "case_render.h"
+#include "tesselo_platform.h"
+
+namespace {
+
+int Usage(const char* why) {
+  std::fprintf(
+      stderr,
+      "gdi-render: %s (usage: gdi-render CASE... --out DIR | gdi-render --bench N CASE...)\n", why);
+  return 2;
+}
+
+int Render(const std::vector<std::string>& files, const std::string& out) {
+  int failed = 0;
+  for (const std::string& file : files) {
+    cases::Case c;
+    image::Image img;
+    std::string error;
+    if (!cases::LoadCase(file, c, error) || !cases::RenderCase(c, img, error) ||
+        !image::WritePng(out + "/" + c.name + ".png", img, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      ++failed;
+    }
+  }
+  return failed ? 1 : 0;
+}
+
+int Bench(const std::vector<std::string>& files, int runs) {
+  std::printf(
+      "# %d runs a case; time from the first operation to the last, surface set-up excluded\n",
+      runs);
+  std::printf("%-32s %7s %12s %12s\n", "case", "ops", "mean_us", "min_us");
+  double sum = 0;
+  int failed = 0;
+  for (const std::string& file : files) {
+    cases::Case c;
+    cases::Timing t;
+    std::string error;
+    if (!cases::LoadCase(file, c, error) || !cases::BenchCase(c, runs, t, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      ++failed;
+      continue;
+    }
+    std::printf("%-32s %7zu %12.1f %12.1f\n", c.name.c_str(), c.steps.size(), t.meanMicros,
+                t.minMicros);
+    sum += t.meanMicros;
+  }
+  std::printf("%-32s %7s %12.1f\n", "total (sum of means)", "", sum);
+  return failed ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> files;
+  std::string out;
+  int runs = 0;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--out") {
+      if (++i == argc) return Usage("--out needs a folder");
+      out = argv[i];
+    } else if (arg == "--bench") {
+      if (++i == argc) return Usage("--bench needs a count");
+      char* end;
+      long n = std::strtol(argv[i], &end, 10);
+      if (*end || n < 1 || n > 1000000) return Usage("--bench takes a count from 1 to 1000000");
+      runs = static_cast<int>(n);
+    } else if (arg.starts_with("--")) {
+      return Usage(("unknown option " + arg).c_str());
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.empty()) return Usage("no case files given");
+  if (runs) {
+    if (!out.empty()) return Usage("--bench and --out do not go together");
+    return Bench(files, runs);
+  }
+  if (out.empty()) return Usage("--out DIR is required");
+  return Render(files, out);
+}

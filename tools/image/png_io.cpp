@@ -1,0 +1,72 @@
+#include "png_io.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace image {
+namespace {
+
+struct FileCloser {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+}  // namespace
+
+bool WritePng(const std::string& path, const Image& img, std::string& error) {
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file) {
+    error = path + ": cannot write";
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    error = path + ": PNG encoding failed";
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, static_cast<png_uint_32>(img.width), static_cast<png_uint_32>(img.height),
+               8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row(static_cast<size_t>(img.width) * 3);
+  for (int y = 0; y < img.height; ++y) {
+    const uint32_t* src = img.pixels.data() + static_cast<size_t>(y) * img.width;
+    for (int x = 0; x < img.width; ++x) {
+      row[x * 3 + 0] = static_cast<png_byte>(src[x] >> 16);
+      row[x * 3 + 1] = static_cast<png_byte>(src[x] >> 8);
+      row[x * 3 + 2] = static_cast<png_byte>(src[x]);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+bool ReadPng(const std::string& path, Image& img, std::string& error) {
+  png_image p{};
+  p.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&p, path.c_str())) {
+    error = path + ": " + p.message;
+    return false;
+  }
+  p.format = PNG_FORMAT_BGRA;
+  std::vector<uint32_t> pixels(static_cast<size_t>(p.width) * p.height);
+  if (!png_image_finish_read(&p, nullptr, pixels.data(), 0, nullptr)) {
+    error = path + ": " + p.message;
+    png_image_free(&p);
+    return false;
+  }
+  for (uint32_t& px : pixels) px &= 0x00FFFFFF;
+  img.width = static_cast<int>(p.width);
+  img.height = static_cast<int>(p.height);
+  img.pixels = std::move(pixels);
+  return true;
+}
+
+}  // namespace image
