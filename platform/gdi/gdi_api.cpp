@@ -192,6 +192,7 @@ HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
 }
 
 COLORREF WINAPI SetBkColor(HDC handle, COLORREF color) {
+  if (platform::CallFails("SetBkColor")) return CLR_INVALID;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return CLR_INVALID;
   COLORREF old = dc->state.bkColor;
@@ -200,11 +201,13 @@ COLORREF WINAPI SetBkColor(HDC handle, COLORREF color) {
 }
 
 COLORREF WINAPI GetBkColor(HDC handle) {
+  if (platform::CallFails("GetBkColor")) return CLR_INVALID;
   DcObject* dc = gdi::LookupDc(handle);
   return dc ? dc->state.bkColor : CLR_INVALID;
 }
 
 int WINAPI SetBkMode(HDC handle, int mode) {
+  if (platform::CallFails("SetBkMode")) return 0;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc || (mode != OPAQUE && mode != TRANSPARENT)) return 0;
   int old = dc->state.bkMode;
@@ -218,6 +221,7 @@ int WINAPI GetBkMode(HDC handle) {
 }
 
 COLORREF WINAPI SetTextColor(HDC handle, COLORREF color) {
+  if (platform::CallFails("SetTextColor")) return CLR_INVALID;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return CLR_INVALID;
   COLORREF old = dc->state.textColor;
@@ -231,6 +235,7 @@ COLORREF WINAPI GetTextColor(HDC handle) {
 }
 
 BOOL WINAPI MoveToEx(HDC handle, int x, int y, LPPOINT previous) {
+  if (platform::CallFails("MoveToEx")) return FALSE;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;
   if (previous) *previous = dc->state.pos;
@@ -248,6 +253,7 @@ BOOL WINAPI GetCurrentPositionEx(HDC handle, LPPOINT point) {
 }
 
 BOOL WINAPI LineTo(HDC handle, int x, int y) {
+  if (platform::CallFails("LineTo")) return FALSE;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;
   if (dc->path.phase == gdi::Path::Phase::Open) {
@@ -260,6 +266,7 @@ BOOL WINAPI LineTo(HDC handle, int x, int y) {
 }
 
 BOOL WINAPI Rectangle(HDC handle, int x1, int y1, int x2, int y2) {
+  if (platform::CallFails("Rectangle")) return FALSE;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;
   bool ok = gdi::DrawRectangle(dc->target, dc->state, x1, y1, x2, y2);
@@ -268,6 +275,7 @@ BOOL WINAPI Rectangle(HDC handle, int x1, int y1, int x2, int y2) {
 }
 
 BOOL WINAPI Ellipse(HDC handle, int x1, int y1, int x2, int y2) {
+  if (platform::CallFails("Ellipse")) return FALSE;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;
   bool ok = gdi::DrawEllipse(dc->target, dc->state, x1, y1, x2, y2);
@@ -276,6 +284,7 @@ BOOL WINAPI Ellipse(HDC handle, int x1, int y1, int x2, int y2) {
 }
 
 BOOL WINAPI RoundRect(HDC handle, int x1, int y1, int x2, int y2, int w, int h) {
+  if (platform::CallFails("RoundRect")) return FALSE;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;
   bool ok = gdi::DrawRoundRect(dc->target, dc->state, x1, y1, x2, y2, w, h);
@@ -284,6 +293,7 @@ BOOL WINAPI RoundRect(HDC handle, int x1, int y1, int x2, int y2, int w, int h) 
 }
 
 BOOL WINAPI Arc(HDC handle, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  if (platform::CallFails("Arc")) return FALSE;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;
   bool ok = gdi::DrawArc(dc->target, dc->state, x1, y1, x2, y2, x3, y3, x4, y4);
@@ -292,6 +302,7 @@ BOOL WINAPI Arc(HDC handle, int x1, int y1, int x2, int y2, int x3, int y3, int 
 }
 
 BOOL WINAPI Pie(HDC handle, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  if (platform::CallFails("Pie")) return FALSE;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;
   bool ok = gdi::DrawPie(dc->target, dc->state, x1, y1, x2, y2, x3, y3, x4, y4);
@@ -300,6 +311,7 @@ BOOL WINAPI Pie(HDC handle, int x1, int y1, int x2, int y2, int x3, int y3, int 
 }
 
 COLORREF WINAPI SetPixel(HDC handle, int x, int y, COLORREF color) {
+  if (platform::CallFails("SetPixel")) return CLR_INVALID;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc || !dc->target.Contains(x, y)) return CLR_INVALID;
   dc->target.Row(y)[x] = gdi::PixelOf(color);
@@ -314,6 +326,7 @@ COLORREF WINAPI GetPixel(HDC handle, int x, int y) {
 }
 
 BOOL WINAPI ExtFloodFill(HDC handle, int x, int y, COLORREF color, UINT mode) {
+  if (platform::CallFails("ExtFloodFill")) return FALSE;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;
   bool ok = gdi::FloodFill(dc->target, dc->state, x, y, color, mode);
@@ -322,6 +335,7 @@ BOOL WINAPI ExtFloodFill(HDC handle, int x, int y, COLORREF color, UINT mode) {
 }
 
 BOOL WINAPI BeginPath(HDC handle) {
+  if (platform::CallFails("BeginPath")) return FALSE;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;
   dc->path.phase = gdi::Path::Phase::Open;
@@ -332,6 +346,7 @@ BOOL WINAPI BeginPath(HDC handle) {
 }
 
 BOOL WINAPI EndPath(HDC handle) {
+  if (platform::CallFails("EndPath")) return FALSE;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc || dc->path.phase != gdi::Path::Phase::Open) return FALSE;
   dc->path.phase = gdi::Path::Phase::Closed;
@@ -339,6 +354,7 @@ BOOL WINAPI EndPath(HDC handle) {
 }
 
 BOOL WINAPI AngleArc(HDC handle, int x, int y, DWORD radius, FLOAT start, FLOAT sweep) {
+  if (platform::CallFails("AngleArc")) return FALSE;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;
   if (dc->path.phase == gdi::Path::Phase::Open)
@@ -355,6 +371,7 @@ BOOL WINAPI AngleArc(HDC handle, int x, int y, DWORD radius, FLOAT start, FLOAT 
 }
 
 BOOL WINAPI StrokeAndFillPath(HDC handle) {
+  if (platform::CallFails("StrokeAndFillPath")) return FALSE;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc || dc->path.phase != gdi::Path::Phase::Closed) return FALSE;
   bool ok = gdi::StrokeAndFill(dc->target, dc->state, dc->path);
@@ -365,6 +382,7 @@ BOOL WINAPI StrokeAndFillPath(HDC handle) {
 }
 
 BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int count) {
+  if (platform::CallFails("TextOutA")) return FALSE;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc || count < 0 || (count > 0 && !text)) return FALSE;
   bool ok = gdi::DrawText(dc->target, dc->state, x, y, text, count);
@@ -373,12 +391,14 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int count) {
 }
 
 BOOL WINAPI GetTextExtentPoint32A(HDC handle, LPCSTR text, int count, LPSIZE size) {
+  if (platform::CallFails("GetTextExtentPoint32A")) return FALSE;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc || !size || count < 0 || (count > 0 && !text)) return FALSE;
   return gdi::MeasureText(text, count, size);
 }
 
 int WINAPI FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
+  if (platform::CallFails("FillRect")) return 0;
   DcObject* dc = gdi::LookupDc(handle);
   auto* b = static_cast<gdi::BrushObject*>(gdi::Lookup(brush, Kind::Brush));
   if (!dc || !rect || !b) return 0;
@@ -389,6 +409,7 @@ int WINAPI FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
 
 BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
                    DWORD rop) {
+  if (platform::CallFails("BitBlt")) return FALSE;
   DcObject* d = gdi::LookupDc(dest);
   DcObject* s = gdi::LookupDc(source);
   if (!d || !s || rop != SRCCOPY) return FALSE;

@@ -33,6 +33,42 @@ size_t TesseloLiveGdiObjects(void);
 // for a handle that is not a live bitmap.
 const uint32_t* TesseloBitmapPixels(void* bitmap, int* width, int* height);
 
+// ---- The headless back end -------------------------------------------
+// These act on the newest window of the headless back end and may be called
+// from any thread. Those that return int return 0 when there is no such window.
+
+// The client size of the headless window.
+int TesseloHeadlessClientSize(int* width, int* height);
+// Copies the window's shown pixels (what the screen would show: top-down rows
+// of 0x00RRGGBB, width * height of them) into out.
+int TesseloHeadlessShownPixels(uint32_t* out, int width, int height);
+// The caption, zero-terminated, cut to size; returns its length.
+int TesseloHeadlessCaption(char* out, int size);
+// A key goes down (down = 1; again while held = auto-repeat) or up (0), as
+// the keyboard sends it; with VK_MENU (Alt) down, keys come as system keys.
+void TesseloHeadlessKey(int virtualKey, int down);
+// The window loses (0) or gets (1) the keyboard focus.
+void TesseloHeadlessFocus(int focused);
+// The user presses the window's close button.
+void TesseloHeadlessClose(void);
+// Another window covers the rectangle (client coordinates): the shown pixels
+// there stop being the window's. Uncover shows it again and asks for a paint.
+void TesseloHeadlessCover(int left, int top, int right, int bottom);
+void TesseloHeadlessUncover(void);
+// Waits up to timeoutMs until the window's thread has handled every message
+// and paint request made so far; returns 1 when it has.
+int TesseloHeadlessWaitIdle(int timeoutMs);
+
+// On the virtual clock, each Sleep first waits until the window's thread is
+// idle (as TesseloHeadlessWaitIdle), then calls hook(user), then advances the
+// clock. Null removes the hook.
+void TesseloSetSleepHook(void (*hook)(void* user), void* user);
+
+// Calls observer(user, window, rect) for every InvalidateRect, with the
+// rectangle as passed (null for the whole client area). Null removes it.
+typedef void (*TesseloInvalidateObserver)(void* user, void* window, const int32_t* ltrb);
+void TesseloSetInvalidateObserver(TesseloInvalidateObserver observer, void* user);
+
 #ifdef __cplusplus
 }
 #endif
