@@ -1,4 +1,160 @@
-// Placeholder until the host lands.
-#include <windows.h>
+// The window host: the entry point, the window procedure, start-up and
+// teardown, and the two threads' hand-over at closing.
+#include "host.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return 0; }
+#include "draw_state.h"
+#include "tesselo.h"
+
+namespace tesselo {
+
+HWND MainWindow;
+HDC WindowDC;
+HDC SurfaceDC;
+RECT ClientRect;
+std::atomic<uint8_t> KeyDown[256];
+std::atomic<uint8_t> Closing;
+std::mutex SurfaceMutex;
+
+void CloseCheck() {
+  if (Closing.load(std::memory_order_acquire)) _endthread();
+}
+
+std::unique_lock<std::mutex> EnterSurface() {
+  std::unique_lock lock(SurfaceMutex);
+  if (Closing.load(std::memory_order_acquire)) {
+    lock.unlock();
+    _endthread();
+  }
+  return lock;
+}
+
+namespace {
+
+void ReportError(const char* text) { MessageBoxA(nullptr, text, "Error", MB_ICONERROR); }
+
+void RecordKey(WPARAM wParam, uint8_t down) {
+  // The code is compared as a signed 32-bit integer.
+  auto key = static_cast<int32_t>(static_cast<uint32_t>(wParam));
+  if (key >= 1 && key <= 255) KeyDown[key].store(down, std::memory_order_relaxed);
+}
+
+// Copies the bounding rectangle of the update region from the surface.
+bool PaintCopy(HWND window) {
+  RECT r;
+  if (!GetUpdateRect(window, &r, FALSE)) return false;
+  PAINTSTRUCT paint;
+  if (!BeginPaint(window, &paint)) return false;
+  {
+    std::lock_guard lock(SurfaceMutex);
+    BitBlt(WindowDC, r.left, r.top, r.right - r.left, r.bottom - r.top, SurfaceDC, r.left, r.top,
+           SRCCOPY);
+  }
+  EndPaint(window, &paint);
+  return true;
+}
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_PAINT:
+      if (PaintCopy(window)) return 0;
+      break;
+    case WM_KEYDOWN: RecordKey(wParam, 1); return 0;
+    case WM_KEYUP: RecordKey(wParam, 0); return 0;
+    case WM_KILLFOCUS:
+      // A key released while another window has the focus sends us no key-up.
+      for (auto& entry : KeyDown) entry.store(0, std::memory_order_relaxed);
+      break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void __cdecl DrawingThread(void*) { RunDemo(); }
+
+// The objects the surface held before the host put its own in their place.
+struct FirstObjects {
+  HGDIOBJ bitmap, pen, brush;
+};
+
+int StartFailure(const char* text) {
+  ReportError(text);
+  return 1;
+}
+
+void Teardown(const FirstObjects& first) {
+  std::lock_guard lock(SurfaceMutex);
+  DeleteObject(SelectObject(SurfaceDC, first.brush));
+  DeleteObject(SelectObject(SurfaceDC, first.pen));
+  DeleteObject(SelectObject(SurfaceDC, first.bitmap));
+  DeleteDC(SurfaceDC);
+  ReleaseDC(MainWindow, WindowDC);
+  DestroyWindow(MainWindow);
+}
+
+}  // namespace
+}  // namespace tesselo
+
+using namespace tesselo;
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  WNDCLASSA wc{};
+  wc.style = CS_GLOBALCLASS | CS_PARENTDC;
+  wc.lpfnWndProc = WindowProc;
+  wc.hIcon = LoadIconA(nullptr, IDI_INFORMATION);
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = CreateSolidBrush(0);
+  wc.lpszClassName = "WinAppClass";
+  if (!RegisterClassA(&wc)) return StartFailure("RegisterClass failed");
+
+  MainWindow = CreateWindowExA(0, "WinAppClass", "Ravex Application",
+                               WS_VISIBLE | WS_SYSMENU | WS_MINIMIZEBOX, 100, 100, 600, 400,
+                               nullptr, nullptr, nullptr, nullptr);
+  if (!MainWindow) return StartFailure("CreateWindow failed");
+  if (!GetClientRect(MainWindow, &ClientRect)) return StartFailure("GetClientRect failed");
+  WindowDC = GetDC(MainWindow);
+  if (!WindowDC) return StartFailure("GetDC failed");
+  SurfaceDC = CreateCompatibleDC(WindowDC);
+  if (!SurfaceDC) return StartFailure("CreateCompatibleDC failed");
+  HBITMAP surface = CreateCompatibleBitmap(WindowDC, ClientRect.right, ClientRect.bottom);
+  if (!surface) return StartFailure("CreateCompatibleBitmap failed");
+  FirstObjects first{};
+  first.bitmap = SelectObject(SurfaceDC, surface);
+  if (!first.bitmap) return StartFailure("Bitmap Selection failed");
+
+  PenRecord = {PS_SOLID, {0, 0}, 0xFFFFFF};
+  HPEN pen = CreatePenIndirect(&PenRecord);
+  if (!pen) return StartFailure("CreatePenIndirect failed");
+  first.pen = SelectObject(SurfaceDC, pen);
+  if (!first.pen) return StartFailure("Pen Selection failed");
+  BrushRecord = {BS_SOLID, 0, HS_CROSS};
+  HBRUSH brush = CreateBrushIndirect(&BrushRecord);
+  if (!brush) return StartFailure("CreateBrushIndirect failed");
+  first.brush = SelectObject(SurfaceDC, brush);
+  if (!first.brush) return StartFailure("Brush Selection failed");
+
+  SetBkColor(SurfaceDC, 0);
+  MoveToEx(SurfaceDC, 0, 0, nullptr);
+  CurrentX = 0;
+  CurrentY = 0;
+
+  _beginthread(DrawingThread, 0, nullptr);
+
+  MSG msg{};
+  while (GetMessageA(&msg, nullptr, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  Closing.store(1, std::memory_order_release);
+  Teardown(first);
+  return static_cast<int>(msg.wParam);
+}
+
+void SetTitle(const char* text, int32_t) {
+  CloseCheck();
+  SetWindowTextA(MainWindow, text);
+}
+
+void RequestClose(void) {
+  CloseCheck();
+  PostMessageA(MainWindow, WM_DESTROY, 0, 0);
+}

@@ -17,6 +17,9 @@ extern "C" {
 #define WINAPI
 #define CALLBACK
 #define APIENTRY
+#ifndef __cdecl
+#define __cdecl
+#endif
 
 typedef int BOOL;
 typedef unsigned char BYTE;

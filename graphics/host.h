@@ -1,0 +1,41 @@
+// Host state shared by the library's operations, and the closing check.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "platform.h"
+
+namespace tesselo {
+
+// Host state, one instance per process, zero at start. Written by the
+// window's thread in WinMain before the drawing thread starts; afterwards only
+// read, except as noted.
+extern HWND MainWindow;
+extern HDC WindowDC;   // used by the window's thread alone
+extern HDC SurfaceDC;  // the off-screen surface
+extern RECT ClientRect;
+
+// Entry k is 1 while key k is down. Written by the window's thread
+// (WindowProc), read by the drawing thread without a lock.
+extern std::atomic<uint8_t> KeyDown[256];
+// 0 until the message loop has ended, then 1 for good. Written once by the
+// window's thread, read by the closing check.
+extern std::atomic<uint8_t> Closing;
+
+// Guards the surface: every drawing operation holds it from its closing check
+// to its end, the paint copy around its BitBlt, and the window's thread from
+// raising Closing through the teardown. So the two threads never use the
+// surface at one moment, and it is never released under a drawing call.
+extern std::mutex SurfaceMutex;
+
+// Ends the calling thread when the window has closed: the first step of every
+// operation that touches the window.
+void CloseCheck();
+
+// The same for drawing operations: takes the surface guard first, and lets
+// go of it before ending the thread. Hold the returned lock to the end.
+[[nodiscard]] std::unique_lock<std::mutex> EnterSurface();
+
+}  // namespace tesselo

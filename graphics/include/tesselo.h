@@ -1,0 +1,117 @@
+// Tesselo: a procedural 2-D graphics window library.
+//
+// The library owns the process: its entry point opens one fixed-size window
+// with an off-screen surface and runs the program's body, RunDemo, in a
+// drawing thread. The body draws with a current pen, brush, background and
+// text colour; each drawing call draws on the surface and marks what it
+// touched for the window to show. Colours are 0x00BBGGRR (red lowest).
+//
+// Every drawing call and SetTitle/RequestClose end the calling thread once
+// the window has closed. KeyPressed, Delay, Random and Randomize never do.
+#pragma once
+
+#include <stdbool.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef uint32_t TesseloColor;
+
+// ---- The program body --------------------------------------------------
+
+// Defined by the program: the drawing thread runs it and nothing else.
+void RunDemo(void);
+
+// ---- Window host -------------------------------------------------------
+
+// Sets the window's caption to text (size counts the terminating zero and is
+// not used: the caption ends at the zero). Waits until the window took it.
+void SetTitle(const char* text, int32_t size);
+// Asks the window to close and the program to end with exit code 0.
+void RequestClose(void);
+
+// ---- Drawing state -----------------------------------------------------
+
+enum {
+  FillBorder = 0,      // FillArea: fill outward up to a border of the colour
+  FillSurface = 1,     // FillArea: fill the connected area of the colour
+  PenSolid = 0,        // solid line
+  PenDash = 1,         // dashed line
+  PenDot = 2,          // dotted line
+  PenDashDot = 3,      // dash and dot
+  PenDashDotDot = 4,   // dash and two dots
+  PenNull = 5,         // draws nothing: figures are filled without outline
+  BackOpaque = 2,      // gaps of styled pens, hatches and text cells get the background colour
+  BackTransparent = 1  // those gaps and cells are left as they are
+};
+
+// Pen colour of outlines and lines.
+void SetPenColor(TesseloColor color);
+// Pen style, one of the Pen constants; stored as given.
+void SetPenStyle(int32_t style);
+// Brush colour: the fill, or the lines of a hatched brush.
+void SetBrushColor(TesseloColor color);
+// Brush style: 0 solid, 1 none, hatched 2 rising diagonal, 3 cross, 4 diagonal
+// cross, 5 falling diagonal, 6 horizontal, 7 vertical; other codes are ignored.
+void SetBrushStyle(int32_t code);
+// Background colour of text cells and the gaps of pens and hatches.
+void SetBackColor(TesseloColor color);
+// BackOpaque or BackTransparent.
+void SetBackMode(int32_t mode);
+// Text colour.
+void SetFontColor(TesseloColor color);
+
+// ---- Shapes, lines and text --------------------------------------------
+
+// The arc of the ellipse bounded by (x1, y1) and (x2, y2), counter-clockwise
+// from the ray through (x3, y3) to the ray through (x4, y4); pen only.
+void DrawArc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
+             int32_t y4);
+// The ellipse bounded by the two corners; pen outline, brush fill.
+void DrawEllipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// The pie of the ellipse between the rays through (x3, y3) and (x4, y4).
+void DrawPie(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
+             int32_t y4);
+// The rectangle between the two corners.
+void DrawRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// The rectangle with corners rounded by an ellipse w wide and h high.
+void DrawRoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t w, int32_t h);
+// One pixel in colour.
+void DrawPixel(int32_t x, int32_t y, TesseloColor color);
+// Flood fill with the brush from (x, y): mode FillBorder or FillSurface.
+void FillArea(int32_t x, int32_t y, TesseloColor color, int32_t mode);
+// The whole surface in the background colour.
+void ClearSurface(void);
+// A line from (x1, y1) to (x2, y2); the current position does not change.
+void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// A line from the current position to (x, y), which becomes current.
+void DrawLineTo(int32_t x, int32_t y);
+// Makes (x, y) the current position.
+void MovePen(int32_t x, int32_t y);
+// A closed wedge of the circle of centre (x, y), radius r, from angle start
+// over sweep degrees, counter-clockwise from the direction of growing x.
+void DrawWedge(int32_t x, int32_t y, int32_t r, double start, double sweep);
+// The first size - 1 characters of text (code page 1251) at (x, y), the
+// top-left of the text.
+void WriteText(int32_t x, int32_t y, const char* text, int32_t size);
+// The first min(size, n) characters of text at (x, y).
+void WriteTextN(int32_t x, int32_t y, const char* text, int32_t size, int32_t n);
+// The height of the first min(size, n) characters of text, or 0.
+int32_t MeasureTextHeight(const char* text, int32_t size, int32_t n);
+
+// ---- Keyboard, pacing and chance ---------------------------------------
+
+// Whether the key with that virtual-key code is down (codes 1 to 255).
+bool KeyPressed(int16_t key);
+// Pauses the calling thread for ms milliseconds (a negative count: 0).
+void Delay(int32_t ms);
+// A pseudo-random integer: 0 to n - 1 for n > 0, n + 1 to 0 for n < 0.
+int32_t Random(int32_t n);
+// Seeds the calling thread's generator from the clock.
+void Randomize(void);
+
+#ifdef __cplusplus
+}
+#endif

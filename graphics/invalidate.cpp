@@ -1,0 +1,27 @@
+#include "invalidate.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "host.h"
+
+namespace tesselo {
+namespace {
+
+// Coordinates past the 32-bit range (a line's end plus one, a wedge's square)
+// stand at the range's end, so the rectangle still covers what was drawn.
+LONG Saturate(int64_t v) {
+  return static_cast<LONG>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                               std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+void Invalidate(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  RECT r{Saturate(left), Saturate(top), Saturate(right), Saturate(bottom)};
+  InvalidateRect(MainWindow, &r, FALSE);
+}
+
+void InvalidateAll() { InvalidateRect(MainWindow, nullptr, FALSE); }
+
+}  // namespace tesselo

@@ -1,0 +1,14 @@
+// Marking what a drawing operation changed, for the window's thread to copy.
+#pragma once
+
+#include <cstdint>
+
+namespace tesselo {
+
+// Marks the rectangle left, top, right, bottom (right and bottom exclusive;
+// corners in either order) of the main window for painting.
+void Invalidate(int64_t left, int64_t top, int64_t right, int64_t bottom);
+// Marks the whole client area.
+void InvalidateAll();
+
+}  // namespace tesselo

@@ -1,0 +1,58 @@
+// Figures by corners, pixels, flood fills and clearing the surface.
+#include "draw_state.h"
+#include "host.h"
+#include "invalidate.h"
+#include "tesselo.h"
+
+using namespace tesselo;
+
+// Figures hand their corners to the platform and to the invalidation as
+// passed; a refused figure marks nothing.
+
+void DrawArc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
+             int32_t y4) {
+  auto lock = EnterSurface();
+  if (Arc(SurfaceDC, x1, y1, x2, y2, x3, y3, x4, y4)) Invalidate(x1, y1, x2, y2);
+}
+
+void DrawEllipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  auto lock = EnterSurface();
+  if (Ellipse(SurfaceDC, x1, y1, x2, y2)) Invalidate(x1, y1, x2, y2);
+}
+
+void DrawPie(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
+             int32_t y4) {
+  auto lock = EnterSurface();
+  if (Pie(SurfaceDC, x1, y1, x2, y2, x3, y3, x4, y4)) Invalidate(x1, y1, x2, y2);
+}
+
+void DrawRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  auto lock = EnterSurface();
+  if (Rectangle(SurfaceDC, x1, y1, x2, y2)) Invalidate(x1, y1, x2, y2);
+}
+
+void DrawRoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t w, int32_t h) {
+  auto lock = EnterSurface();
+  if (RoundRect(SurfaceDC, x1, y1, x2, y2, w, h)) Invalidate(x1, y1, x2, y2);
+}
+
+void DrawPixel(int32_t x, int32_t y, TesseloColor color) {
+  auto lock = EnterSurface();
+  SetPixel(SurfaceDC, x, y, color);
+  Invalidate(x, y, int64_t{x} + 1, int64_t{y} + 1);
+}
+
+void FillArea(int32_t x, int32_t y, TesseloColor color, int32_t mode) {
+  auto lock = EnterSurface();
+  ExtFloodFill(SurfaceDC, x, y, color, static_cast<UINT>(mode));
+  InvalidateAll();
+}
+
+void ClearSurface(void) {
+  auto lock = EnterSurface();
+  HBRUSH brush = CreateSolidBrush(GetBkColor(SurfaceDC));
+  if (!brush) return;
+  FillRect(SurfaceDC, &ClientRect, brush);
+  DeleteObject(brush);
+  InvalidateAll();
+}

@@ -1,0 +1,30 @@
+// Text output and measurement in the surface's default font.
+#include "host.h"
+#include "invalidate.h"
+#include "tesselo.h"
+
+using namespace tesselo;
+
+namespace {
+
+// The count never exceeds the array: the library counts with the size alone.
+int32_t TextCount(int32_t size, int32_t n) { return size < n ? size : n; }
+
+}  // namespace
+
+void WriteText(int32_t x, int32_t y, const char* text, int32_t size) {
+  WriteTextN(x, y, text, size, static_cast<int32_t>(int64_t{size} - 1));
+}
+
+void WriteTextN(int32_t x, int32_t y, const char* text, int32_t size, int32_t n) {
+  auto lock = EnterSurface();
+  TextOutA(SurfaceDC, x, y, text, TextCount(size, n));
+  InvalidateAll();
+}
+
+int32_t MeasureTextHeight(const char* text, int32_t size, int32_t n) {
+  auto lock = EnterSurface();
+  SIZE extent{};
+  if (!GetTextExtentPoint32A(SurfaceDC, text, TextCount(size, n), &extent)) return 0;
+  return extent.cy;
+}
