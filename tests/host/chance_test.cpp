@@ -1,0 +1,109 @@
+// Random against its draw tables, per-thread seeding, Randomize from the
+// clock, and Delay on the virtual clock.
+#include <process.h>
+#include <windows.h>
+
+#include <thread>
+#include <vector>
+
+#include "tesselo.h"
+#include "tesselo_platform.h"
+
+namespace {
+
+// Seeds the generator so that its next draw is r (0 .. 32767): the draw is
+// bits 16..30 of state * 214013 + 2531011, so the state before it follows.
+void SeedForDraw(int r) {
+  constexpr uint32_t kInverse = 3115528533u;  // 214013^-1 mod 2^32
+  srand(((uint32_t(r) << 16) - 2531011u) * kInverse);
+}
+
+TEST(RandomTest, FollowsTheDrawTables) {
+  struct Row {
+    int n;
+    int (*expected)(int r);
+  };
+  const Row rows[] = {
+      {0, [](int) { return 0; }},
+      {1, [](int) { return 0; }},
+      {2, [](int r) { return r < 16384 ? 0 : 1; }},
+      {-2, [](int r) { return r < 16384 ? 0 : -1; }},
+      {25, [](int r) { return r <= 1310    ? 0
+                              : r >= 31458 ? 24
+                                           : -100; }},
+      {65538, [](int r) { return int((int64_t{65538} * r) / 32768); }},
+      {-65538, [](int r) { return int((int64_t{-65538} * r) / 32768); }},
+  };
+  for (const Row& row : rows)
+    for (int r = 0; r < 32768; ++r) {
+      SeedForDraw(r);
+      int got = Random(row.n);
+      int want = row.expected(r);
+      if (want == -100) continue;  // not a corner of the table
+      ASSERT_EQ(got, want) << "Random(" << row.n << ") with draw " << r;
+    }
+  int zeros = 0;
+  for (int r = 0; r < 32768; ++r) {
+    SeedForDraw(r);
+    zeros += Random(25) == 0;
+    SeedForDraw(r);
+    int v = Random(100);
+    ASSERT_TRUE(v >= 0 && v < 100);
+    SeedForDraw(r);
+    v = Random(3);
+    ASSERT_TRUE(v >= 0 && v < 3);
+  }
+  EXPECT_EQ(zeros, 1311);
+}
+
+TEST(RandomTest, BoundsOutsideTheIntendedRangeGiveTheExactQuotient) {
+  SeedForDraw(32767);
+  EXPECT_EQ(Random(INT32_MAX), int((int64_t{INT32_MAX} * 32767) / 32768));
+  SeedForDraw(32767);
+  EXPECT_EQ(Random(INT32_MIN), int((int64_t{INT32_MIN} * 32767) / 32768));
+}
+
+TEST(RandomTest, EachThreadHasItsOwnGenerator) {
+  auto firstDraws = [] {
+    std::vector<int> draws;
+    for (int i = 0; i < 5; ++i) draws.push_back(Random(32768));
+    return draws;
+  };
+  std::vector<int> fresh, afterSeed;
+  std::thread([&] { fresh = firstDraws(); }).join();
+  srand(12345);
+  std::thread([&] { afterSeed = firstDraws(); }).join();
+  EXPECT_EQ(fresh, afterSeed) << "a seed in one thread changes nothing in another";
+  srand(777);
+  std::vector<int> a = firstDraws();
+  srand(777);
+  EXPECT_EQ(a, firstDraws()) << "the same seed gives the same draws";
+}
+
+TEST(RandomTest, RandomizeSeedsFromTheClockInWholeSeconds) {
+  TesseloUseVirtualClock(1700000000);
+  Randomize();
+  std::vector<int> seeded;
+  for (int i = 0; i < 4; ++i) seeded.push_back(rand());
+  Delay(999);  // the same second
+  Randomize();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(rand(), seeded[i]);
+  srand(1700000000u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(rand(), seeded[i]);
+}
+
+TEST(DelayTest, SleepsItsCountOnTheVirtualClockAndNegativeCountsNothing) {
+  TesseloUseVirtualClock(0);
+  int64_t start = TesseloVirtualMilliseconds();
+  Delay(30);
+  EXPECT_EQ(TesseloVirtualMilliseconds() - start, 30);
+  Delay(-5);
+  Delay(0);
+  EXPECT_EQ(TesseloVirtualMilliseconds() - start, 30);
+}
+
+TEST(KeyPressedTest, CodesOutsideTheTableReadZero) {
+  for (int key : {0, 256, -1, -32768, 32767}) EXPECT_FALSE(KeyPressed(static_cast<int16_t>(key)));
+}
+
+}  // namespace

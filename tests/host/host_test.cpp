@@ -1,0 +1,241 @@
+// The host end to end on the headless back end: start-up, painting, the two
+// ways out, start-up failures, and the key table.
+#include "host.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "host_harness.h"
+#include "tesselo.h"
+#include "tesselo_platform.h"
+
+namespace {
+
+using testing::ExitedWithCode;
+
+constexpr char kTitle[] = "Host test";
+
+// Checks made inside the child process, reported on its standard error.
+std::atomic<int> Failures;
+void Check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "check failed: %s\n", what);
+    ++Failures;
+  }
+}
+void Report() { std::fprintf(stderr, Failures ? "CHECKS FAILED\n" : "CHECKS PASSED\n"); }
+
+class HostTest : public testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(HostTest, PaintsTheSurfaceAndEndsOnEscape) {
+  SetBody([] {
+    SetTitle(kTitle, sizeof kTitle);
+    SetBackColor(0x0000FF);
+    ClearSurface();
+    while (!KeyPressed(VK_ESCAPE)) Delay(2);
+    RequestClose();
+  });
+  auto driver = [] {
+    Check(WaitForCaption(kTitle), "caption set");
+    int w = 0, h = 0;
+    std::vector<uint32_t> shown = ShownPixels(&w, &h);
+    Check(w == tesselo::ClientRect.right && h == tesselo::ClientRect.bottom, "surface size");
+    bool red = !shown.empty();
+    for (uint32_t p : shown) red = red && p == 0xFF0000;
+    Check(red, "the whole window shows the cleared surface");
+    Report();
+    TesseloHeadlessKey(VK_ESCAPE, 1);
+  };
+  EXPECT_EXIT(std::exit(RunHost(driver)), ExitedWithCode(0), "CHECKS PASSED");
+}
+
+TEST_F(HostTest, CloseButtonWhileTheBodyDrawsEndsCleanly) {
+  SetBody([] {
+    for (int i = 0;; ++i) {
+      SetPenColor(i);
+      DrawLine(0, i % 300, 500, 300 - i % 300);
+      DrawEllipse(i % 50, 10, 100, 60);
+    }
+  });
+  auto driver = [] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    TesseloHeadlessClose();
+  };
+  EXPECT_EXIT(std::exit(RunHost(driver)), ExitedWithCode(0), "");
+}
+
+TEST_F(HostTest, OperationsAfterClosingEndTheDrawingThread) {
+  static std::atomic<bool> bodyEnded{false};
+  struct EndsWithThread {
+    ~EndsWithThread() { bodyEnded = true; }
+  };
+  SetBody([] {
+    thread_local EndsWithThread marker;
+    (void)marker;
+    while (!tesselo::Closing.load()) Delay(1);
+    LOGPEN before = tesselo::PenRecord;
+    SetPenColor(0x123456);
+    Check(false, "SetPenColor returned after closing");
+    (void)before;
+  });
+  auto run = [] {
+    LOGPEN before{};
+    int code = RunHost([] { TesseloHeadlessClose(); });
+    for (int i = 0; i < 500 && !bodyEnded; ++i) Sleep(2);
+    Check(bodyEnded, "the drawing thread ended");
+    Check(tesselo::PenRecord.lopnColor == 0xFFFFFF, "the pen record is untouched");
+    (void)before;
+    Report();
+    return code;
+  };
+  EXPECT_EXIT(std::exit(run()), ExitedWithCode(0), "CHECKS PASSED");
+}
+
+TEST_F(HostTest, SetTitleAndRequestCloseAfterClosingDoNothing) {
+  static std::atomic<bool> bodyEnded{false};
+  struct EndsWithThread {
+    ~EndsWithThread() { bodyEnded = true; }
+  };
+  SetBody([] {
+    thread_local EndsWithThread marker;
+    (void)marker;
+    SetTitle(kTitle, sizeof kTitle);
+    while (!tesselo::Closing.load()) Delay(1);
+    SetTitle("changed", 8);
+    Check(false, "SetTitle returned after closing");
+  });
+  auto run = [] {
+    int code = RunHost([] {
+      WaitForCaption(kTitle);
+      TesseloHeadlessClose();
+    });
+    for (int i = 0; i < 500 && !bodyEnded; ++i) Sleep(2);
+    Check(bodyEnded, "the drawing thread ended");
+    Report();
+    return code;
+  };
+  EXPECT_EXIT(std::exit(run()), ExitedWithCode(0), "CHECKS PASSED");
+}
+
+struct StartFailure {
+  const char* call;
+  int nth;
+  const char* text;
+};
+
+class StartFailureTest : public testing::TestWithParam<StartFailure> {};
+
+TEST_P(StartFailureTest, ReportsItsTextAndStartsNoDrawingThread) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  SetBody([] { std::_Exit(7); });  // exit code 7 would mean the body ran
+  const StartFailure f = GetParam();
+  auto run = [&] {
+    TesseloFailCall(f.call, f.nth);
+    int code = RunHost();
+    Sleep(50);  // a drawing thread, had one started, would have ended the process by now
+    return code;
+  };
+  EXPECT_EXIT(std::exit(run()), ExitedWithCode(1), std::string("Error: ") + f.text + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, StartFailureTest,
+    testing::Values(StartFailure{"RegisterClassA", 1, "RegisterClass failed"},
+                    StartFailure{"CreateWindowExA", 1, "CreateWindow failed"},
+                    StartFailure{"GetClientRect", 1, "GetClientRect failed"},
+                    StartFailure{"GetDC", 1, "GetDC failed"},
+                    StartFailure{"CreateCompatibleDC", 1, "CreateCompatibleDC failed"},
+                    StartFailure{"CreateCompatibleBitmap", 1, "CreateCompatibleBitmap failed"},
+                    StartFailure{"SelectObject", 1, "Bitmap Selection failed"},
+                    StartFailure{"CreatePenIndirect", 1, "CreatePenIndirect failed"},
+                    StartFailure{"SelectObject", 2, "Pen Selection failed"},
+                    StartFailure{"CreateBrushIndirect", 1, "CreateBrushIndirect failed"},
+                    StartFailure{"SelectObject", 3, "Brush Selection failed"}),
+    [](const auto& info) { return std::to_string(info.index) + "_" + info.param.call; });
+
+TEST_F(HostTest, WithoutDisplayOrHeadlessRequestWindowCreationFails) {
+  SetBody([] { std::_Exit(7); });
+  auto run = [] {
+    unsetenv("DISPLAY");
+    unsetenv("TESSELO_HEADLESS");
+    return WinMain(nullptr, nullptr, const_cast<char*>(""), 0);
+  };
+  EXPECT_EXIT(std::exit(run()), ExitedWithCode(1), "Error: CreateWindow failed\n");
+}
+
+TEST_F(HostTest, KeyTableTakesCodes1To255Only) {
+  SetBody([] {
+    HWND w = tesselo::MainWindow;
+    const WPARAM odd[] = {0, 256, 1000, static_cast<WPARAM>(-1), static_cast<WPARAM>(-39)};
+    for (WPARAM code : odd) PostMessageA(w, WM_KEYDOWN, code, 0);
+    PostMessageA(w, WM_KEYDOWN, 1, 0);
+    PostMessageA(w, WM_KEYDOWN, 255, 0);
+    TesseloHeadlessWaitIdle(5000);
+    Check(!KeyPressed(0) && !KeyPressed(256) && !KeyPressed(-1), "out-of-range queries read 0");
+    Check(KeyPressed(1) && KeyPressed(255), "codes 1 and 255 are recorded");
+    int down = 0;
+    for (int k = 0; k < 256; ++k) down += tesselo::KeyDown[k].load();
+    Check(down == 2, "odd codes change no entry");
+    PostMessageA(w, WM_KEYUP, 255, 0);
+    TesseloHeadlessWaitIdle(5000);
+    Check(!KeyPressed(255), "key-up clears the entry");
+    Report();
+    RequestClose();
+  });
+  EXPECT_EXIT(std::exit(RunHost()), ExitedWithCode(0), "CHECKS PASSED");
+}
+
+TEST_F(HostTest, KeysFollowTheKeyboardAndFocusLossClearsThem) {
+  SetBody([] {
+    TesseloHeadlessKey(VK_RIGHT, 1);
+    TesseloHeadlessKey(VK_RIGHT, 1);  // auto-repeat
+    TesseloHeadlessWaitIdle(5000);
+    Check(KeyPressed(VK_RIGHT), "Right is down while held");
+    TesseloHeadlessFocus(0);  // released while another window has the focus
+    TesseloHeadlessWaitIdle(5000);
+    Check(!KeyPressed(VK_RIGHT), "losing the focus clears the entry");
+    TesseloHeadlessFocus(1);
+    TesseloHeadlessKey(VK_MENU, 1);
+    TesseloHeadlessKey(VK_RIGHT, 1);  // with Alt: a system key
+    TesseloHeadlessWaitIdle(5000);
+    Check(!KeyPressed(VK_RIGHT), "Right with Alt does not reach the table");
+    TesseloHeadlessKey(VK_RIGHT, 0);
+    TesseloHeadlessKey(VK_MENU, 0);
+    TesseloHeadlessKey(VK_ESCAPE, 1);
+    TesseloHeadlessWaitIdle(5000);
+    Check(KeyPressed(VK_ESCAPE), "Esc reads 1 from its key-down");
+    TesseloHeadlessKey(VK_ESCAPE, 0);
+    TesseloHeadlessWaitIdle(5000);
+    Check(!KeyPressed(VK_ESCAPE), "and 0 after its key-up");
+    Report();
+    RequestClose();
+  });
+  EXPECT_EXIT(std::exit(RunHost()), ExitedWithCode(0), "CHECKS PASSED");
+}
+
+TEST_F(HostTest, UncoveredAreaShowsTheCurrentSurfaceAfterOnePaint) {
+  SetBody([] {
+    SetBackColor(0x00FF00);
+    ClearSurface();
+    TesseloHeadlessCover(10, 10, 200, 100);
+    SetBackColor(0xFF0000);
+    ClearSurface();
+    TesseloHeadlessUncover();
+    std::vector<uint32_t> shown = ShownPixels();
+    bool blue = !shown.empty();
+    for (uint32_t p : shown) blue = blue && p == 0x0000FF;
+    Check(blue, "the window shows the surface, uncovered part included");
+    Report();
+    RequestClose();
+  });
+  EXPECT_EXIT(std::exit(RunHost()), ExitedWithCode(0), "CHECKS PASSED");
+}
+
+}  // namespace

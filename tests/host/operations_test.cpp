@@ -1,0 +1,275 @@
+// The drawing state and the drawing operations through the host: the
+// rectangles they mark, refused platform calls, the current position, and
+// the pen and brush objects the library keeps.
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "draw_state.h"
+#include "host.h"
+#include "host_harness.h"
+#include "tesselo.h"
+#include "tesselo_platform.h"
+
+namespace {
+
+using testing::ExitedWithCode;
+
+std::atomic<int> Failures;
+void Check(bool ok, const std::string& what) {
+  if (!ok) {
+    std::fprintf(stderr, "check failed: %s\n", what.c_str());
+    ++Failures;
+  }
+}
+
+// Runs checks as the program body of a headless host; passes when all hold.
+void ExpectInBody(std::function<void()> checks) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  SetBody([checks] {
+    RecordInvalidations();
+    checks();
+    std::fprintf(stderr, Failures ? "CHECKS FAILED\n" : "CHECKS PASSED\n");
+    RequestClose();
+  });
+  EXPECT_EXIT(std::exit(RunHost()), ExitedWithCode(0), "CHECKS PASSED");
+}
+
+Invalidation R(int l, int t, int r, int b) { return {false, l, t, r, b}; }
+const Invalidation All{true, 0, 0, 0, 0};
+
+struct Marks {
+  const char* what;
+  std::function<void()> draw;
+  std::vector<Invalidation> expected;
+};
+
+TEST(OperationsTest, MarkTheirRectanglesAsTheTableSays) {
+  ExpectInBody([] {
+    const char text[] = "Eighteen character";
+    const Marks rows[] = {
+        {"rectangle, corners as passed",
+         [] { DrawRectangle(10, 50, 20, 40); },
+         {R(10, 50, 20, 40)}},
+        {"ellipse bottom-first", [] { DrawEllipse(60, 70, 100, 60); }, {R(60, 70, 100, 60)}},
+        {"round rect", [] { DrawRoundRect(1, 2, 30, 40, 5, 5); }, {R(1, 2, 30, 40)}},
+        {"arc: the whole ellipse",
+         [] { DrawArc(10, 10, 50, 50, 50, 30, 30, 10); },
+         {R(10, 10, 50, 50)}},
+        {"pie", [] { DrawPie(0, 40, 35, 20, 0, 30, 35, 30); }, {R(0, 40, 35, 20)}},
+        {"line normalised", [] { DrawLine(20, 40, 10, 30); }, {R(10, 30, 21, 41)}},
+        {"line of one point", [] { DrawLine(5, 5, 5, 5); }, {R(5, 5, 6, 6)}},
+        {"line to and on",
+         [] {
+           MovePen(100, 100);
+           DrawLineTo(90, 120);
+           DrawLineTo(95, 110);
+         },
+         {R(90, 100, 101, 121), R(90, 110, 96, 121)}},
+        {"wedge: the square of the circle",
+         [] { DrawWedge(500, 280, 50, 123.0, 0.5); },
+         {R(450, 230, 551, 331)}},
+        {"pixel", [] { DrawPixel(7, 9, 0xFF); }, {R(7, 9, 8, 10)}},
+        {"pixel off the surface", [] { DrawPixel(-70, 9000, 0xFF); }, {R(-70, 9000, -69, 9001)}},
+        {"flood fill", [] { FillArea(3, 3, 0, FillBorder); }, {All}},
+        {"clear", [] { ClearSurface(); }, {All}},
+        {"text", [text] { WriteText(0, 0, text, sizeof text); }, {All}},
+        {"text of n", [text] { WriteTextN(0, 0, text, sizeof text, 3); }, {All}},
+        {"measure marks nothing", [text] { MeasureTextHeight(text, sizeof text, 5); }, {}},
+        {"setters mark nothing",
+         [] {
+           SetPenColor(1);
+           SetPenStyle(PenDash);
+           SetBrushColor(2);
+           SetBrushStyle(4);
+           SetBackColor(3);
+           SetBackMode(BackTransparent);
+           SetFontColor(4);
+           SetPenStyle(PenSolid);
+           SetBrushStyle(0);
+           SetBackMode(BackOpaque);
+         },
+         {}},
+        {"line ends at the 32-bit limit",
+         [] { DrawLine(INT32_MAX, 0, 0, INT32_MAX); },
+         {R(0, 0, INT32_MAX, INT32_MAX)}},
+    };
+    TakeInvalidations();
+    for (const Marks& row : rows) {
+      row.draw();
+      std::vector<Invalidation> got = TakeInvalidations();
+      Check(got == row.expected, std::string(row.what) + ": marked " + Describe(got) +
+                                     ", expected " + Describe(row.expected));
+    }
+  });
+}
+
+TEST(OperationsTest, RefusedCallsSkipTheirMarksButPixelFillWedgeAndTextDoNot) {
+  ExpectInBody([] {
+    const char text[] = "abc";
+    const struct {
+      const char* call;
+      std::function<void()> draw;
+      std::vector<Invalidation> expected;
+    } rows[] = {
+        {"Rectangle", [] { DrawRectangle(1, 1, 9, 9); }, {}},
+        {"Ellipse", [] { DrawEllipse(1, 1, 9, 9); }, {}},
+        {"RoundRect", [] { DrawRoundRect(1, 1, 9, 9, 2, 2); }, {}},
+        {"Arc", [] { DrawArc(1, 1, 9, 9, 0, 0, 9, 9); }, {}},
+        {"Pie", [] { DrawPie(1, 1, 9, 9, 0, 0, 9, 9); }, {}},
+        {"MoveToEx", [] { DrawLine(1, 1, 9, 9); }, {}},
+        {"LineTo", [] { DrawLine(1, 1, 9, 9); }, {R(1, 1, 10, 10)}},
+        {"CreateSolidBrush", [] { ClearSurface(); }, {}},
+        {"SetPixel", [] { DrawPixel(4, 4, 0); }, {R(4, 4, 5, 5)}},
+        {"ExtFloodFill", [] { FillArea(4, 4, 0, FillSurface); }, {All}},
+        {"StrokeAndFillPath", [] { DrawWedge(50, 50, 10, 0, 90); }, {R(40, 40, 61, 61)}},
+        {"TextOutA", [text] { WriteText(0, 0, text, sizeof text); }, {All}},
+    };
+    TakeInvalidations();
+    for (const auto& row : rows) {
+      TesseloFailCall(row.call, 1);
+      row.draw();
+      std::vector<Invalidation> got = TakeInvalidations();
+      Check(got == row.expected, std::string(row.call) + " refused: marked " + Describe(got) +
+                                     ", expected " + Describe(row.expected));
+    }
+    TesseloFailCall("GetTextExtentPoint32A", 1);
+    Check(MeasureTextHeight(text, sizeof text, 3) == 0, "a refused measure gives 0");
+  });
+}
+
+TEST(OperationsTest, CurrentPositionMovesOnlyOnSuccess) {
+  ExpectInBody([] {
+    auto platformPosition = [] {
+      POINT p{};
+      GetCurrentPositionEx(tesselo::SurfaceDC, &p);
+      return p;
+    };
+    MovePen(100, 100);
+    Check(tesselo::CurrentX == 100 && tesselo::CurrentY == 100, "MovePen moves");
+    DrawLine(1, 2, 3, 4);
+    Check(tesselo::CurrentX == 100 && platformPosition().x == 100 && platformPosition().y == 100,
+          "DrawLine puts the position back");
+    DrawWedge(50, 60, 20, 10.0, 45.0);
+    Check(platformPosition().x == 100 && platformPosition().y == 100, "DrawWedge puts it back");
+    TesseloFailCall("LineTo", 1);
+    TakeInvalidations();
+    DrawLineTo(7, 8);
+    Check(tesselo::CurrentX == 100 && tesselo::CurrentY == 100 && TakeInvalidations().empty(),
+          "a refused DrawLineTo leaves the position and marks nothing");
+    TesseloFailCall("MoveToEx", 1);
+    MovePen(5, 6);
+    Check(tesselo::CurrentX == 100 && tesselo::CurrentY == 100, "a refused MovePen stays");
+    DrawLineTo(7, 8);
+    Check(tesselo::CurrentX == 7 && tesselo::CurrentY == 8 && platformPosition().x == 7,
+          "DrawLineTo moves both copies");
+  });
+}
+
+// The colour the surface shows at a point after drawing a one-pixel line there.
+uint32_t LineColourAt(int x, int y) {
+  DrawLine(x, y, x + 1, y);
+  return GetPixel(tesselo::SurfaceDC, x, y);
+}
+
+// The fill colour of a rectangle drawn at a point.
+uint32_t FillColourAt(int x, int y) {
+  DrawRectangle(x - 5, y - 5, x + 5, y + 5);
+  return GetPixel(tesselo::SurfaceDC, x, y);
+}
+
+TEST(OperationsTest, PenAndBrushRecordsAndRefusals) {
+  ExpectInBody([] {
+    const size_t objects = TesseloLiveGdiObjects();
+    // A refused build leaves the pen in use; the record keeps the new value.
+    TesseloFailCall("CreatePenIndirect", 1);
+    SetPenColor(0x0000FF);
+    Check(tesselo::PenRecord.lopnColor == 0x0000FF, "the record takes the colour first");
+    Check(LineColourAt(10, 10) == 0xFFFFFF, "the white pen stays in use");
+    SetPenStyle(PenSolid);
+    Check(LineColourAt(10, 11) == 0x0000FF, "the next build carries the whole record");
+    // A style the platform refuses makes every pen change fail until it is mended.
+    SetPenStyle(99);
+    Check(tesselo::PenRecord.lopnStyle == 99, "the style is stored unchanged");
+    SetPenColor(0x00FF00);
+    Check(LineColourAt(10, 12) == 0x0000FF, "pen changes fail while the style is refused");
+    SetPenStyle(PenSolid);
+    Check(LineColourAt(10, 13) == 0x00FF00, "a valid style brings the record back");
+    // Null pen, then colour, then solid: red without another colour call.
+    SetPenStyle(PenNull);
+    SetPenColor(0x0000FF);
+    Check(LineColourAt(10, 14) != 0x0000FF, "the null pen draws nothing");
+    SetPenStyle(PenSolid);
+    Check(LineColourAt(10, 15) == 0x0000FF, "solid again draws in the colour set meanwhile");
+
+    // Brush codes.
+    const struct {
+      int32_t code;
+      UINT style;
+      ULONG_PTR hatch;
+    } codes[] = {{3, BS_HATCHED, HS_CROSS},     {0, BS_SOLID, HS_CROSS},
+                 {1, BS_NULL, HS_CROSS},        {2, BS_HATCHED, HS_BDIAGONAL},
+                 {5, BS_HATCHED, HS_FDIAGONAL}, {6, BS_HATCHED, HS_HORIZONTAL},
+                 {7, BS_HATCHED, HS_VERTICAL},  {4, BS_HATCHED, HS_DIAGCROSS},
+                 {8, BS_HATCHED, HS_DIAGCROSS}, {-1, BS_HATCHED, HS_DIAGCROSS},
+                 {0, BS_SOLID, HS_DIAGCROSS}};
+    for (const auto& c : codes) {
+      SetBrushStyle(c.code);
+      Check(tesselo::BrushRecord.lbStyle == c.style && tesselo::BrushRecord.lbHatch == c.hatch,
+            "brush code " + std::to_string(c.code));
+    }
+    // An ignored code builds no object: the armed failure is still there for the next build.
+    SetBrushStyle(0);
+    SetBrushColor(0xFF0000);
+    TesseloFailCall("CreateBrushIndirect", 1);
+    SetBrushStyle(8);
+    SetBrushColor(0x00FF00);
+    Check(FillColourAt(200, 200) == 0xFF0000,
+          "the failure armed before code 8 hits the colour change");
+    SetBrushColor(0x00FF00);
+    Check(FillColourAt(220, 200) == 0x00FF00, "and the next change builds the brush");
+
+    // Same values again still build and replace: one pen and one brush stay.
+    for (int i = 0; i < 50; ++i) {
+      SetPenColor(0x123456);
+      SetPenStyle(i % 6);
+      SetBrushColor(0x654321);
+      SetBrushStyle(i % 9);
+    }
+    Check(TesseloLiveGdiObjects() == objects, "exactly one library pen and one brush alive");
+
+    // ClearSurface leaves pen, brush and position alone.
+    SetPenStyle(PenSolid);
+    SetPenColor(0xFFFFFF);
+    MovePen(33, 44);
+    SetBackColor(0x800000);
+    ClearSurface();
+    Check(GetPixel(tesselo::SurfaceDC, 300, 200) == 0x800000, "cleared in the background colour");
+    Check(tesselo::CurrentX == 33 && tesselo::CurrentY == 44, "position kept");
+    Check(LineColourAt(20, 20) == 0xFFFFFF, "pen kept");
+    Check(TesseloLiveGdiObjects() == objects, "ClearSurface deletes its own brush");
+  });
+}
+
+TEST(OperationsTest, TextCountsNeverPassTheArray) {
+  ExpectInBody([] {
+    const char text[] = "0123456789";  // size 11
+    const int32_t h = MeasureTextHeight(text, sizeof text, 10);
+    Check(h > 0, "the default font measures text");
+    SIZE whole{}, part{};
+    GetTextExtentPoint32A(tesselo::SurfaceDC, text, 5, &part);
+    GetTextExtentPoint32A(tesselo::SurfaceDC, text, 0, &whole);
+    Check(MeasureTextHeight(text, 5, 10) == part.cy, "size 5, n 10 measures the 5 of the array");
+    Check(MeasureTextHeight(text, sizeof text, -3) == 0, "a negative count gives 0");
+    WriteTextN(0, 0, text, 5, 1000000);
+    WriteTextN(0, 0, text, sizeof text, INT32_MIN);
+    WriteText(0, 0, text, INT32_MIN);
+    WriteText(0, 0, text, 0);
+    Check(true, "no count reads past the array");
+  });
+}
+
+}  // namespace
