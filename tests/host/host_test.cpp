@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "host_harness.h"
+#include "body.h"
 #include "tesselo.h"
 #include "tesselo_platform.h"
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <functional>
 
+#include "body.h"
 #include "draw_state.h"
 #include "host.h"
-#include "host_harness.h"
 #include "tesselo.h"
 #include "tesselo_platform.h"
 

@@ -1,4 +1,4 @@
-#include "host_harness.h"
+#include "host_run.h"
 
 #include <windows.h>
 
@@ -12,8 +12,6 @@
 
 namespace {
 
-std::function<void()> Body;
-
 std::mutex RecordMutex;
 std::vector<Invalidation> Recorded;
 
@@ -24,12 +22,6 @@ void Record(void*, void*, const int32_t* r) {
 }
 
 }  // namespace
-
-extern "C" void RunDemo(void) {
-  if (Body) Body();
-}
-
-void SetBody(std::function<void()> body) { Body = std::move(body); }
 
 int RunHost(std::function<void()> driver) {
   TesseloUseHeadless();

@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
-
-// The program body of the next host run (RunDemo calls it).
-void SetBody(std::function<void()> body);
+#include <vector>
 
 // Starts the driver on a thread of its own, then runs WinMain on the
 // headless back end; returns WinMain's exit code. Run it inside EXPECT_EXIT.
