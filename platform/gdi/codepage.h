@@ -1,0 +1,13 @@
+// The Cyrillic single-byte code page 1251, as Unicode.
+#pragma once
+
+namespace gdi {
+
+// A code point that no byte of the code page stands for (a Unicode noncharacter).
+inline constexpr char16_t kNoCharacter = 0xFFFF;
+
+// The character of a byte of code page 1251; kNoCharacter for 0x98, the one
+// byte it leaves undefined.
+char16_t UnicodeOf1251(unsigned char byte);
+
+}  // namespace gdi

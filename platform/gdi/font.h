@@ -1,0 +1,38 @@
+// The layer's default font: crisp (1-bit) glyphs about 16 pixels high, one for
+// every byte of code page 1251, rendered once on first use.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace gdi {
+
+// Ink of a glyph on row dy of its cell, columns [x0, x1), relative to the
+// cell's top-left corner.
+struct InkRun {
+  int16_t dy, x0, x1;
+};
+
+struct Glyph {
+  int advance = 0;
+  std::vector<InkRun> ink;
+};
+
+struct Font {
+  int ascent = 0, descent = 0;
+  int Height() const { return ascent + descent; }
+  // The advance of every byte when they all have the same one, else 0.
+  int fixedAdvance = 0;
+  // Bounds of every glyph's ink and cell together, relative to a cell's
+  // top-left corner: rows [top, bottom), and at most `overhang` columns
+  // left of the cell or right of its advance.
+  int top = 0, bottom = 0, overhang = 0;
+  std::array<Glyph, 256> glyphs;  // by byte of code page 1251
+};
+
+// The default font, loaded on the first call from any thread; null when no
+// font could be loaded.
+const Font* DefaultFont();
+
+}  // namespace gdi
