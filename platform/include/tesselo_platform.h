@@ -33,6 +33,12 @@ size_t TesseloLiveGdiObjects(void);
 // for a handle that is not a live bitmap.
 const uint32_t* TesseloBitmapPixels(void* bitmap, int* width, int* height);
 
+// Calls sink(user, line) with each drawing call made on a memory device
+// context, as a line of a drawing case (see tools/gdi-render); text calls
+// come as comments. Null stops the trace.
+typedef void (*TesseloTraceSink)(void* user, const char* line);
+void TesseloTraceDrawing(TesseloTraceSink sink, void* user);
+
 // ---- The headless back end -------------------------------------------
 // These act on the newest window of the headless back end and may be called
 // from any thread. Those that return int return 0 when there is no such window.
