@@ -1,0 +1,52 @@
+// Threads of the run-time subset: detached POSIX threads.
+#include <limits.h>
+#include <process.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <new>
+
+namespace {
+
+struct Start {
+  void (*start)(void*);
+  void* arg;
+};
+
+void* RunThread(void* record) {
+  Start s = *static_cast<Start*>(record);
+  delete static_cast<Start*>(record);
+  s.start(s.arg);
+  return nullptr;
+}
+
+// A requested stack size made valid for pthreads: at least the minimum,
+// a whole number of pages.
+size_t StackSizeFor(unsigned requested) {
+  size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  size_t size = requested < PTHREAD_STACK_MIN ? PTHREAD_STACK_MIN : requested;
+  return (size + page - 1) / page * page;
+}
+
+}  // namespace
+
+extern "C" uintptr_t _beginthread(void (*start)(void*), unsigned stackSize, void* arg) {
+  if (!start) return static_cast<uintptr_t>(-1);
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return static_cast<uintptr_t>(-1);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  if (stackSize != 0) pthread_attr_setstacksize(&attr, StackSizeFor(stackSize));
+  auto* record = new (std::nothrow) Start{start, arg};
+  pthread_t thread{};
+  int rc = record ? pthread_create(&thread, &attr, RunThread, record) : -1;
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    delete record;
+    return static_cast<uintptr_t>(-1);
+  }
+  return static_cast<uintptr_t>(thread);
+}
+
+// pthread_exit unwinds the stack, so destructors of the thread's locals run
+// (a held std::lock_guard is released).
+extern "C" void _endthread(void) { pthread_exit(nullptr); }

@@ -1,0 +1,231 @@
+// The headless back end: a window's screen is a pixel buffer that tests and
+// tools read, and input comes from the TesseloHeadless* calls.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "../window/region.h"
+#include "../window/window.h"
+#include "tesselo_platform.h"
+
+namespace platform {
+namespace {
+
+// What the screen shows where another window covers this one.
+constexpr uint32_t kCoverPixel = 0x00C0C0C0;
+
+// The screen side of a headless window. Guarded by the window's queue mutex.
+struct HeadlessWindow : NativeWindow {
+  std::vector<uint32_t> screen;
+  RECT covered{};  // empty when nothing covers the window
+  bool focused = true;
+  bool minimized = false;
+};
+
+// The live headless windows, oldest first. Owned by this file, guarded by
+// `mutex`; never destroyed.
+struct Registry {
+  std::mutex mutex;
+  std::vector<std::shared_ptr<Window>> windows;
+};
+
+Registry& TheRegistry() {
+  static Registry* registry = new Registry;
+  return *registry;
+}
+
+std::shared_ptr<Window> Newest() {
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  return r.windows.empty() ? nullptr : r.windows.back();
+}
+
+// The headless part of a live window; call with the queue's mutex held.
+HeadlessWindow* ScreenOf(Window& w) {
+  return w.destroying ? nullptr : static_cast<HeadlessWindow*>(w.native.get());
+}
+
+void CopyRow(const Window& w, HeadlessWindow& h, LONG y, LONG left, LONG right) {
+  const uint32_t* from = w.shown.data() + static_cast<size_t>(y) * w.clientWidth;
+  uint32_t* to = h.screen.data() + static_cast<size_t>(y) * w.clientWidth;
+  std::copy(from + left, from + right, to + left);
+}
+
+class Headless final : public Backend {
+ public:
+  std::unique_ptr<NativeWindow> Create(Window& w) override {
+    auto h = std::make_unique<HeadlessWindow>();
+    h->screen.assign(w.shown.size(), 0);
+    std::shared_ptr<Window> shared = LookupWindow(w.handle);
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    r.windows.push_back(std::move(shared));
+    return h;
+  }
+
+  void Show(Window&) override {}
+
+  void Destroy(Window& w) override {
+    std::shared_ptr<Window> last;  // released after the lock
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    auto it = std::find_if(r.windows.begin(), r.windows.end(),
+                           [&](const std::shared_ptr<Window>& p) { return p.get() == &w; });
+    if (it == r.windows.end()) return;
+    last = std::move(*it);
+    r.windows.erase(it);
+  }
+
+  void ShowCaption(Window&) override {}
+
+  void Minimize(Window& w) override { SetMinimized(w, true); }
+  void Restore(Window& w) override { SetMinimized(w, false); }
+
+  // Copies to the screen all of the rectangle that no other window covers.
+  void Present(Window& w, const RECT& r) override {
+    std::lock_guard lock(w.queue->mutex);
+    HeadlessWindow* h = ScreenOf(w);
+    if (!h) return;
+    const RECT& c = h->covered;
+    for (LONG y = r.top; y < r.bottom; ++y) {
+      if (y < c.top || y >= c.bottom || c.right <= r.left || c.left >= r.right) {
+        CopyRow(w, *h, y, r.left, r.right);
+        continue;
+      }
+      if (r.left < c.left) CopyRow(w, *h, y, r.left, c.left);
+      if (c.right < r.right) CopyRow(w, *h, y, c.right, r.right);
+    }
+  }
+
+ private:
+  static void SetMinimized(Window& w, bool minimized) {
+    std::lock_guard lock(w.queue->mutex);
+    if (HeadlessWindow* h = ScreenOf(w)) h->minimized = minimized;
+  }
+};
+
+}  // namespace
+
+Backend* HeadlessBackend() {
+  static Headless* backend = new Headless;
+  return backend;
+}
+
+}  // namespace platform
+
+using platform::Window;
+
+extern "C" {
+
+int TesseloHeadlessClientSize(int* width, int* height) {
+  std::shared_ptr<Window> w = platform::Newest();
+  if (!w) return 0;
+  if (width) *width = w->clientWidth;
+  if (height) *height = w->clientHeight;
+  return 1;
+}
+
+int TesseloHeadlessShownPixels(uint32_t* out, int width, int height) {
+  std::shared_ptr<Window> w = platform::Newest();
+  if (!w || !out || width <= 0 || height <= 0) return 0;
+  std::lock_guard lock(w->queue->mutex);
+  platform::HeadlessWindow* h = platform::ScreenOf(*w);
+  if (!h) return 0;
+  int rows = std::min(height, w->clientHeight);
+  int columns = std::min(width, w->clientWidth);
+  for (int y = 0; y < rows; ++y)
+    std::memcpy(out + static_cast<size_t>(y) * width,
+                h->screen.data() + static_cast<size_t>(y) * w->clientWidth,
+                static_cast<size_t>(columns) * sizeof(uint32_t));
+  return 1;
+}
+
+int TesseloHeadlessCaption(char* out, int size) {
+  if (out && size > 0) out[0] = '\0';
+  std::shared_ptr<Window> w = platform::Newest();
+  if (!w) return 0;
+  return GetWindowTextA(w->handle, out, size);
+}
+
+void TesseloHeadlessKey(int virtualKey, int down) {
+  std::shared_ptr<Window> w = platform::Newest();
+  if (!w) return;
+  {
+    std::lock_guard lock(w->queue->mutex);
+    platform::HeadlessWindow* h = platform::ScreenOf(*w);
+    if (!h || !h->focused) return;
+  }
+  platform::QueueKey(*w, virtualKey, down != 0);
+}
+
+void TesseloHeadlessFocus(int focused) {
+  std::shared_ptr<Window> w = platform::Newest();
+  if (!w) return;
+  {
+    std::lock_guard lock(w->queue->mutex);
+    platform::HeadlessWindow* h = platform::ScreenOf(*w);
+    if (!h || h->focused == (focused != 0)) return;
+    h->focused = focused != 0;
+  }
+  platform::QueueFocus(*w, focused != 0);
+}
+
+void TesseloHeadlessClose(void) {
+  if (std::shared_ptr<Window> w = platform::Newest())
+    platform::QueueNotify(*w, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void TesseloHeadlessCover(int left, int top, int right, int bottom) {
+  std::shared_ptr<Window> w = platform::Newest();
+  RECT r;
+  if (!w || !platform::NormalizedRect({left, top, right, bottom}, w->clientWidth,
+                                      w->clientHeight, &r))
+    return;
+  std::lock_guard lock(w->queue->mutex);
+  platform::HeadlessWindow* h = platform::ScreenOf(*w);
+  if (!h) return;
+  RECT& c = h->covered;
+  if (c.left >= c.right) {
+    c = r;
+  } else {
+    c = {std::min(c.left, r.left), std::min(c.top, r.top), std::max(c.right, r.right),
+         std::max(c.bottom, r.bottom)};
+  }
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    uint32_t* row = h->screen.data() + static_cast<size_t>(y) * w->clientWidth;
+    std::fill(row + r.left, row + r.right, platform::kCoverPixel);
+  }
+}
+
+// What was under the cover shows the covering window's pixels until the
+// window paints it again.
+void TesseloHeadlessUncover(void) {
+  std::shared_ptr<Window> w = platform::Newest();
+  if (!w) return;
+  RECT uncovered;
+  {
+    std::lock_guard lock(w->queue->mutex);
+    platform::HeadlessWindow* h = platform::ScreenOf(*w);
+    if (!h || h->covered.left >= h->covered.right) return;
+    uncovered = h->covered;
+    h->covered = {};
+  }
+  platform::Invalidate(*w, &uncovered, true);
+}
+
+int TesseloHeadlessWaitIdle(int timeoutMs) {
+  std::shared_ptr<Window> w = platform::Newest();
+  if (!w) return 0;
+  platform::ThreadQueue& q = *w->queue;
+  std::unique_lock lock(q.mutex);
+  uint64_t target = q.requested;
+  auto caughtUp = [&] { return q.handled >= target || w->destroying || q.ownerGone; };
+  // The window's own thread cannot wait for itself.
+  if (!w->OnOwnerThread())
+    q.idle.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)), caughtUp);
+  return q.handled >= target && !w->destroying ? 1 : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,55 @@
+// What a window back end provides: the on-screen side of a window. The
+// window system keeps the messages, the update region and the shown pixels;
+// a back end shows them and turns its own events into messages.
+//
+// Calls come on the window's own thread unless said otherwise.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+struct Window;
+
+// A back end's part of one window.
+class NativeWindow {
+ public:
+  virtual ~NativeWindow() = default;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Makes the window's on-screen part, not yet shown; the window's client
+  // size and outer position are set. Null when that fails.
+  virtual std::unique_ptr<NativeWindow> Create(Window& window) = 0;
+  // Shows the window on screen.
+  virtual void Show(Window& window) = 0;
+  // Removes the on-screen part; the window is leaving the handle table.
+  virtual void Destroy(Window& window) = 0;
+  // Shows the window's caption (window.caption, code page 1251).
+  virtual void ShowCaption(Window& window) = 0;
+  virtual void Minimize(Window& window) = 0;
+  virtual void Restore(Window& window) = 0;
+  // Shows the rectangle (client coordinates, inside the client) of the
+  // window's shown pixels. Any thread: the thread that drew them.
+  virtual void Present(Window& window, const RECT& rect) = 0;
+};
+
+// The back end new windows go to: headless when asked for, else X11 when a
+// display opens; null when there is none. Called on the creating thread.
+Backend* BackendForNewWindow();
+// Whether the program asked for the headless back end.
+bool HeadlessRequested();
+
+Backend* HeadlessBackend();
+// The X11 back end for the calling thread, or null when no display opens.
+Backend* X11BackendForThisThread();
+
+// Shows a message box on the X display; false when no display opens.
+bool X11MessageBox(const std::string& text, const std::string& caption);
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+// The default window procedure.
+#include "messages.h"
+#include "window.h"
+
+namespace platform {
+namespace {
+
+LRESULT SystemCommand(const std::shared_ptr<Window>& w, WPARAM command) {
+  switch (command & 0xFFF0) {
+    case SC_CLOSE: SendMessageA(w->handle, WM_CLOSE, 0, 0); break;
+    case SC_MINIMIZE: w->backend->Minimize(*w); break;
+    case SC_RESTORE: w->backend->Restore(*w); break;
+  }
+  return 0;
+}
+
+void SetCaption(const std::shared_ptr<Window>& w, LPCSTR text) {
+  {
+    std::lock_guard lock(w->queue->mutex);
+    w->caption = text ? text : "";
+  }
+  if (w->native) w->backend->ShowCaption(*w);
+}
+
+}  // namespace
+}  // namespace platform
+
+extern "C" LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam,
+                                         LPARAM lParam) {
+  std::shared_ptr<platform::Window> w = platform::LookupWindow(window);
+  if (!w || !w->OnOwnerThread()) return 0;
+  switch (message) {
+    case platform::kNcCreateMessage: {
+      auto* record = reinterpret_cast<const platform::CreateRecord*>(lParam);
+      platform::SetCaption(w, record ? record->name : nullptr);
+      return TRUE;
+    }
+    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_SYSCOMMAND: return platform::SystemCommand(w, wParam);
+    case WM_SYSKEYDOWN:
+      if (wParam == platform::kF4Key && (lParam & platform::kAltDownBit))
+        SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      if (BeginPaint(window, &paint)) EndPaint(window, &paint);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return platform::EraseBackground(*w, reinterpret_cast<HDC>(wParam)) ? 1 : 0;
+    case WM_SETTEXT: platform::SetCaption(w, reinterpret_cast<LPCSTR>(lParam)); return TRUE;
+    default: return 0;
+  }
+}

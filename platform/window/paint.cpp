@@ -1,0 +1,157 @@
+// The update region and painting: InvalidateRect gathers areas until
+// BeginPaint validates them; GetMessageA returns WM_PAINT meanwhile.
+#include <mutex>
+
+#include "../gdi/objects.h"
+#include "present.h"
+#include "tesselo_platform.h"
+#include "window.h"
+
+namespace platform {
+namespace {
+
+// The observer of InvalidateRect calls. Owned by this file, guarded by
+// `mutex`, never destroyed.
+struct Observer {
+  std::mutex mutex;
+  TesseloInvalidateObserver observer = nullptr;
+  void* user = nullptr;
+};
+
+Observer& TheObserver() {
+  static Observer* observer = new Observer;
+  return *observer;
+}
+
+void Observe(HWND window, const RECT* rect) {
+  Observer& o = TheObserver();
+  TesseloInvalidateObserver observer;
+  void* user;
+  {
+    std::lock_guard lock(o.mutex);
+    observer = o.observer;
+    user = o.user;
+  }
+  if (!observer) return;
+  int32_t ltrb[4] = {};
+  if (rect) {
+    ltrb[0] = rect->left;
+    ltrb[1] = rect->top;
+    ltrb[2] = rect->right;
+    ltrb[3] = rect->bottom;
+  }
+  observer(user, window, rect ? ltrb : nullptr);
+}
+
+void FillWithBrush(HDC dc, HBRUSH brush, const RECT& r) { FillRect(dc, &r, brush); }
+
+}  // namespace
+
+void Invalidate(Window& w, const RECT* rect, bool erase) {
+  RECT r;
+  RECT whole{0, 0, w.clientWidth, w.clientHeight};
+  if (!NormalizedRect(rect ? *rect : whole, w.clientWidth, w.clientHeight, &r)) return;
+  ThreadQueue& q = *w.queue;
+  std::lock_guard lock(q.mutex);
+  if (w.destroying) return;
+  w.update.Add(r);
+  if (erase) w.erase = true;
+  NotifyLocked(q);
+}
+
+bool EraseBackground(Window& w, HDC dc) {
+  HBRUSH brush = w.windowClass->background;
+  if (!gdi::Lookup(brush, gdi::Kind::Brush)) return false;
+  if (w.painting) {
+    for (const RECT& r : w.painting->Rects()) FillWithBrush(dc, brush, r);
+  } else {
+    FillWithBrush(dc, brush, {0, 0, w.clientWidth, w.clientHeight});
+  }
+  return true;
+}
+
+void PresentWindow(HWND window, const RECT& rect) {
+  std::shared_ptr<Window> w = LookupWindow(window);
+  RECT r;
+  if (w && NormalizedRect(rect, w->clientWidth, w->clientHeight, &r))
+    w->backend->Present(*w, r);
+}
+
+}  // namespace platform
+
+using platform::Window;
+
+extern "C" {
+
+void TesseloSetInvalidateObserver(TesseloInvalidateObserver observer, void* user) {
+  platform::Observer& o = platform::TheObserver();
+  std::lock_guard lock(o.mutex);
+  o.observer = observer;
+  o.user = user;
+}
+
+BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
+  platform::Observe(window, rect);
+  std::shared_ptr<Window> w = platform::LookupWindow(window);
+  if (!w) return FALSE;
+  platform::Invalidate(*w, rect, erase != FALSE);
+  return TRUE;
+}
+
+BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase) {
+  std::shared_ptr<Window> w = platform::LookupWindow(window);
+  if (!w) return FALSE;
+  RECT bounds;
+  bool eraseNow;
+  {
+    std::lock_guard lock(w->queue->mutex);
+    bounds = w->update.Bounds();
+    eraseNow = erase && w->erase && !w->update.Empty() && w->OnOwnerThread();
+    if (eraseNow) w->erase = false;
+  }
+  if (rect) *rect = bounds;
+  if (eraseNow) {
+    if (HDC dc = platform::NewWindowDc(*w)) {
+      SendMessageA(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+      platform::ReleaseWindowDc(*w, dc);
+    }
+  }
+  return bounds.right > bounds.left ? TRUE : FALSE;
+}
+
+// Painting is the window's own thread's business; other threads get null.
+HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
+  std::shared_ptr<Window> w = platform::LookupWindow(window);
+  if (!w || !paint || !w->OnOwnerThread()) return nullptr;
+  platform::UpdateRegion region;
+  bool erase;
+  {
+    std::lock_guard lock(w->queue->mutex);
+    std::swap(region, w->update);
+    erase = w->erase;
+    w->erase = false;
+  }
+  HDC dc = platform::NewWindowDc(*w);
+  if (!dc) return nullptr;
+  *paint = {};
+  paint->hdc = dc;
+  paint->rcPaint = region.Bounds();
+  paint->fErase = FALSE;
+  if (erase) {
+    const platform::UpdateRegion* outer = w->painting;
+    w->painting = &region;
+    LRESULT erased = SendMessageA(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    w->painting = outer;
+    paint->fErase = erased ? FALSE : TRUE;
+  }
+  return dc;
+}
+
+BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint) {
+  std::shared_ptr<Window> w = platform::LookupWindow(window);
+  if (!w || !paint) return FALSE;
+  platform::ReleaseWindowDc(*w, paint->hdc);
+  return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,343 @@
+// The message queue of each thread: posting, sending across threads, and
+// GetMessageA's order and wait.
+//
+// GetMessageA runs sent messages first (inside the call), then returns
+// posted messages, then input, then WM_QUIT once it was asked for, then
+// WM_PAINT for a window whose update region is not empty. With nothing to
+// return it sleeps in poll() on the queue's eventfd and the back end's
+// connection; posting threads write the eventfd when the owner sleeps.
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "window.h"
+
+namespace platform {
+namespace {
+
+// A queue holds at most this many posted and this many input messages;
+// posting to a full queue fails.
+constexpr size_t kMaxQueued = 10000;
+
+// Keeps the thread's queue while the thread runs; at the thread's end its
+// windows are torn down and waiting senders released.
+struct QueueHolder {
+  std::shared_ptr<ThreadQueue> queue;
+  ~QueueHolder();
+};
+
+thread_local QueueHolder Holder;
+
+QueueHolder::~QueueHolder() {
+  if (!queue) return;
+  std::vector<Window*> windows;
+  {
+    std::lock_guard lock(queue->mutex);
+    windows = queue->windows;
+  }
+  for (Window* w : windows) DiscardWindow(*w);
+  std::lock_guard lock(queue->mutex);
+  queue->ownerGone = true;
+  CancelSentLocked(*queue, nullptr);
+  queue->idle.notify_all();
+}
+
+MSG MakeMsg(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  MSG m{};
+  m.hwnd = window;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = GetTickCount();
+  return m;
+}
+
+bool Matches(const MSG& m, HWND filter, UINT lo, UINT hi) {
+  if (filter && m.hwnd != filter) return false;
+  return (lo == 0 && hi == 0) || (m.message >= lo && m.message <= hi);
+}
+
+bool TakeMatching(std::deque<MSG>& from, HWND filter, UINT lo, UINT hi, MSG* out) {
+  auto it = std::find_if(from.begin(), from.end(),
+                         [&](const MSG& m) { return Matches(m, filter, lo, hi); });
+  if (it == from.end()) return false;
+  *out = *it;
+  from.erase(it);
+  return true;
+}
+
+Window* WindowToPaint(ThreadQueue& q, HWND filter, UINT lo, UINT hi) {
+  if (!((lo == 0 && hi == 0) || (WM_PAINT >= lo && WM_PAINT <= hi))) return nullptr;
+  for (Window* w : q.windows)
+    if (!w->update.Empty() && (!filter || w->handle == filter)) return w;
+  return nullptr;
+}
+
+void NoteTakenInput(ThreadQueue& q, const MSG& m) {
+  KeyMessage ignored;
+  switch (m.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: q.takenKeys.Translate(static_cast<int>(m.wParam), true, &ignored); break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: q.takenKeys.Translate(static_cast<int>(m.wParam), false, &ignored); break;
+    case WM_KILLFOCUS: q.takenKeys.Clear(); break;
+  }
+}
+
+// Runs the oldest sent message; called and returns with the lock held.
+void DeliverSent(ThreadQueue& q, std::unique_lock<std::mutex>& lock) {
+  std::shared_ptr<SentMessage> s = std::move(q.sent.front());
+  q.sent.pop_front();
+  lock.unlock();
+  LRESULT result = 0;
+  bool delivered = false;
+  std::shared_ptr<Window> w = LookupWindow(s->msg.hwnd);
+  if (w && w->queue.get() == &q) {
+    result = CallProc(*w, s->msg.message, s->msg.wParam, s->msg.lParam);
+    delivered = true;
+  }
+  lock.lock();
+  s->result = result;
+  s->delivered = delivered;
+  s->done = true;
+  s->finished.notify_all();
+}
+
+// Sleeps until something is queued or the connection has events.
+void WaitForWork(ThreadQueue& q, std::unique_lock<std::mutex>& lock) {
+  EventSource* source = q.source;
+  q.sleeping = true;
+  lock.unlock();
+  if (!source || source->ReadyToWait()) {
+    pollfd fds[2] = {{q.WakeFd(), POLLIN, 0}, {source ? source->Fd() : -1, POLLIN, 0}};
+    poll(fds, source ? 2 : 1, -1);
+    uint64_t count;
+    if (read(q.WakeFd(), &count, sizeof count) < 0) {
+      // Nothing to read: the connection woke us.
+    }
+  }
+  lock.lock();
+  q.sleeping = false;
+}
+
+bool PostLocked(ThreadQueue& q, const MSG& m) {
+  if (q.posted.size() >= kMaxQueued) return false;
+  q.posted.push_back(m);
+  NotifyLocked(q);
+  return true;
+}
+
+int CharacterOf(int key, bool shift, bool control) {
+  if (key >= 'A' && key <= 'Z') return control ? key - 'A' + 1 : shift ? key : key + ('a' - 'A');
+  if (control) return 0;
+  if (key >= '0' && key <= '9') return shift ? ")!@#$%^&*("[key - '0'] : key;
+  switch (key) {
+    case VK_SPACE: return ' ';
+    case VK_RETURN: return '\r';
+    case VK_ESCAPE: return 0x1B;
+    case VK_BACK: return 0x08;
+    case VK_TAB: return '\t';
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+ThreadQueue::ThreadQueue()
+    : owner(std::this_thread::get_id()), wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+ThreadQueue::~ThreadQueue() {
+  if (wakeFd_ >= 0) close(wakeFd_);
+}
+
+std::shared_ptr<ThreadQueue> CurrentQueue() {
+  if (!Holder.queue) Holder.queue = std::make_shared<ThreadQueue>();
+  return Holder.queue;
+}
+
+void NotifyLocked(ThreadQueue& q) {
+  ++q.requested;
+  if (q.sleeping) {
+    uint64_t one = 1;
+    if (write(q.WakeFd(), &one, sizeof one) < 0) {
+      // The counter is already non-zero: the owner wakes anyway.
+    }
+  }
+}
+
+void CancelSentLocked(ThreadQueue& q, HWND window) {
+  auto cancel = [&](const std::shared_ptr<SentMessage>& s) {
+    if (window && s->msg.hwnd != window) return false;
+    s->done = true;
+    s->delivered = false;
+    s->finished.notify_all();
+    return true;
+  };
+  std::erase_if(q.sent, cancel);
+}
+
+LRESULT CallProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return window.windowClass->proc(window.handle, message, wParam, lParam);
+}
+
+LRESULT SendToWindow(const std::shared_ptr<Window>& window, UINT message, WPARAM wParam,
+                     LPARAM lParam, bool* ok) {
+  if (window->OnOwnerThread()) {
+    *ok = true;
+    return CallProc(*window, message, wParam, lParam);
+  }
+  ThreadQueue& q = *window->queue;
+  auto s = std::make_shared<SentMessage>();
+  s->msg = MakeMsg(window->handle, message, wParam, lParam);
+  std::unique_lock lock(q.mutex);
+  if (window->destroying || q.ownerGone) {
+    *ok = false;
+    return 0;
+  }
+  q.sent.push_back(s);
+  NotifyLocked(q);
+  s->finished.wait(lock, [&] { return s->done; });
+  *ok = s->delivered;
+  return s->result;
+}
+
+void QueueInput(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+  ThreadQueue& q = *window.queue;
+  std::lock_guard lock(q.mutex);
+  if (window.destroying || q.input.size() >= kMaxQueued) return;
+  q.input.push_back(MakeMsg(window.handle, message, wParam, lParam));
+  NotifyLocked(q);
+}
+
+void QueueKey(Window& window, int virtualKey, bool down) {
+  ThreadQueue& q = *window.queue;
+  std::lock_guard lock(q.mutex);
+  KeyMessage k;
+  if (window.destroying || q.input.size() >= kMaxQueued ||
+      !window.keys.Translate(virtualKey, down, &k))
+    return;
+  q.input.push_back(MakeMsg(window.handle, k.message, k.key, k.lParam));
+  NotifyLocked(q);
+}
+
+void QueueFocus(Window& window, bool focused) {
+  ThreadQueue& q = *window.queue;
+  std::lock_guard lock(q.mutex);
+  if (window.destroying || q.input.size() >= kMaxQueued) return;
+  if (!focused) window.keys.Clear();
+  q.input.push_back(MakeMsg(window.handle, focused ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0));
+  NotifyLocked(q);
+}
+
+void QueueNotify(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+  ThreadQueue& q = *window.queue;
+  auto s = std::make_shared<SentMessage>();
+  s->msg = MakeMsg(window.handle, message, wParam, lParam);
+  std::lock_guard lock(q.mutex);
+  if (window.destroying || q.ownerGone || q.sent.size() >= kMaxQueued) return;
+  q.sent.push_back(std::move(s));
+  NotifyLocked(q);
+}
+
+}  // namespace platform
+
+using platform::ThreadQueue;
+
+extern "C" {
+
+BOOL WINAPI GetMessageA(LPMSG msg, HWND filter, UINT lo, UINT hi) {
+  if (!msg || (filter && !platform::LookupWindow(filter))) return -1;
+  std::shared_ptr<ThreadQueue> queue = platform::CurrentQueue();
+  ThreadQueue& q = *queue;
+  std::unique_lock lock(q.mutex);
+  for (;;) {
+    if (!q.sent.empty()) {
+      platform::DeliverSent(q, lock);
+      continue;
+    }
+    if (q.source) {
+      lock.unlock();
+      q.source->Drain();
+      lock.lock();
+      if (!q.sent.empty()) continue;
+    }
+    if (platform::TakeMatching(q.posted, filter, lo, hi, msg)) return msg->message != WM_QUIT;
+    if (platform::TakeMatching(q.input, filter, lo, hi, msg)) {
+      platform::NoteTakenInput(q, *msg);
+      return TRUE;
+    }
+    if (q.quit && platform::Matches(platform::MakeMsg(nullptr, WM_QUIT, 0, 0), nullptr, lo, hi)) {
+      q.quit = false;
+      *msg = platform::MakeMsg(nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0);
+      return FALSE;
+    }
+    if (platform::Window* w = platform::WindowToPaint(q, filter, lo, hi)) {
+      *msg = platform::MakeMsg(w->handle, WM_PAINT, 0, 0);
+      return TRUE;
+    }
+    q.handled = q.requested;
+    q.idle.notify_all();
+    platform::WaitForWork(q, lock);
+  }
+}
+
+BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!window) {
+    std::shared_ptr<ThreadQueue> q = platform::CurrentQueue();
+    std::lock_guard lock(q->mutex);
+    return platform::PostLocked(*q, platform::MakeMsg(nullptr, message, wParam, lParam));
+  }
+  std::shared_ptr<platform::Window> w = platform::LookupWindow(window);
+  if (!w) return FALSE;
+  ThreadQueue& q = *w->queue;
+  std::lock_guard lock(q.mutex);
+  if (w->destroying) return FALSE;
+  return platform::PostLocked(q, platform::MakeMsg(window, message, wParam, lParam));
+}
+
+LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::shared_ptr<platform::Window> w = platform::LookupWindow(window);
+  if (!w) return 0;
+  bool ok = false;
+  return platform::SendToWindow(w, message, wParam, lParam, &ok);
+}
+
+void WINAPI PostQuitMessage(int exitCode) {
+  std::shared_ptr<ThreadQueue> q = platform::CurrentQueue();
+  std::lock_guard lock(q->mutex);
+  q->quit = true;
+  q->quitCode = exitCode;
+  platform::NotifyLocked(*q);
+}
+
+BOOL WINAPI TranslateMessage(const MSG* msg) {
+  if (!msg) return FALSE;
+  switch (msg->message) {
+    case WM_KEYUP:
+    case WM_SYSKEYUP: return TRUE;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: break;
+    default: return FALSE;
+  }
+  std::shared_ptr<ThreadQueue> q = platform::CurrentQueue();
+  int c = platform::CharacterOf(static_cast<int>(msg->wParam), q->takenKeys.IsDown(VK_SHIFT),
+                                q->takenKeys.IsDown(VK_CONTROL));
+  if (c != 0) {
+    UINT message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    std::lock_guard lock(q->mutex);
+    platform::PostLocked(*q, platform::MakeMsg(msg->hwnd, message, static_cast<WPARAM>(c),
+                                               msg->lParam));
+  }
+  return TRUE;
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG* msg) {
+  if (!msg || !msg->hwnd) return 0;
+  std::shared_ptr<platform::Window> w = platform::LookupWindow(msg->hwnd);
+  if (!w || !w->OnOwnerThread()) return 0;
+  return platform::CallProc(*w, msg->message, msg->wParam, msg->lParam);
+}
+
+}  // extern "C"

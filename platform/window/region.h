@@ -1,0 +1,30 @@
+// A window's update region: the rectangles marked for painting.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+namespace platform {
+
+class UpdateRegion {
+ public:
+  bool Empty() const { return rects_.empty(); }
+  // Adds a non-empty rectangle (left < right, top < bottom).
+  void Add(const RECT& rect);
+  // The bounding rectangle; all zero when empty.
+  RECT Bounds() const;
+  const std::vector<RECT>& Rects() const { return rects_; }
+  void Clear() { rects_.clear(); }
+
+ private:
+  // Past this many rectangles the region becomes its bounding rectangle.
+  static constexpr size_t kMaxRects = 32;
+  std::vector<RECT> rects_;
+};
+
+// The pixels a rectangle marks, corners in either order: min <= x < max on
+// each axis, cut to 0..width x 0..height. False when that is no pixel.
+bool NormalizedRect(const RECT& rect, int width, int height, RECT* out);
+
+}  // namespace platform

@@ -1,0 +1,157 @@
+// The window system's own records: window classes, windows, the message
+// queue of each thread, and the handle table that names windows.
+//
+// Locking: every window belongs to the thread that made it. That thread's
+// ThreadQueue::mutex guards the queue and the fields of its windows that
+// other threads touch (marked below); the owner alone touches the rest.
+#pragma once
+
+#include <windows.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backend.h"
+#include "keyboard.h"
+#include "region.h"
+
+namespace platform {
+
+struct WindowClass {
+  std::string name;
+  ATOM atom = 0;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  HBRUSH background = nullptr;
+};
+
+// The class registered under a name (or an atom cast to a pointer), or null.
+const WindowClass* FindClass(LPCSTR name);
+
+// A message for a window of another thread, run by that thread inside
+// GetMessageA. A sender that waits (SendMessageA) sleeps on `finished`
+// with the queue's mutex until `done`.
+struct SentMessage {
+  MSG msg{};
+  LRESULT result = 0;
+  bool done = false;
+  bool delivered = false;  // false: cancelled, the window went away
+  std::condition_variable finished;
+};
+
+// A back end's connection that the waiting thread also listens to.
+class EventSource {
+ public:
+  virtual ~EventSource() = default;
+  virtual int Fd() const = 0;
+  // Turns what has arrived into messages without blocking.
+  virtual void Drain() = 0;
+  // Sends what is buffered; false when events already wait to be drained.
+  virtual bool ReadyToWait() = 0;
+};
+
+struct Window;
+
+struct ThreadQueue {
+  ThreadQueue();
+  ~ThreadQueue();
+  ThreadQueue(const ThreadQueue&) = delete;
+  ThreadQueue& operator=(const ThreadQueue&) = delete;
+
+  const std::thread::id owner;
+  std::mutex mutex;
+  // Guarded by mutex:
+  std::deque<MSG> posted;
+  std::deque<MSG> input;
+  std::deque<std::shared_ptr<SentMessage>> sent;
+  std::vector<Window*> windows;  // live windows of the thread, oldest first
+  bool quit = false;
+  int quitCode = 0;
+  bool sleeping = false;   // the owner waits in GetMessageA
+  bool ownerGone = false;  // the owning thread has ended
+  uint64_t requested = 0;  // messages, input and paint requests made so far
+  uint64_t handled = 0;    // `requested` when the queue last ran empty
+  std::condition_variable idle;
+  // The owner's only:
+  EventSource* source = nullptr;
+  KeyboardState takenKeys;  // the keys as the messages taken so far tell
+
+  int WakeFd() const { return wakeFd_; }
+
+ private:
+  int wakeFd_ = -1;
+};
+
+// The calling thread's queue, made on first use; kept while the thread runs
+// and while a window of the thread lives.
+std::shared_ptr<ThreadQueue> CurrentQueue();
+// With the queue's mutex held: one more request was queued; wakes the owner.
+void NotifyLocked(ThreadQueue& queue);
+
+struct Window {
+  HWND handle = nullptr;
+  std::shared_ptr<ThreadQueue> queue;
+  const WindowClass* windowClass = nullptr;
+  DWORD style = 0;
+  POINT outer{};  // screen position of the outer corner
+  int clientWidth = 0;
+  int clientHeight = 0;
+  std::vector<uint32_t> shown;  // what the window's device contexts draw on
+  Backend* backend = nullptr;
+  // Set and cleared by the owner, cleared under queue->mutex after
+  // `destroying`; other threads read it under the mutex while !destroying.
+  std::unique_ptr<NativeWindow> native;
+
+  // Guarded by queue->mutex:
+  std::string caption;
+  UpdateRegion update;
+  bool erase = false;
+  bool destroying = false;
+  std::vector<HDC> dcs;  // from GetDC and BeginPaint, not yet released
+  KeyboardState keys;    // as the keyboard reported them
+
+  // The owner's only: the region that the BeginPaint in progress validated.
+  const UpdateRegion* painting = nullptr;
+
+  bool OnOwnerThread() const { return queue->owner == std::this_thread::get_id(); }
+};
+
+// The handle table: a handle is a slot and a generation, so a stale or
+// made-up handle finds nothing.
+HWND AddWindow(std::shared_ptr<Window> window);
+void RemoveWindow(HWND handle);
+std::shared_ptr<Window> LookupWindow(HWND handle);
+
+// Calls the window's procedure on the calling thread.
+LRESULT CallProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+// Sends to a window of any thread; `ok` false when it could not be delivered.
+LRESULT SendToWindow(const std::shared_ptr<Window>& window, UINT message, WPARAM wParam,
+                     LPARAM lParam, bool* ok);
+// Input from the back end, in order with keys and focus changes.
+void QueueInput(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+// A key change as the keyboard reports it; becomes a key message.
+void QueueKey(Window& window, int virtualKey, bool down);
+// The window lost (false) or got the keyboard focus.
+void QueueFocus(Window& window, bool focused);
+// Runs the message inside the owner's GetMessageA, ahead of posted ones; nobody waits.
+void QueueNotify(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+// With the queue's mutex held: releases the senders waiting on the window.
+void CancelSentLocked(ThreadQueue& queue, HWND window);
+
+// Marks a rectangle (null: the whole client area) for painting.
+void Invalidate(Window& window, const RECT* rect, bool erase);
+// Fills the region being painted (or the whole client) with the class brush.
+bool EraseBackground(Window& window, HDC dc);
+// Device contexts on the window's shown pixels.
+HDC NewWindowDc(Window& window);
+bool ReleaseWindowDc(Window& window, HDC dc);
+// Tears the window down without messages; it leaves the handle table.
+void DiscardWindow(Window& window);
+
+}  // namespace platform

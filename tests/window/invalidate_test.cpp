@@ -1,0 +1,170 @@
+// Which pixels InvalidateRect marks, seen through the default erase: the
+// class brush (red) fills exactly the marked pixels of a black window.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <climits>
+#include <mutex>
+
+#include "tesselo_platform.h"
+#include "test_window.h"
+
+namespace window_test {
+namespace {
+
+struct Marking {
+  const char* name;
+  bool whole;  // null rectangle
+  RECT rect;
+  RECT marked;  // empty: nothing
+};
+
+const Marking kMarkings[] = {
+    {"corners in order", false, {10, 40, 20, 50}, {10, 40, 20, 50}},
+    {"bottom above top", false, {10, 50, 20, 40}, {10, 40, 20, 50}},
+    {"right left of left", false, {20, 40, 10, 50}, {10, 40, 20, 50}},
+    {"both swapped", false, {20, 50, 10, 40}, {10, 40, 20, 50}},
+    {"equal x's", false, {5, 5, 5, 9}, {}},
+    {"equal y's", false, {5, 9, 15, 9}, {}},
+    {"one pixel", false, {7, 8, 8, 9}, {7, 8, 8, 9}},
+    {"over the top left", false, {-10, -10, 5, 5}, {0, 0, 5, 5}},
+    {"over the bottom right", false, {590, 370, 700, 500}, {590, 370, 594, 372}},
+    {"wholly outside", false, {600, 0, 700, 100}, {}},
+    {"extreme corners", false, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {0, 0, 594, 372}},
+    {"extreme swapped", false, {INT_MAX, INT_MAX, INT_MIN, INT_MIN}, {0, 0, 594, 372}},
+    {"null", true, {}, {0, 0, 594, 372}},
+};
+
+bool Inside(const RECT& r, int x, int y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+// The first pixel whose colour says the wrong thing about the marked area.
+std::string FirstWrongPixel(const std::vector<uint32_t>& screen, const std::vector<RECT>& marked) {
+  const uint32_t red = PixelOf(TestWindow::kBackground);
+  for (int y = 0; y < kClientHeight; ++y)
+    for (int x = 0; x < kClientWidth; ++x) {
+      bool want = false;
+      for (const RECT& r : marked) want = want || Inside(r, x, y);
+      if ((screen[size_t(y) * kClientWidth + x] == red) != want)
+        return "(" + std::to_string(x) + "," + std::to_string(y) + ")" +
+               (want ? " not painted" : " painted");
+    }
+  return "";
+}
+
+class InvalidateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_.PaintBlack();
+    ASSERT_TRUE(window_.Idle());
+    window_.log().Clear();
+  }
+
+  TestWindow window_;
+};
+
+TEST_F(InvalidateTest, MarksPixelsBetweenTheCornersInsideTheClient) {
+  for (const Marking& m : kMarkings) {
+    SCOPED_TRACE(m.name);
+    window_.PaintBlack();
+    ASSERT_TRUE(window_.Idle());
+    window_.log().Clear();
+    EXPECT_TRUE(InvalidateRect(window_.hwnd(), m.whole ? nullptr : &m.rect, TRUE));
+    std::vector<uint32_t> screen = window_.Screen();
+    bool nothing = m.marked.left >= m.marked.right;
+    EXPECT_EQ(FirstWrongPixel(screen, nothing ? std::vector<RECT>{} : std::vector{m.marked}), "");
+    std::vector<UINT> kinds = window_.log().Kinds();
+    if (nothing)
+      EXPECT_TRUE(kinds.empty()) << "a paint for no pixels";
+    else
+      EXPECT_EQ(kinds, (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
+  }
+}
+
+TEST_F(InvalidateTest, AreasGatherUntilPainted) {
+  RECT bounds{};
+  BOOL nonEmpty = FALSE;
+  window_.Run([&] {
+    RECT a{0, 0, 10, 10}, b{30, 20, 20, 30};
+    InvalidateRect(window_.hwnd(), &a, TRUE);
+    InvalidateRect(window_.hwnd(), &b, FALSE);
+    nonEmpty = GetUpdateRect(window_.hwnd(), &bounds, FALSE);
+  });
+  EXPECT_TRUE(nonEmpty);
+  EXPECT_EQ(bounds.left, 0);
+  EXPECT_EQ(bounds.top, 0);
+  EXPECT_EQ(bounds.right, 30);
+  EXPECT_EQ(bounds.bottom, 30);
+  std::vector<uint32_t> screen = window_.Screen();
+  // One paint for both areas, and only they are erased: (15, 15) lies between them.
+  EXPECT_EQ(FirstWrongPixel(screen, {{0, 0, 10, 10}, {20, 20, 30, 30}}), "");
+  EXPECT_EQ(window_.log().Kinds(), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
+}
+
+TEST_F(InvalidateTest, PaintingValidatesAndGetUpdateRectReportsEmpty) {
+  RECT r{1, 2, 3, 4};
+  BOOL before = FALSE, after = TRUE;
+  RECT afterRect{1, 1, 1, 1};
+  PAINTSTRUCT paint{};
+  window_.Run([&] {
+    InvalidateRect(window_.hwnd(), &r, FALSE);
+    before = GetUpdateRect(window_.hwnd(), nullptr, FALSE);
+    BeginPaint(window_.hwnd(), &paint);
+    EndPaint(window_.hwnd(), &paint);
+    after = GetUpdateRect(window_.hwnd(), &afterRect, FALSE);
+  });
+  EXPECT_TRUE(before);
+  EXPECT_FALSE(after);
+  EXPECT_EQ(afterRect.left | afterRect.top | afterRect.right | afterRect.bottom, 0);
+  EXPECT_EQ(paint.rcPaint.left, 1);
+  EXPECT_EQ(paint.rcPaint.bottom, 4);
+  EXPECT_FALSE(paint.fErase) << "no erase was asked for";
+  ASSERT_TRUE(window_.Idle());
+  EXPECT_TRUE(window_.log().Kinds().empty()) << "painted areas ask for no further paint";
+}
+
+struct Observed {
+  std::mutex mutex;
+  std::vector<std::vector<int32_t>> calls;  // empty vector: null rectangle
+  void* window = nullptr;
+};
+
+void Observe(void* user, void* window, const int32_t* ltrb) {
+  auto* o = static_cast<Observed*>(user);
+  std::lock_guard lock(o->mutex);
+  o->window = window;
+  o->calls.push_back(ltrb ? std::vector<int32_t>(ltrb, ltrb + 4) : std::vector<int32_t>{});
+}
+
+TEST_F(InvalidateTest, ObserverSeesEachCallAsPassed) {
+  Observed observed;
+  TesseloSetInvalidateObserver(Observe, &observed);
+  RECT swapped{20, 50, 10, 40}, outside{-5, -5, -1, -1};
+  InvalidateRect(window_.hwnd(), &swapped, FALSE);
+  InvalidateRect(window_.hwnd(), nullptr, TRUE);
+  InvalidateRect(window_.hwnd(), &outside, FALSE);
+  TesseloSetInvalidateObserver(nullptr, nullptr);
+  InvalidateRect(window_.hwnd(), nullptr, FALSE);
+  std::lock_guard lock(observed.mutex);
+  EXPECT_EQ(observed.window, static_cast<void*>(window_.hwnd()));
+  EXPECT_EQ(observed.calls, (std::vector<std::vector<int32_t>>{
+                                {20, 50, 10, 40}, {}, {-5, -5, -1, -1}}));
+}
+
+TEST(InvalidateHandles, StaleAndMadeUpWindowsAreRefused) {
+  HWND stale;
+  {
+    TestWindow window;
+    stale = window.hwnd();
+  }
+  RECT r{0, 0, 10, 10};
+  EXPECT_FALSE(InvalidateRect(stale, &r, TRUE));
+  EXPECT_FALSE(InvalidateRect(reinterpret_cast<HWND>(0x1234567), nullptr, TRUE));
+  EXPECT_FALSE(GetUpdateRect(stale, &r, FALSE));
+  PAINTSTRUCT paint;
+  EXPECT_EQ(BeginPaint(stale, &paint), nullptr);
+}
+
+}  // namespace
+}  // namespace window_test
