@@ -1,30 +1,90 @@
 #include "brush.h"
 
+#include <initializer_list>
+
 namespace gdi {
 namespace {
 
-// Whether pixel (x, y) of the surface lies on a line of the hatch pattern.
-// The patterns repeat every 8 pixels from the surface origin.
-bool OnHatch(UINT hatch, int64_t x, int64_t y) {
-  int cx = int(x & 7), cy = int(y & 7);
+// The default palette, as COLORREF values.
+constexpr COLORREF kDefaultPalette[20] = {
+    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000,
+    0xC0C0C0, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0, 0x808080, 0x0000FF,
+    0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
+};
+
+// The pixels of row y (taken mod 8) of a hatch pattern that lie on one of its
+// lines, bit i for x mod 8 == i. The patterns repeat every 8 pixels from the
+// surface origin; hatch indices above the six patterns fill every pixel.
+unsigned HatchRow(UINT hatch, int64_t y) {
+  const unsigned cy = unsigned(y & 7);
+  const unsigned diagonal = 1u << cy, anti = 1u << (7 - cy);
+  const unsigned horizontal = cy == 3 ? 0xFFu : 0u, vertical = 1u << 4;
   switch (hatch) {
-    case HS_HORIZONTAL: return cy == 7;
-    case HS_VERTICAL: return cx == 7;
-    case HS_FDIAGONAL: return cx == cy;
-    case HS_BDIAGONAL: return cx == 7 - cy;
-    case HS_CROSS: return cx == 7 || cy == 7;
-    case HS_DIAGCROSS: return cx == cy || cx == 7 - cy;
-    default: return false;
+    case HS_HORIZONTAL: return horizontal;
+    case HS_VERTICAL: return vertical;
+    case HS_FDIAGONAL: return diagonal;
+    case HS_BDIAGONAL: return anti;
+    case HS_CROSS: return horizontal | vertical;
+    case HS_DIAGCROSS: return diagonal | anti;
+    default: return 0xFFu;
   }
 }
 
-// Dash patterns, on/off run lengths in pixels.
-constexpr unsigned char kDash[] = {18, 6};
-constexpr unsigned char kDot[] = {3, 3};
-constexpr unsigned char kDashDot[] = {9, 6, 3, 6};
-constexpr unsigned char kDashDotDot[] = {9, 3, 3, 3, 3, 3};
+// Dash patterns as "on" masks over one 24-pixel period, from run lengths.
+constexpr uint32_t MaskOf(std::initializer_list<int> runs) {
+  uint32_t mask = 0;
+  int at = 0;
+  bool on = true;
+  while (at < PenPlotter::kPeriod)
+    for (int run : runs) {
+      for (int i = 0; i < run && at < PenPlotter::kPeriod; ++i, ++at)
+        if (on) mask |= 1u << at;
+      on = !on;
+    }
+  return mask;
+}
+constexpr uint32_t kSolid = (1u << PenPlotter::kPeriod) - 1;
+constexpr uint32_t kDash = MaskOf({18, 6});
+constexpr uint32_t kDot = MaskOf({3, 3});
+constexpr uint32_t kDashDot = MaskOf({9, 6, 3, 6});
+constexpr uint32_t kDashDotDot = MaskOf({9, 3, 3, 3, 3, 3});
+
+uint32_t PatternOf(UINT style) {
+  switch (style) {
+    case PS_DASH: return kDash;
+    case PS_DOT: return kDot;
+    case PS_DASHDOT: return kDashDot;
+    case PS_DASHDOTDOT: return kDashDotDot;
+    default: return kSolid;
+  }
+}
+
+// The steps k in [lo, hi) at which c + k * d lies in [0, limit).
+void ClipSteps(int64_t c, int d, int64_t limit, int64_t& lo, int64_t& hi) {
+  if (d == 0) {
+    if (c < 0 || c >= limit) hi = lo;
+    return;
+  }
+  if (d > 0) {
+    lo = std::max(lo, -c);
+    hi = std::min(hi, limit - c);
+  } else {
+    lo = std::max(lo, c - limit + 1);
+    hi = std::min(hi, c + 1);
+  }
+}
 
 }  // namespace
+
+COLORREF SurfaceColor(COLORREF c) {
+  const unsigned kind = c >> 24;
+  if (kind == 0x10 && ((c >> 16) & 0xFF) == 0xFF) return 0;  // an index into the surface
+  if (kind & 1) {
+    const unsigned index = c & 0xFFFF;
+    return index < 20 ? kDefaultPalette[index] : 0;
+  }
+  return c & 0xFFFFFF;
+}
 
 void FillSpan(const Surface& s, const DrawState& st, const BrushState& brush, int64_t y, int64_t x0,
               int64_t x1) {
@@ -33,19 +93,21 @@ void FillSpan(const Surface& s, const DrawState& st, const BrushState& brush, in
   x1 = std::min<int64_t>(x1, s.width);
   if (x0 >= x1) return;
   uint32_t* row = s.Row(int(y));
-  uint32_t fg = PixelOf(brush.color);
-  if (brush.style == BS_SOLID) {
+  const uint32_t fg = PixelOf(brush.color);
+  const unsigned bits = brush.style == BS_SOLID ? 0xFFu : HatchRow(brush.hatch, y);
+  if (bits == 0xFFu) {
     std::fill(row + x0, row + x1, fg);
     return;
   }
-  uint32_t bg = PixelOf(st.bkColor);
-  bool opaque = st.bkMode == OPAQUE;
-  for (int64_t x = x0; x < x1; ++x) {
-    if (OnHatch(brush.hatch, x, y))
-      row[x] = fg;
-    else if (opaque)
-      row[x] = bg;
+  if (st.bkMode == OPAQUE) {
+    const uint32_t bg = PixelOf(st.bkColor);
+    uint32_t pattern[8];
+    for (int i = 0; i < 8; ++i) pattern[i] = (bits >> i) & 1 ? fg : bg;
+    for (int64_t x = x0; x < x1; ++x) row[x] = pattern[x & 7];
+    return;
   }
+  for (int64_t x = x0; x < x1; ++x)
+    if ((bits >> (x & 7)) & 1) row[x] = fg;
 }
 
 PenPlotter::PenPlotter(const Surface& s, const DrawState& st)
@@ -54,41 +116,34 @@ PenPlotter::PenPlotter(const Surface& s, const DrawState& st)
       off_(PixelOf(st.bkColor)),
       opaque_(st.bkMode == OPAQUE),
       draws_(st.pen.style != PS_NULL),
-      dashes_(nullptr) {
-  auto use = [this](const unsigned char* d, int n) {
-    dashes_ = d;
-    period_ = n;
-  };
-  switch (st.pen.style) {
-    case PS_DASH: use(kDash, 2); break;
-    case PS_DOT: use(kDot, 2); break;
-    case PS_DASHDOT: use(kDashDot, 4); break;
-    case PS_DASHDOTDOT: use(kDashDotDot, 6); break;
-    default: break;
-  }
-}
+      onMask_(PatternOf(st.pen.style)) {}
 
-void PenPlotter::Plot(int64_t x, int64_t y) {
-  if (!draws_) return;
-  if (!dashes_) {
-    PutPixel(s_, x, y, on_);
+void PenPlotter::PlotRun(int64_t x, int64_t y, int dx, int dy, int64_t count) {
+  if (count <= 0) return;
+  int64_t lo = 0, hi = count;
+  ClipSteps(x, dx, s_.width, lo, hi);
+  ClipSteps(y, dy, s_.height, lo, hi);
+  if (!draws_ || lo >= hi) {
+    Advance(count);
     return;
   }
-  // phase_ counts pixels into the pattern; find the run it falls in.
-  int at = phase_, run = 0;
-  while (at >= dashes_[run]) at -= dashes_[run++];
-  if (run % 2 == 0)
-    PutPixel(s_, x, y, on_);
-  else if (opaque_)
-    PutPixel(s_, x, y, off_);
-  Advance(1);
+  Advance(lo);
+  const int64_t stride = int64_t{dy} * s_.width + dx;
+  int64_t at = (y + lo * dy) * s_.width + (x + lo * dx);
+  if (onMask_ == kSolid) {
+    for (int64_t k = lo; k < hi; ++k, at += stride) s_.pixels[at] = on_;
+  } else {
+    for (int64_t k = lo; k < hi; ++k, at += stride) {
+      PlotInside(s_.pixels + at);
+      Step();
+    }
+  }
+  Advance(count - hi);
 }
 
 void PenPlotter::Advance(int64_t n) {
-  if (!dashes_) return;
-  int total = 0;
-  for (int i = 0; i < period_; ++i) total += dashes_[i];
-  phase_ = int((phase_ + n % total) % total);
+  int64_t phase = (phase_ + n % kPeriod) % kPeriod;
+  phase_ = int(phase < 0 ? phase + kPeriod : phase);
 }
 
 }  // namespace gdi

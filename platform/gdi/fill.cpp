@@ -1,20 +1,43 @@
 // Rectangle fills without an outline: FillRect and plain colour fills.
+#include <climits>
+
 #include "brush.h"
 #include "raster.h"
 
 namespace gdi {
+namespace {
+
+// FillRect's extent along one axis from the rectangle's two edges: [a, b)
+// when in order; when swapped, one pixel further, [b + 1, a + 1), the edges
+// reckoned in 32 bits as the reference does, so a swapped edge at INT_MAX
+// leaves nothing.
+void FillExtent(LONG a, LONG b, int64_t& from, int64_t& to) {
+  if (a <= b) {
+    from = a;
+    to = b;
+  } else {
+    from = int64_t{b} + 1;
+    to = a == INT_MAX ? INT_MIN : int64_t{a} + 1;
+  }
+}
+
+}  // namespace
 
 void FillSolidRect(const Surface& s, const RECT& r, COLORREF color) {
-  int64_t x0 = std::max<int64_t>(r.left, 0), x1 = std::min<int64_t>(r.right, s.width);
-  int64_t y0 = std::max<int64_t>(r.top, 0), y1 = std::min<int64_t>(r.bottom, s.height);
+  const int64_t x0 = std::max<int64_t>(r.left, 0), x1 = std::min<int64_t>(r.right, s.width);
+  const int64_t y0 = std::max<int64_t>(r.top, 0), y1 = std::min<int64_t>(r.bottom, s.height);
   if (x0 >= x1) return;
-  uint32_t p = PixelOf(color);
+  const uint32_t p = PixelOf(color);
   for (int64_t y = y0; y < y1; ++y) std::fill(s.Row(int(y)) + x0, s.Row(int(y)) + x1, p);
 }
 
 void FillRectWithBrush(const Surface& s, const DrawState& st, const BrushState& brush, RECT r) {
-  for (int64_t y = std::max<int64_t>(r.top, 0); y < std::min<int64_t>(r.bottom, s.height); ++y)
-    FillSpan(s, st, brush, y, r.left, r.right);
+  int64_t x0, x1, y0, y1;
+  FillExtent(r.left, r.right, x0, x1);
+  FillExtent(r.top, r.bottom, y0, y1);
+  if (x0 >= x1) return;
+  y1 = std::min<int64_t>(y1, s.height);
+  for (int64_t y = std::max<int64_t>(y0, 0); y < y1; ++y) FillSpan(s, st, brush, y, x0, x1);
 }
 
 }  // namespace gdi

@@ -7,6 +7,7 @@
 
 #include "../common/faults.h"
 #include "../window/present.h"
+#include "brush.h"
 #include "objects.h"
 #include "raster.h"
 #include "tesselo_platform.h"
@@ -154,8 +155,16 @@ HGDIOBJ WINAPI GetStockObject(int index) { return index < 0 ? nullptr : gdi::Sto
 
 HPEN WINAPI CreatePenIndirect(const LOGPEN* record) {
   if (platform::CallFails("CreatePenIndirect")) return nullptr;
-  if (!record || record->lopnStyle > PS_INSIDEFRAME) return nullptr;
-  auto* pen = new gdi::PenObject{{record->lopnStyle, record->lopnWidth.x, record->lopnColor}};
+  if (!record) return nullptr;
+  // Every style and width is taken. The dash styles draw dashed only on a
+  // one-pixel pen (width -1..1, or INT_MIN, whose magnitude does not fit);
+  // wider they draw solid, as does any style value not named.
+  const LONG width = record->lopnWidth.x;
+  const bool thin = (width >= -1 && width <= 1) || width == std::numeric_limits<LONG>::min();
+  UINT style = record->lopnStyle;
+  if (style > PS_INSIDEFRAME || (!thin && style >= PS_DASH && style <= PS_DASHDOTDOT))
+    style = PS_SOLID;
+  auto* pen = new gdi::PenObject{{style, width, gdi::SurfaceColor(record->lopnColor)}};
   HGDIOBJ h = gdi::Register(Kind::Pen, pen);
   if (!h) delete pen;
   return static_cast<HPEN>(h);
@@ -169,13 +178,17 @@ HPEN WINAPI CreatePen(int style, int width, COLORREF color) {
 HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* record) {
   if (platform::CallFails("CreateBrushIndirect")) return nullptr;
   if (!record) return nullptr;
-  gdi::BrushState b{record->lbStyle, record->lbColor, 0};
+  gdi::BrushState b{record->lbStyle, gdi::SurfaceColor(record->lbColor), 0};
   switch (record->lbStyle) {
     case BS_SOLID:
     case BS_NULL: break;
     case BS_HATCHED:
-      if (record->lbHatch > HS_DIAGCROSS) return nullptr;
-      b.hatch = static_cast<UINT>(record->lbHatch);
+      // Six patterns; the six indices after them fill solid; any other is refused.
+      if (record->lbHatch > HS_DIAGCROSS + 6) return nullptr;
+      if (record->lbHatch > HS_DIAGCROSS)
+        b.style = BS_SOLID;
+      else
+        b.hatch = static_cast<UINT>(record->lbHatch);
       break;
     default: return nullptr;
   }
@@ -314,9 +327,10 @@ COLORREF WINAPI SetPixel(HDC handle, int x, int y, COLORREF color) {
   if (platform::CallFails("SetPixel")) return CLR_INVALID;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc || !dc->target.Contains(x, y)) return CLR_INVALID;
-  dc->target.Row(y)[x] = gdi::PixelOf(color);
+  const COLORREF set = gdi::SurfaceColor(color);
+  dc->target.Row(y)[x] = gdi::PixelOf(set);
   if (dc->window) platform::PresentWindow(dc->window, {x, y, x + 1, y + 1});
-  return color & 0x00FFFFFF;
+  return set;
 }
 
 COLORREF WINAPI GetPixel(HDC handle, int x, int y) {

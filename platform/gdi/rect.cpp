@@ -1,9 +1,49 @@
 // Rectangles: outline with the pen, inside with the brush.
+//
+// The outline is the ring of pixels just inside the corners' box, its last
+// column and row one short of the right and bottom corner. It is stroked as
+// one run round the box, counter-clockwise from the top-right pixel: along
+// the top to the left, down the left side, along the bottom, up the right
+// side; a box one pixel wide or high is thus stroked there and back. With the
+// null pen the brush fills the box less its last column and row.
 #include "brush.h"
 #include "raster.h"
 
 namespace gdi {
+namespace {
 
-bool DrawRectangle(const Surface&, const DrawState&, int, int, int, int) { return true; }
+void FillBox(const Surface& s, const DrawState& st, int64_t left, int64_t top, int64_t right,
+             int64_t bottom) {
+  if (st.brush.style == BS_NULL || left >= right) return;
+  const int64_t y1 = std::min<int64_t>(bottom, s.height);
+  for (int64_t y = std::max<int64_t>(top, 0); y < y1; ++y)
+    FillSpan(s, st, st.brush, y, left, right);
+}
+
+// The outline of the box from (left, top) to (right, bottom), both inclusive.
+void StrokeRing(PenPlotter& pen, int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  const int64_t w = right - left, h = bottom - top;
+  pen.PlotRun(right, top, -1, 0, w);
+  pen.PlotRun(left, top, 0, 1, h);
+  pen.PlotRun(left, bottom, 1, 0, w);
+  pen.PlotRun(right, bottom, 0, -1, h);
+}
+
+}  // namespace
+
+bool DrawRectangle(const Surface& s, const DrawState& st, int x1, int y1, int x2, int y2) {
+  const int64_t left = std::min(x1, x2), right = std::max(x1, x2);
+  const int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
+  const int64_t w = right - left, h = bottom - top;
+  if (w == 0 || h == 0 || (w == 1 && h == 1)) return true;
+  PenPlotter pen(s, st);
+  if (!pen.Draws()) {
+    FillBox(s, st, left, top, right - 1, bottom - 1);
+    return true;
+  }
+  FillBox(s, st, left + 1, top + 1, right - 1, bottom - 1);
+  StrokeRing(pen, left, top, right - 1, bottom - 1);
+  return true;
+}
 
 }  // namespace gdi
