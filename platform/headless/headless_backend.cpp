@@ -180,8 +180,8 @@ void TesseloHeadlessClose(void) {
 void TesseloHeadlessCover(int left, int top, int right, int bottom) {
   std::shared_ptr<Window> w = platform::Newest();
   RECT r;
-  if (!w || !platform::NormalizedRect({left, top, right, bottom}, w->clientWidth,
-                                      w->clientHeight, &r))
+  if (!w ||
+      !platform::NormalizedRect({left, top, right, bottom}, w->clientWidth, w->clientHeight, &r))
     return;
   std::lock_guard lock(w->queue->mutex);
   platform::HeadlessWindow* h = platform::ScreenOf(*w);

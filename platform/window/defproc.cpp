@@ -25,8 +25,7 @@ void SetCaption(const std::shared_ptr<Window>& w, LPCSTR text) {
 }  // namespace
 }  // namespace platform
 
-extern "C" LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam,
-                                         LPARAM lParam) {
+extern "C" LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   std::shared_ptr<platform::Window> w = platform::LookupWindow(window);
   if (!w || !w->OnOwnerThread()) return 0;
   switch (message) {
@@ -46,8 +45,7 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wPara
       if (BeginPaint(window, &paint)) EndPaint(window, &paint);
       return 0;
     }
-    case WM_ERASEBKGND:
-      return platform::EraseBackground(*w, reinterpret_cast<HDC>(wParam)) ? 1 : 0;
+    case WM_ERASEBKGND: return platform::EraseBackground(*w, reinterpret_cast<HDC>(wParam)) ? 1 : 0;
     case WM_SETTEXT: platform::SetCaption(w, reinterpret_cast<LPCSTR>(lParam)); return TRUE;
     default: return 0;
   }

@@ -12,8 +12,7 @@ extern "C" int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
   std::string body = text ? text : "";
   std::string title = caption ? caption : "Error";
   const char* display = std::getenv("DISPLAY");
-  if (!platform::HeadlessRequested() && display && *display &&
-      platform::X11MessageBox(body, title))
+  if (!platform::HeadlessRequested() && display && *display && platform::X11MessageBox(body, title))
     return IDOK;
   std::string line = platform::Utf8From1251(title) + ": " + platform::Utf8From1251(body) + "\n";
   if (write(STDERR_FILENO, line.data(), line.size()) < 0) {

@@ -73,8 +73,7 @@ bool EraseBackground(Window& w, HDC dc) {
 void PresentWindow(HWND window, const RECT& rect) {
   std::shared_ptr<Window> w = LookupWindow(window);
   RECT r;
-  if (w && NormalizedRect(rect, w->clientWidth, w->clientHeight, &r))
-    w->backend->Present(*w, r);
+  if (w && NormalizedRect(rect, w->clientWidth, w->clientHeight, &r)) w->backend->Present(*w, r);
 }
 
 }  // namespace platform

@@ -327,8 +327,8 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
   if (c != 0) {
     UINT message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     std::lock_guard lock(q->mutex);
-    platform::PostLocked(*q, platform::MakeMsg(msg->hwnd, message, static_cast<WPARAM>(c),
-                                               msg->lParam));
+    platform::PostLocked(
+        *q, platform::MakeMsg(msg->hwnd, message, static_cast<WPARAM>(c), msg->lParam));
   }
   return TRUE;
 }

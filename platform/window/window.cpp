@@ -1,5 +1,7 @@
 // Windows: creation and destruction, the client area, device contexts and
 // the caption.
+#include "window.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,7 +9,6 @@
 #include "../gdi/objects.h"
 #include "messages.h"
 #include "metrics.h"
-#include "window.h"
 
 namespace platform {
 namespace {
@@ -63,8 +64,8 @@ void Show(Window& w) {
 }  // namespace
 
 HDC NewWindowDc(Window& window) {
-  HDC dc = gdi::CreateWindowDc(
-      window.handle, {window.shown.data(), window.clientWidth, window.clientHeight});
+  HDC dc = gdi::CreateWindowDc(window.handle,
+                               {window.shown.data(), window.clientWidth, window.clientHeight});
   if (!dc) return nullptr;
   std::lock_guard lock(window.queue->mutex);
   if (window.destroying) {
@@ -136,18 +137,10 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR caption, DWO
     return nullptr;
   }
   platform::Enlist(*w);
-  platform::CreateRecord record{param,
-                                instance,
-                                menu,
-                                parent,
-                                height,
-                                width,
-                                w->outer.y,
-                                w->outer.x,
-                                static_cast<LONG>(style),
-                                caption,
-                                className,
-                                exStyle};
+  platform::CreateRecord record{param,      instance,   menu,
+                                parent,     height,     width,
+                                w->outer.y, w->outer.x, static_cast<LONG>(style),
+                                caption,    className,  exStyle};
   if (!platform::SendCreation(*w, record)) {
     DestroyWindow(w->handle);
     return nullptr;

@@ -56,6 +56,7 @@ std::string FirstWrongPixel(const std::vector<uint32_t>& screen, const std::vect
 class InvalidateTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(window_.Idle()) << "the first paint";
     window_.PaintBlack();
     ASSERT_TRUE(window_.Idle());
     window_.log().Clear();
@@ -148,8 +149,8 @@ TEST_F(InvalidateTest, ObserverSeesEachCallAsPassed) {
   InvalidateRect(window_.hwnd(), nullptr, FALSE);
   std::lock_guard lock(observed.mutex);
   EXPECT_EQ(observed.window, static_cast<void*>(window_.hwnd()));
-  EXPECT_EQ(observed.calls, (std::vector<std::vector<int32_t>>{
-                                {20, 50, 10, 40}, {}, {-5, -5, -1, -1}}));
+  EXPECT_EQ(observed.calls,
+            (std::vector<std::vector<int32_t>>{{20, 50, 10, 40}, {}, {-5, -5, -1, -1}}));
 }
 
 TEST(InvalidateHandles, StaleAndMadeUpWindowsAreRefused) {

@@ -2,6 +2,7 @@
 // procedure that logs every message; for tests of the window system.
 #pragma once
 
+#include <pthread.h>
 #include <windows.h>
 
 #include <condition_variable>
@@ -67,6 +68,8 @@ class TestWindow {
   WPARAM quitCode() const { return quitCode_; }
   // Paints the whole client area black through GetDC, leaving the update region.
   void PaintBlack();
+
+  pthread_t NativeThread() { return thread_.native_handle(); }
 
   static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
 

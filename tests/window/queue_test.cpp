@@ -1,0 +1,161 @@
+// The order GetMessageA returns messages in, posting from any thread, and
+// how the waiting thread sleeps.
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <time.h>
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "tesselo_platform.h"
+#include "test_window.h"
+
+namespace window_test {
+namespace {
+
+constexpr UINT kFirst = 0x8000 + 1;
+constexpr UINT kSecond = 0x8000 + 2;
+constexpr UINT kSent = 0x8000 + 3;
+
+std::vector<UINT> Without(std::vector<UINT> kinds, UINT message) {
+  std::erase(kinds, message);
+  return kinds;
+}
+
+TEST(MessageOrder, SentThenPostedThenInputThenPaint) {
+  TestWindow window;
+  ASSERT_TRUE(window.Idle());
+  window.log().Clear();
+  window.Block();
+  // Queued while the window's thread is busy, in the opposite order.
+  InvalidateRect(window.hwnd(), nullptr, FALSE);
+  TesseloHeadlessKey('A', 1);
+  EXPECT_TRUE(PostMessageA(window.hwnd(), kFirst, 0, 0));
+  EXPECT_TRUE(PostMessageA(window.hwnd(), kSecond, 0, 0));
+  auto sent =
+      std::async(std::launch::async, [&] { return SendMessageA(window.hwnd(), kSent, 0, 0); });
+  ASSERT_EQ(sent.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
+      << "a cross-thread send waits for the window's thread";
+  window.Release();
+  ASSERT_EQ(sent.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  ASSERT_TRUE(window.Idle());
+  EXPECT_EQ(window.log().Kinds(),
+            (std::vector<UINT>{kSent, kFirst, kSecond, WM_KEYDOWN, WM_PAINT}));
+}
+
+TEST(MessageOrder, PostedMessagesComeBeforeAPaintAskedForEarlier) {
+  TestWindow window;
+  ASSERT_TRUE(window.Idle());
+  window.log().Clear();
+  window.Run([&] {
+    InvalidateRect(window.hwnd(), nullptr, FALSE);
+    PostMessageA(window.hwnd(), kFirst, 0, 0);
+    PostMessageA(window.hwnd(), kSecond, 0, 0);
+  });
+  ASSERT_TRUE(window.Idle());
+  EXPECT_EQ(window.log().Kinds(), (std::vector<UINT>{kFirst, kSecond, WM_PAINT}));
+}
+
+// A thread's queue without windows: quit comes after every posted message.
+TEST(MessageOrder, QuitComesAfterPostedMessagesWithItsCode) {
+  std::vector<UINT> got;
+  BOOL last = TRUE;
+  WPARAM code = 0;
+  std::thread([&] {
+    PostQuitMessage(7);
+    PostMessageA(nullptr, kFirst, 0, 0);
+    PostMessageA(nullptr, kSecond, 0, 0);
+    MSG msg;
+    while ((last = GetMessageA(&msg, nullptr, 0, 0)) > 0) got.push_back(msg.message);
+    code = msg.wParam;
+  }).join();
+  EXPECT_EQ(got, (std::vector<UINT>{kFirst, kSecond}));
+  EXPECT_EQ(last, FALSE);
+  EXPECT_EQ(code, 7u);
+}
+
+TEST(MessageOrder, QuitComesBeforeAPendingPaint) {
+  TestWindow window;
+  ASSERT_TRUE(window.Idle());
+  window.log().Clear();
+  window.Run([&] {
+    InvalidateRect(window.hwnd(), nullptr, FALSE);
+    PostQuitMessage(3);
+  });
+  ASSERT_TRUE(window.WaitEnded());
+  EXPECT_EQ(window.quitCode(), 3u);
+  EXPECT_EQ(Without(window.log().Kinds(), WM_NCDESTROY), (std::vector<UINT>{WM_DESTROY}))
+      << "no paint before the quit";
+}
+
+TEST(MessageOrder, PaintComesOnlyOnceTheQueueIsEmpty) {
+  TestWindow window;
+  ASSERT_TRUE(window.Idle());
+  window.log().Clear();
+  window.Run([&] {
+    InvalidateRect(window.hwnd(), nullptr, FALSE);
+    for (int i = 0; i < 50; ++i) PostMessageA(window.hwnd(), kFirst, 0, 0);
+  });
+  ASSERT_TRUE(window.Idle());
+  std::vector<UINT> kinds = window.log().Kinds();
+  ASSERT_EQ(kinds.size(), 51u);
+  EXPECT_EQ(kinds.back(), UINT{WM_PAINT});
+}
+
+TEST(Posting, FromAnotherThreadNeverWaitsAndWakesTheWindowThread) {
+  TestWindow window;
+  ASSERT_TRUE(window.Idle());
+  window.log().Clear();
+  window.Block();
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 100; ++i) EXPECT_TRUE(PostMessageA(window.hwnd(), kFirst, i, 0));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  window.Release();
+  ASSERT_TRUE(window.Idle());
+  window.log().Clear();
+  // The thread sleeps now; one post wakes it.
+  EXPECT_TRUE(PostMessageA(window.hwnd(), kSecond, 0, 0));
+  EXPECT_TRUE(window.log().WaitForMessage(kSecond, 2000));
+}
+
+TEST(Posting, StaleAndMadeUpWindowsAreRefused) {
+  HWND stale;
+  {
+    TestWindow window;
+    stale = window.hwnd();
+  }
+  EXPECT_FALSE(PostMessageA(stale, kFirst, 0, 0));
+  EXPECT_FALSE(IsWindow(stale));
+  EXPECT_EQ(SendMessageA(stale, kFirst, 0, 0), 0);
+  EXPECT_FALSE(PostMessageA(reinterpret_cast<HWND>(~uintptr_t{0}), kFirst, 0, 0));
+  MSG msg;
+  EXPECT_EQ(GetMessageA(&msg, stale, 0, 0), -1);
+  // A new window does not bring the old handle back.
+  TestWindow next;
+  EXPECT_NE(next.hwnd(), stale);
+  EXPECT_FALSE(IsWindow(stale));
+}
+
+double ThreadCpuSeconds(pthread_t thread) {
+  clockid_t id;
+  if (pthread_getcpuclockid(thread, &id) != 0) return -1;
+  timespec ts{};
+  clock_gettime(id, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+TEST(Waiting, GetMessageSleepsWithoutSpinning) {
+  TestWindow window;
+  ASSERT_TRUE(window.Idle());
+  double before = ThreadCpuSeconds(window.NativeThread());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  double used = ThreadCpuSeconds(window.NativeThread()) - before;
+  EXPECT_GE(before, 0);
+  EXPECT_LT(used, 0.03) << "the waiting thread used CPU while nothing came";
+}
+
+}  // namespace
+}  // namespace window_test
