@@ -40,7 +40,7 @@ struct Run {
   int frames;
   int frame = 0;
   double start = 0, firstWall = 0, firstCpu = 0;
-  int pipe;
+  int pipe = -1;
 };
 
 void OnFrame(void* user) {

@@ -2,6 +2,7 @@
 // colours it computes.
 #include "figures.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdlib>
@@ -17,6 +18,7 @@ using demo_test::Check;
 using testing::ExitedWithCode;
 
 constexpr int kAsFound = -1;  // the routine leaves this setting as it found it
+constexpr TesseloColor kColorAsFound = 0xFFFFFFFF;  // the same, for a colour
 
 struct Leaves {
   const char* routine;
@@ -38,34 +40,34 @@ TEST(FiguresTest, LeaveTheDrawingStateTheirTableSays) {
     const Leaves rows[] = {
         {"DrawLauncher", [] { demo::DrawLauncher(100, 200, true); }, PS_SOLID, 0xFFFFFF, BS_SOLID,
          0xC0C0C0, 135, 170},
-        {"EraseLauncher", [] { demo::EraseLauncher(100, 200); }, PS_NULL, kAsFound, BS_SOLID,
+        {"EraseLauncher", [] { demo::EraseLauncher(100, 200); }, PS_NULL, kColorAsFound, BS_SOLID,
          demo::SkyColor, kAsFound, kAsFound},
         {"DrawMissile", [] { demo::DrawMissile(60, 90); }, kAsFound, 0xFFFFFF, kAsFound, 0xC0C0C0,
          kAsFound, kAsFound},
-        {"EraseMissile", [] { demo::EraseMissile(60, 90); }, PS_NULL, kAsFound, BS_SOLID,
+        {"EraseMissile", [] { demo::EraseMissile(60, 90); }, PS_NULL, kColorAsFound, BS_SOLID,
          demo::SkyColor, kAsFound, kAsFound},
-        {"DrawTarget glow 0.07", [] { demo::DrawTarget(10, 50, 0.07); }, PS_NULL, kAsFound,
+        {"DrawTarget glow 0.07", [] { demo::DrawTarget(10, 50, 0.07); }, PS_NULL, kColorAsFound,
          BS_SOLID, 0x800011, kAsFound, kAsFound},
-        {"DrawTarget glow 1", [] { demo::DrawTarget(10, 50, 1.0); }, PS_NULL, kAsFound, BS_SOLID,
-         0x8000FF, kAsFound, kAsFound},
-        {"DrawTarget glow 0", [] { demo::DrawTarget(10, 50, 0.0); }, PS_NULL, kAsFound, BS_SOLID,
-         demo::SkyColor, kAsFound, kAsFound},
+        {"DrawTarget glow 1", [] { demo::DrawTarget(10, 50, 1.0); }, PS_NULL, kColorAsFound,
+         BS_SOLID, 0x8000FF, kAsFound, kAsFound},
+        {"DrawTarget glow 0", [] { demo::DrawTarget(10, 50, 0.0); }, PS_NULL, kColorAsFound,
+         BS_SOLID, demo::SkyColor, kAsFound, kAsFound},
         {"DrawBurst 20", [] { demo::DrawBurst(100, 60, 20); }, PS_SOLID, 0x00FFFF, BS_SOLID,
          0x80FFFF, 79, 62},
         {"DrawBurst 18", [] { demo::DrawBurst(100, 60, 18); }, PS_SOLID, 0x00FFFF, BS_SOLID,
          0x80E5E5, 79, 62},
         {"DrawBurst 1", [] { demo::DrawBurst(100, 60, 1); }, PS_SOLID, 0x00FFFF, BS_SOLID, 0x800C0C,
          79, 62},
-        {"DrawBurst 0", [] { demo::DrawBurst(100, 60, 0); }, PS_NULL, kAsFound, BS_SOLID,
+        {"DrawBurst 0", [] { demo::DrawBurst(100, 60, 0); }, PS_NULL, kColorAsFound, BS_SOLID,
          demo::SkyColor, kAsFound, kAsFound},
         {"DrawSignal from 19", [&] { demo::DrawSignal(120, 300, phase19); }, PS_SOLID,
-         demo::SkyColor, kAsFound, kAsFound, kAsFound, kAsFound},
+         demo::SkyColor, kAsFound, kColorAsFound, kAsFound, kAsFound},
         {"DrawSignal from 20", [&] { demo::DrawSignal(120, 300, phase20); }, PS_SOLID, 0x80FF00,
-         kAsFound, kAsFound, kAsFound, kAsFound},
-        {"EraseSignal", [&] { demo::EraseSignal(120, 300, phase20); }, PS_NULL, kAsFound, BS_SOLID,
-         demo::SkyColor, kAsFound, kAsFound},
+         kAsFound, kColorAsFound, kAsFound, kAsFound},
+        {"EraseSignal", [&] { demo::EraseSignal(120, 300, phase20); }, PS_NULL, kColorAsFound,
+         BS_SOLID, demo::SkyColor, kAsFound, kAsFound},
         {"StepGauges", [&] { demo::StepGauges(angle, pos, vel); }, PS_SOLID, 0x00FF00, kAsFound,
-         kAsFound, kAsFound, kAsFound},
+         kColorAsFound, kAsFound, kAsFound},
     };
     for (const Leaves& row : rows) {
       // A state that no routine sets, to see what each one leaves alone.
@@ -80,11 +82,11 @@ TEST(FiguresTest, LeaveTheDrawingStateTheirTableSays) {
       const std::string name = row.routine;
       Check(pen.lopnStyle == UINT(row.penStyle == kAsFound ? PS_DASH : row.penStyle),
             name + ": pen style " + std::to_string(pen.lopnStyle));
-      Check(pen.lopnColor == (row.penColor == TesseloColor(kAsFound) ? 0x123456 : row.penColor),
+      Check(pen.lopnColor == (row.penColor == kColorAsFound ? 0x123456 : row.penColor),
             name + ": pen colour " + std::to_string(pen.lopnColor));
       Check(brush.lbStyle == UINT(row.brushStyle == kAsFound ? BS_HATCHED : row.brushStyle),
             name + ": brush style");
-      Check(brush.lbColor == (row.brushColor == TesseloColor(kAsFound) ? 0x654321 : row.brushColor),
+      Check(brush.lbColor == (row.brushColor == kColorAsFound ? 0x654321 : row.brushColor),
             name + ": brush colour " + std::to_string(brush.lbColor));
       Check(tesselo::CurrentX == (row.x == kAsFound ? 7 : row.x) &&
                 tesselo::CurrentY == (row.y == kAsFound ? 8 : row.y),

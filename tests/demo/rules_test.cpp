@@ -1,5 +1,6 @@
 // The rules of the game, frame by frame: the launcher's moves and clamps,
 // one missile at a time, the hit window, the burst, and the life of a target.
+#include <gtest/gtest.h>
 #include <process.h>
 #include <windows.h>
 

@@ -1,5 +1,6 @@
 // Random against its draw tables, per-thread seeding, Randomize from the
 // clock, and Delay on the virtual clock.
+#include <gtest/gtest.h>
 #include <process.h>
 #include <windows.h>
 

@@ -2,6 +2,7 @@
 // ways out, start-up failures, and the key table.
 #include "host.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "body.h"
+#include "draw_state.h"
 #include "tesselo.h"
 #include "tesselo_platform.h"
 

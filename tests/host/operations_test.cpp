@@ -1,6 +1,7 @@
 // The drawing state and the drawing operations through the host: the
 // rectangles they mark, refused platform calls, the current position, and
 // the pen and brush objects the library keeps.
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <atomic>
