@@ -1,6 +1,9 @@
 #include "brush.h"
 
 #include <initializer_list>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace gdi {
 namespace {
@@ -74,7 +77,40 @@ void ClipSteps(int64_t c, int d, int64_t limit, int64_t& lo, int64_t& hi) {
   }
 }
 
+// Stores of four pixels at a time, aligned; the odd pixels at either end
+// one by one. pattern[(phase + i) & 7] is pixel i.
+void StorePattern(uint32_t* p, int64_t count, const uint32_t (&pattern)[8], int64_t phase) {
+  int64_t i = 0;
+#ifdef __SSE2__
+  while (i < count && (reinterpret_cast<uintptr_t>(p + i) & 15)) {
+    p[i] = pattern[(phase + i) & 7];
+    ++i;
+  }
+  if (count - i >= 8) {
+    auto quad = [&](int64_t at) {
+      return _mm_set_epi32(int(pattern[(at + 3) & 7]), int(pattern[(at + 2) & 7]),
+                           int(pattern[(at + 1) & 7]), int(pattern[at & 7]));
+    };
+    const __m128i a = quad(phase + i), b = quad(phase + i + 4);
+    for (; i + 8 <= count; i += 8) {
+      _mm_store_si128(reinterpret_cast<__m128i*>(p + i), a);
+      _mm_store_si128(reinterpret_cast<__m128i*>(p + i + 4), b);
+    }
+  }
+#endif
+  for (; i < count; ++i) p[i] = pattern[(phase + i) & 7];
+}
+
 }  // namespace
+
+void FillPixels(uint32_t* p, int64_t count, uint32_t pixel) {
+  const uint32_t pattern[8] = {pixel, pixel, pixel, pixel, pixel, pixel, pixel, pixel};
+  StorePattern(p, count, pattern, 0);
+}
+
+void FillPattern(uint32_t* p, int64_t count, const uint32_t (&pattern)[8], int64_t phase) {
+  StorePattern(p, count, pattern, phase);
+}
 
 COLORREF SurfaceColor(COLORREF c) {
   const unsigned kind = c >> 24;
@@ -96,14 +132,14 @@ void FillSpan(const Surface& s, const DrawState& st, const BrushState& brush, in
   const uint32_t fg = PixelOf(brush.color);
   const unsigned bits = brush.style == BS_SOLID ? 0xFFu : HatchRow(brush.hatch, y);
   if (bits == 0xFFu) {
-    std::fill(row + x0, row + x1, fg);
+    FillPixels(row + x0, x1 - x0, fg);
     return;
   }
   if (st.bkMode == OPAQUE) {
     const uint32_t bg = PixelOf(st.bkColor);
     uint32_t pattern[8];
     for (int i = 0; i < 8; ++i) pattern[i] = (bits >> i) & 1 ? fg : bg;
-    for (int64_t x = x0; x < x1; ++x) row[x] = pattern[x & 7];
+    FillPattern(row + x0, x1 - x0, pattern, x0);
     return;
   }
   for (int64_t x = x0; x < x1; ++x)
@@ -130,20 +166,22 @@ void PenPlotter::PlotRun(int64_t x, int64_t y, int dx, int dy, int64_t count) {
   Advance(lo);
   const int64_t stride = int64_t{dy} * s_.width + dx;
   int64_t at = (y + lo * dy) * s_.width + (x + lo * dx);
-  if (onMask_ == kSolid) {
-    for (int64_t k = lo; k < hi; ++k, at += stride) s_.pixels[at] = on_;
+  if (onMask_ == kSolid && dy == 0 && dx != 0) {
+    FillPixels(s_.pixels + (dx > 0 ? at : at - (hi - lo - 1)), hi - lo, on_);
   } else {
-    for (int64_t k = lo; k < hi; ++k, at += stride) {
-      PlotInside(s_.pixels + at);
-      Step();
-    }
+    uint32_t* pixels = s_.pixels;
+    PlotEach(hi - lo, [&] {
+      uint32_t* p = pixels + at;
+      at += stride;
+      return p;
+    });
   }
   Advance(count - hi);
 }
 
 void PenPlotter::Advance(int64_t n) {
   int64_t phase = (phase_ + n % kPeriod) % kPeriod;
-  phase_ = int(phase < 0 ? phase + kPeriod : phase);
+  phase_ = phase < 0 ? phase + kPeriod : phase;
 }
 
 }  // namespace gdi

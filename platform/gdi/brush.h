@@ -10,6 +10,11 @@ namespace gdi {
 // an index outside it or for a surface index.
 COLORREF SurfaceColor(COLORREF c);
 
+// Sets count pixels from p on to one value.
+void FillPixels(uint32_t* p, int64_t count, uint32_t pixel);
+// Sets count pixels from p on to a pattern of period 8: pattern[(phase + i) & 7].
+void FillPattern(uint32_t* p, int64_t count, const uint32_t (&pattern)[8], int64_t phase);
+
 // Fills row y from x0 to x1 (exclusive) with the brush: solid, hatched (the
 // pattern aligned to the surface origin; gaps in the background colour when
 // the mode is opaque) or null. Clips to the surface.
@@ -28,16 +33,13 @@ class PenPlotter {
   // False for the null pen: nothing is plotted.
   bool Draws() const { return draws_; }
   void Plot(int64_t x, int64_t y) {
-    if (s_.Contains(x, y))
-      PlotOnSurface(s_.Row(int(y)) + x);
-    else
-      Step();
-  }
-  // Plot for a pixel known to lie on the surface.
-  void PlotOnSurface(uint32_t* pixel) {
-    if (draws_) PlotInside(pixel);
+    if (draws_ && s_.Contains(x, y)) PlotInside(s_.Row(int(y)) + x);
     Step();
   }
+  // Plots count pixels of the stroke on the surface, at the pointers that
+  // next() returns one after the other.
+  template <class Next>
+  void PlotEach(int64_t count, Next next);
   // Plots count pixels from (x, y), stepping by (dx, dy) each in -1..1; the
   // ones off the surface are skipped in the pattern without being visited.
   void PlotRun(int64_t x, int64_t y, int dx, int dy, int64_t count);
@@ -59,7 +61,34 @@ class PenPlotter {
   uint32_t on_, off_;
   bool opaque_, draws_;
   uint32_t onMask_;  // bit i: pixel i of the period is "on"
-  int phase_ = 0;
+  int64_t phase_ = 0;
 };
+
+// The loop keeps the pattern and colours in locals: pixel stores could
+// otherwise alias them and force a reload each pixel.
+template <class Next>
+void PenPlotter::PlotEach(int64_t count, Next next) {
+  if (count <= 0) return;
+  if (!draws_) {
+    Advance(count);
+    return;
+  }
+  const uint32_t on = on_, off = off_, mask = onMask_;
+  if (mask == (1u << kPeriod) - 1) {
+    for (int64_t i = 0; i < count; ++i) *next() = on;
+    return;
+  }
+  const bool opaque = opaque_;
+  int64_t phase = phase_;
+  for (int64_t i = 0; i < count; ++i) {
+    uint32_t* p = next();
+    if ((mask >> phase) & 1)
+      *p = on;
+    else if (opaque)
+      *p = off;
+    phase = phase == kPeriod - 1 ? 0 : phase + 1;
+  }
+  phase_ = phase;
+}
 
 }  // namespace gdi

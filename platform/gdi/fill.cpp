@@ -28,7 +28,7 @@ void FillSolidRect(const Surface& s, const RECT& r, COLORREF color) {
   const int64_t y0 = std::max<int64_t>(r.top, 0), y1 = std::min<int64_t>(r.bottom, s.height);
   if (x0 >= x1) return;
   const uint32_t p = PixelOf(color);
-  for (int64_t y = y0; y < y1; ++y) std::fill(s.Row(int(y)) + x0, s.Row(int(y)) + x1, p);
+  for (int64_t y = y0; y < y1; ++y) FillPixels(s.Row(int(y)) + x0, x1 - x0, p);
 }
 
 void FillRectWithBrush(const Surface& s, const DrawState& st, const BrushState& brush, RECT r) {

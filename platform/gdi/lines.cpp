@@ -13,18 +13,11 @@
 namespace gdi {
 namespace {
 
-using Wide = __int128;
-
-Wide FloorDiv(Wide p, Wide q) {  // q > 0
-  Wide d = p / q;
-  return (p % q != 0 && p < 0) ? d - 1 : d;
-}
-Wide CeilDiv(Wide p, Wide q) { return -FloorDiv(-p, q); }
-
 // A line in major/minor terms: at step i in [0, a) it is at major coordinate
-// major0 + majorSign * i and minor coordinate minor0 + minorSign * k(i),
+// major0 + majorSign * i and minor coordinate minor0 + minorSign * k(i), with
 // k(i) = floor((2 * i * b + c) / (2 * a)).
 struct Steps {
+  bool xMajor;
   int64_t major0, minor0;
   int majorSign, minorSign;
   int64_t a, b, c;
@@ -33,21 +26,36 @@ struct Steps {
 
 Steps StepsOf(const Surface& s, POINT from, int x, int y) {
   const int64_t dx = int64_t{x} - from.x, dy = int64_t{y} - from.y;
-  const bool xMajor = std::abs(dx) >= std::abs(dy);
   Steps l;
-  const int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
-  l.major0 = xMajor ? from.x : from.y;
-  l.minor0 = xMajor ? from.y : from.x;
+  l.xMajor = std::abs(dx) >= std::abs(dy);
+  const int64_t dMajor = l.xMajor ? dx : dy, dMinor = l.xMajor ? dy : dx;
+  l.major0 = l.xMajor ? from.x : from.y;
+  l.minor0 = l.xMajor ? from.y : from.x;
   l.majorSign = dMajor < 0 ? -1 : 1;
   l.minorSign = dMinor < 0 ? -1 : 1;
   l.a = std::abs(dMajor);
   l.b = std::abs(dMinor);
-  // Rounding i * b / a half down for a rising minor coordinate, half up (so
+  // i * b / a rounded half down for a rising minor coordinate, half up (so
   // again towards the smaller coordinate) for a falling one.
   l.c = dMinor < 0 ? l.a : l.a - 1;
-  l.majorLimit = xMajor ? s.width : s.height;
-  l.minorLimit = xMajor ? s.height : s.width;
+  l.majorLimit = l.xMajor ? s.width : s.height;
+  l.minorLimit = l.xMajor ? s.height : s.width;
   return l;
+}
+
+template <class T>
+T CeilDiv(T p, T q) {  // q > 0
+  T d = p / q;
+  return (p % q != 0 && p > 0) ? d + 1 : d;
+}
+
+// The first step whose minor offset k(i) reaches k, and the first beyond
+// the last step whose offset is at most kLast; in T, wide enough for 2 a k.
+template <class T>
+void StepsForOffsets(const Steps& l, int64_t k, int64_t kLast, int64_t& first, int64_t& end) {
+  const T a2 = T{2} * l.a, b2 = T{2} * l.b;
+  first = int64_t(std::max<T>(CeilDiv<T>(a2 * k - l.c, b2), T{0}));
+  end = int64_t(std::min<T>(CeilDiv<T>(a2 * (T{kLast} + 1) - l.c, b2), T{l.a}));
 }
 
 // The steps [lo, hi) whose pixels lie on the surface.
@@ -61,40 +69,58 @@ void VisibleSteps(const Steps& l, int64_t& lo, int64_t& hi) {
     lo = std::max(lo, l.major0 - l.majorLimit + 1);
     hi = std::min(hi, l.major0 + 1);
   }
-  // The minor offsets k that land on the surface, then the steps that give them.
-  int64_t kLo = l.minorSign > 0 ? -l.minor0 : l.minor0 - l.minorLimit + 1;
-  int64_t kHi = l.minorSign > 0 ? l.minorLimit - 1 - l.minor0 : l.minor0;
+  const int64_t minorEnd = l.minor0 + l.minorSign * l.b;
+  if (l.minor0 >= 0 && l.minor0 < l.minorLimit && minorEnd >= 0 && minorEnd < l.minorLimit) return;
+  // The minor offsets that land on the surface, then the steps that give them.
+  const int64_t k = l.minorSign > 0 ? -l.minor0 : l.minor0 - l.minorLimit + 1;
+  const int64_t kLast = l.minorSign > 0 ? l.minorLimit - 1 - l.minor0 : l.minor0;
   if (l.b == 0) {
-    if (kLo > 0 || kHi < 0) hi = lo;
+    if (k > 0 || kLast < 0) hi = lo;
     return;
   }
-  const Wide a2 = Wide{2} * l.a, b2 = Wide{2} * l.b;
-  const Wide first = CeilDiv(a2 * kLo - l.c, b2), end = CeilDiv(a2 * (Wide{kHi} + 1) - l.c, b2);
-  if (first > lo) lo = first > hi ? hi : int64_t(first);
-  if (end < hi) hi = end < lo ? lo : int64_t(end);
+  int64_t first, end;
+  constexpr int64_t kNarrow = int64_t{1} << 30;  // 2 a k stays within 64 bits
+  if (l.a < kNarrow && std::abs(k) < kNarrow && std::abs(kLast) < kNarrow)
+    StepsForOffsets<int64_t>(l, k, kLast, first, end);
+  else
+    StepsForOffsets<__int128>(l, k, kLast, first, end);
+  lo = std::max(lo, first);
+  hi = std::min(hi, end);
 }
 
-void Stroke(const Surface& s, PenPlotter& pen, const Steps& l, bool xMajor) {
+void Stroke(const Surface& s, PenPlotter& pen, const Steps& l) {
   int64_t lo, hi;
   VisibleSteps(l, lo, hi);
   if (lo >= hi) return;
   pen.Advance(lo);
+  // Bresenham from step lo on: k(i) and the remainder of its division.
   const int64_t a2 = 2 * l.a, b2 = 2 * l.b;
-  const Wide start = Wide{b2} * lo + l.c;
-  int64_t k = int64_t(start / a2), rest = int64_t(start % a2);
-  const int64_t majorStride = xMajor ? l.majorSign : l.majorSign * int64_t{s.width};
-  const int64_t minorStride = xMajor ? l.minorSign * int64_t{s.width} : l.minorSign;
+  int64_t k = 0, rest = l.c;
+  if (lo == 0) {
+  } else if (l.b < (int64_t{1} << 30) && lo < (int64_t{1} << 31)) {
+    k = (b2 * lo + l.c) / a2;
+    rest = (b2 * lo + l.c) % a2;
+  } else {
+    const __int128 start = __int128{b2} * lo + l.c;
+    k = int64_t(start / a2);
+    rest = int64_t(start % a2);
+  }
+  const int64_t width = s.width;
+  const int64_t majorStride = l.xMajor ? l.majorSign : l.majorSign * width;
+  const int64_t minorStride = l.xMajor ? l.minorSign * width : l.minorSign;
   const int64_t major = l.major0 + l.majorSign * lo, minor = l.minor0 + l.minorSign * k;
-  int64_t at = xMajor ? minor * s.width + major : major * s.width + minor;
-  for (int64_t i = lo; i < hi; ++i) {
-    pen.PlotOnSurface(s.pixels + at);
+  int64_t at = l.xMajor ? minor * width + major : major * width + minor;
+  uint32_t* const pixels = s.pixels;
+  pen.PlotEach(hi - lo, [&] {
+    uint32_t* p = pixels + at;
     at += majorStride;
     rest += b2;
     if (rest >= a2) {
       rest -= a2;
       at += minorStride;
     }
-  }
+    return p;
+  });
 }
 
 }  // namespace
@@ -104,8 +130,7 @@ bool DrawLineTo(const Surface& s, DrawState& st, int x, int y) {
   st.pos = {x, y};
   PenPlotter pen(s, st);
   if (!pen.Draws() || (from.x == x && from.y == y)) return true;
-  const bool xMajor = std::abs(int64_t{x} - from.x) >= std::abs(int64_t{y} - from.y);
-  Stroke(s, pen, StepsOf(s, from, x, y), xMajor);
+  Stroke(s, pen, StepsOf(s, from, x, y));
   return true;
 }
 
