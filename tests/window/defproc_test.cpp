@@ -56,11 +56,11 @@ TEST(WindowLifetime, ClientAreaIsTheOuterSizeLessTheFrame) {
   EXPECT_EQ(r.left, 0);
   EXPECT_EQ(r.top, 0);
   EXPECT_EQ(r.right, 594);
-  EXPECT_EQ(r.bottom, 372);
+  EXPECT_EQ(r.bottom, 375);
   int w = 0, h = 0;
   EXPECT_TRUE(TesseloHeadlessClientSize(&w, &h));
   EXPECT_EQ(w, 594);
-  EXPECT_EQ(h, 372);
+  EXPECT_EQ(h, 375);
 }
 
 TEST(WindowLifetime, ARefusingCreateHandlerFailsTheCreation) {
@@ -76,18 +76,22 @@ TEST(WindowLifetime, ARefusingCreateHandlerFailsTheCreation) {
 
 TEST(WindowLifetime, OddSizesGiveABoundedClientArea) {
   TesseloUseHeadless();
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = PlainProc;
+  wc.lpszClassName = "DefprocSizes";
+  ASSERT_NE(RegisterClassA(&wc), 0);
   struct Size {
     int width, height, clientWidth, clientHeight;
   };
-  const Size sizes[] = {{600, 400, 594, 372},
+  const Size sizes[] = {{600, 400, 594, 375},
                         {0, 0, 0, 0},
                         {-5, 3, 0, 0},
                         {INT32_MIN + 1, 10, 0, 0},
-                        {INT32_MAX, 100, 4096, 72},
-                        {7, 29, 1, 1},
-                        {CW_USEDEFAULT, 0, 634, 452}};
+                        {INT32_MAX, 100, 4096, 75},
+                        {7, 26, 1, 1},
+                        {CW_USEDEFAULT, 0, 634, 455}};
   for (const Size& s : sizes) {
-    HWND hwnd = CreateWindowExA(0, "DefprocOnce", "", 0, 5, 5, s.width, s.height, nullptr, nullptr,
+    HWND hwnd = CreateWindowExA(0, "DefprocSizes", "", 0, 5, 5, s.width, s.height, nullptr, nullptr,
                                 nullptr, nullptr);
     ASSERT_NE(hwnd, nullptr);
     RECT r{};

@@ -28,11 +28,11 @@ const Marking kMarkings[] = {
     {"equal y's", false, {5, 9, 15, 9}, {}},
     {"one pixel", false, {7, 8, 8, 9}, {7, 8, 8, 9}},
     {"over the top left", false, {-10, -10, 5, 5}, {0, 0, 5, 5}},
-    {"over the bottom right", false, {590, 370, 700, 500}, {590, 370, 594, 372}},
+    {"over the bottom right", false, {590, 370, 700, 500}, {590, 370, 594, 375}},
     {"wholly outside", false, {600, 0, 700, 100}, {}},
-    {"extreme corners", false, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {0, 0, 594, 372}},
-    {"extreme swapped", false, {INT_MAX, INT_MAX, INT_MIN, INT_MIN}, {0, 0, 594, 372}},
-    {"null", true, {}, {0, 0, 594, 372}},
+    {"extreme corners", false, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {0, 0, 594, 375}},
+    {"extreme swapped", false, {INT_MAX, INT_MAX, INT_MIN, INT_MIN}, {0, 0, 594, 375}},
+    {"null", true, {}, {0, 0, 594, 375}},
 };
 
 bool Inside(const RECT& r, int x, int y) {
