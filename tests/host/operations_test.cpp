@@ -192,13 +192,13 @@ TEST(OperationsTest, PenAndBrushRecordsAndRefusals) {
     Check(LineColourAt(10, 10) == 0xFFFFFF, "the white pen stays in use");
     SetPenStyle(PenSolid);
     Check(LineColourAt(10, 11) == 0x0000FF, "the next build carries the whole record");
-    // A style the platform refuses makes every pen change fail until it is mended.
+    // A style with no name is stored unchanged; the platform takes it as solid.
     SetPenStyle(99);
     Check(tesselo::PenRecord.lopnStyle == 99, "the style is stored unchanged");
     SetPenColor(0x00FF00);
-    Check(LineColourAt(10, 12) == 0x0000FF, "pen changes fail while the style is refused");
+    Check(LineColourAt(10, 12) == 0x00FF00, "an unnamed style draws solid");
     SetPenStyle(PenSolid);
-    Check(LineColourAt(10, 13) == 0x00FF00, "a valid style brings the record back");
+    Check(LineColourAt(10, 13) == 0x00FF00, "and solid again draws the same");
     // Null pen, then colour, then solid: red without another colour call.
     SetPenStyle(PenNull);
     SetPenColor(0x0000FF);
