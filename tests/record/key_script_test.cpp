@@ -1,0 +1,86 @@
+#include "key_script.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace record {
+namespace {
+
+TEST(KeyScript, ReadsEventsInFrameOrder) {
+  const std::string text =
+      "# launcher to the right wall, then fire\n"
+      "  1 down Right   # held\n"
+      "40 up right\n"
+      "41 DOWN space\n"
+      "\n"
+      "30 down 70\r\n"
+      "30 up F\n"
+      "45 down esc\n";
+  std::vector<KeyEvent> events;
+  std::string error;
+  ASSERT_TRUE(ParseKeyScript(text, "keys.txt", events, error)) << error;
+  const std::vector<KeyEvent> expected = {{1, 39, true},   {30, 70, true}, {30, 70, false},
+                                          {40, 39, false}, {41, 32, true}, {45, 27, true}};
+  EXPECT_EQ(events, expected);
+}
+
+TEST(KeyScript, KeyNamesAndNumbers) {
+  const std::pair<const char*, int> cases[] = {
+      {"Left", 37},  {"UP", 38},    {"down", 40},    {"Esc", 27},  {"Escape", 27},
+      {"Space", 32}, {"Enter", 13}, {"Alt", 18},     {"S", 83},    {"f", 70},
+      {"F1", 112},   {"F12", 123},  {"1", 1},        {"255", 255}, {"0", 0},
+      {"256", 0},    {"F13", 0},    {"Spacebar", 0}, {"-1", 0},    {"SS", 0},
+  };
+  for (const auto& [name, code] : cases) EXPECT_EQ(KeyCodeOf(name), code) << name;
+}
+
+TEST(KeyScript, FaultsNameFileLineAndWhat) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1 down\n", "k.txt:1: expected 'FRAME down KEY' or 'FRAME up KEY'"},
+      {"1 down Right extra\n", "k.txt:1: expected 'FRAME down KEY' or 'FRAME up KEY'"},
+      {"# ok\n\n0 down Right\n", "k.txt:3: frame '0' is not a number from 1 to 2147483647"},
+      {"-3 down Right\n", "k.txt:1: frame '-3' is not a number from 1 to 2147483647"},
+      {"x down Right\n", "k.txt:1: frame 'x' is not a number from 1 to 2147483647"},
+      {"2147483648 down Right\n",
+       "k.txt:1: frame '2147483648' is not a number from 1 to 2147483647"},
+      {"99999999999999999999 up Up\n",
+       "k.txt:1: frame '99999999999999999999' is not a number from 1 to 2147483647"},
+      {"5 press Right\n", "k.txt:1: 'press' is neither 'down' nor 'up'"},
+      {"1 down Left\n2 up Sideways\n", "k.txt:2: unknown key 'Sideways'"},
+      {"1 down 256\n", "k.txt:1: key code 256 is not from 1 to 255"},
+      {"1 down 0\n", "k.txt:1: key code 0 is not from 1 to 255"},
+  };
+  for (const auto& [text, message] : cases) {
+    std::vector<KeyEvent> events = {{9, 9, true}};
+    std::string error;
+    EXPECT_FALSE(ParseKeyScript(text, "k.txt", events, error)) << text;
+    EXPECT_EQ(error, message) << text;
+    EXPECT_EQ(events.size(), 1u) << "events are left alone on a fault: " << text;
+  }
+}
+
+TEST(KeyScript, EmptyScriptPressesNothing) {
+  std::vector<KeyEvent> events;
+  std::string error;
+  ASSERT_TRUE(ParseKeyScript("# nothing\n   \n", "k.txt", events, error));
+  EXPECT_TRUE(events.empty());
+}
+
+TEST(KeyScript, FilesThatCannotBeRead) {
+  const std::string missing = testing::TempDir() + "no-such-keys.txt";
+  std::vector<KeyEvent> events;
+  std::string error;
+  EXPECT_FALSE(ReadKeyScript(missing, events, error));
+  EXPECT_EQ(error, missing + ": cannot open: No such file or directory");
+  EXPECT_FALSE(ReadKeyScript(testing::TempDir(), events, error));
+  EXPECT_EQ(error, testing::TempDir() + ": cannot open: is a folder");
+
+  const std::string bad = testing::TempDir() + "bad-keys.txt";
+  std::ofstream(bad) << "1 down Right\n2 dwn Right\n";
+  EXPECT_FALSE(ReadKeyScript(bad, events, error));
+  EXPECT_EQ(error, bad + ":2: 'dwn' is neither 'down' nor 'up'");
+}
+
+}  // namespace
+}  // namespace record

@@ -1,0 +1,43 @@
+// Runs the real tesselo-record program and reads what it wrote.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "png_io.h"
+
+namespace record_test {
+
+struct Outcome {
+  int exitCode;
+  std::string errors;  // what it wrote to standard error
+};
+
+// Runs tesselo-record with the arguments (joined by blanks, quoted as given)
+// in a folder made empty for the test; paths in args are relative to it.
+Outcome RunRecorder(const std::string& folder, const std::string& args);
+
+// A fresh empty folder under the test's temporary folder.
+std::string FreshFolder(const std::string& name);
+
+// Writes text to folder/name.
+void WriteFile(const std::string& folder, const std::string& name, const std::string& text);
+std::string ReadBytes(const std::string& path);
+
+// The names of the files in a folder, sorted.
+std::vector<std::string> FileNames(const std::string& folder);
+
+// The picture in folder/frame-NNNNN.png.
+image::Image Frame(const std::string& folder, int frame);
+
+// Every frame of a GIF as shown by a player (frames drawn over each other,
+// transparent pixels leaving what was there), with each frame's delay in
+// hundredths of a second.
+struct GifFrames {
+  std::vector<image::Image> pictures;
+  std::vector<int> delays;
+};
+GifFrames ReadGif(const std::string& path);
+
+}  // namespace record_test

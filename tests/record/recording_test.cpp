@@ -1,0 +1,148 @@
+// Recordings of the demo made by the real tesselo-record program.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "recording_run.h"
+
+namespace record_test {
+namespace {
+
+// Launcher to the right, a missile fired on the way, a pause, then left.
+constexpr char kBusyKeys[] =
+    "1 down Right\n"
+    "12 down Space\n"
+    "14 up Space\n"
+    "30 up Right\n"
+    "38 down S\n";
+
+TEST(Recording, SameSeedAndKeysGiveTheSameBytes) {
+  std::string folders[2];
+  for (int run = 0; run < 2; ++run) {
+    folders[run] = FreshFolder("same-" + std::to_string(run));
+    WriteFile(folders[run], "keys.txt", kBusyKeys);
+    Outcome out =
+        RunRecorder(folders[run], "--frames 45 --seed 12345 --keys keys.txt --png p --gif a.gif");
+    ASSERT_EQ(out.exitCode, 0) << out.errors;
+    EXPECT_EQ(out.errors, "") << "no progress line when standard error is no terminal";
+  }
+  EXPECT_EQ(ReadBytes(folders[0] + "/a.gif"), ReadBytes(folders[1] + "/a.gif"));
+  ASSERT_EQ(FileNames(folders[0] + "/p"), FileNames(folders[1] + "/p"));
+  for (const std::string& name : FileNames(folders[0] + "/p"))
+    EXPECT_EQ(ReadBytes(folders[0] + "/p/" + name), ReadBytes(folders[1] + "/p/" + name)) << name;
+}
+
+TEST(Recording, GifShowsThePicturesOfThePngFiles) {
+  const std::string folder = FreshFolder("gif-content");
+  WriteFile(folder, "keys.txt", kBusyKeys);
+  Outcome out = RunRecorder(folder, "--frames 45 --seed 99 --keys keys.txt --png p --gif a.gif");
+  ASSERT_EQ(out.exitCode, 0) << out.errors;
+  GifFrames gif = ReadGif(folder + "/a.gif");
+  ASSERT_EQ(gif.pictures.size(), 45u);
+  for (int frame = 1; frame <= 45; ++frame) {
+    image::Image png = Frame(folder + "/p", frame);
+    ASSERT_EQ(png.width, 594);
+    ASSERT_EQ(png.height, 375);
+    EXPECT_TRUE(gif.pictures[frame - 1].pixels == png.pixels) << "frame " << frame;
+    EXPECT_EQ(gif.delays[frame - 1], 3) << "the demo's 30 ms a frame, frame " << frame;
+  }
+}
+
+TEST(Recording, KeepsEveryKthFrameAtThePace) {
+  const std::string folder = FreshFolder("every");
+  Outcome out = RunRecorder(folder, "--frames 7 --every 2 --seed 5 --png p --gif a.gif");
+  ASSERT_EQ(out.exitCode, 0) << out.errors;
+  EXPECT_EQ(FileNames(folder + "/p"),
+            (std::vector<std::string>{"frame-00002.png", "frame-00004.png", "frame-00006.png"}));
+  GifFrames gif = ReadGif(folder + "/a.gif");
+  EXPECT_EQ(gif.delays, (std::vector<int>{6, 6, 6}));
+  ASSERT_EQ(gif.pictures.size(), 3u);
+  EXPECT_TRUE(gif.pictures[2].pixels == Frame(folder + "/p", 6).pixels);
+}
+
+TEST(Recording, WritesDemoGifWhenNoOutputIsNamed) {
+  const std::string folder = FreshFolder("default");
+  Outcome out = RunRecorder(folder, "--frames 3");
+  ASSERT_EQ(out.exitCode, 0) << out.errors;
+  EXPECT_EQ(FileNames(folder), std::vector<std::string>{"demo.gif"});
+  EXPECT_EQ(ReadGif(folder + "/demo.gif").pictures.size(), 3u);
+}
+
+// The first frame whose picture differs between two recordings of 10 frames
+// with the same seed, or none.
+std::optional<int> FirstDifference(const std::string& name, const std::string& keysA,
+                                   const std::string& keysB) {
+  std::string folders[2];
+  const std::string keys[2] = {keysA, keysB};
+  for (int run = 0; run < 2; ++run) {
+    folders[run] = FreshFolder(name + "-" + std::to_string(run));
+    WriteFile(folders[run], "keys.txt", keys[run]);
+    Outcome out = RunRecorder(folders[run], "--frames 10 --seed 3 --keys keys.txt --png p");
+    EXPECT_EQ(out.exitCode, 0) << out.errors;
+  }
+  for (int frame = 1; frame <= 10; ++frame)
+    if (Frame(folders[0] + "/p", frame).pixels != Frame(folders[1] + "/p", frame).pixels)
+      return frame;
+  return std::nullopt;
+}
+
+TEST(Recording, KeysTakeEffectInTheirFrame) {
+  struct Case {
+    const char* name;
+    const char* keysA;
+    const char* keysB;
+    std::optional<int> firstDifference;
+  };
+  const Case cases[] = {
+      {"right-at-3", "", "3 down Right\n", 3},
+      {"right-at-1", "", "1 down Right\n", 1},
+      {"fire-at-1", "", "1 down Space\n", 1},
+      {"release-at-4", "1 down F\n", "1 down F\n4 up F\n", 4},
+      {"release-late", "2 down Left\n2 down Right\n6 up Left\n",
+       "2 down Left\n2 down Right\n7 up Left\n", 6},
+      {"key-code", "2 down Right\n5 down Up\n", "2 down 39\n5 down 38\n", std::nullopt},
+      {"key-after-end", "", "11 down Right\n", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FirstDifference(c.name, c.keysA, c.keysB), c.firstDifference) << c.name;
+}
+
+TEST(Recording, EscEndsTheProgramEarly) {
+  const std::string folder = FreshFolder("esc");
+  WriteFile(folder, "keys.txt", "5 down Esc\n");
+  Outcome out = RunRecorder(folder, "--frames 10 --seed 1 --keys keys.txt --png p --gif a.gif");
+  EXPECT_EQ(out.exitCode, 0);
+  EXPECT_EQ(out.errors, "tesselo-record: the program ended after frame 4 of 10\n");
+  EXPECT_EQ(FileNames(folder + "/p").back(), "frame-00004.png");
+  EXPECT_EQ(ReadGif(folder + "/a.gif").pictures.size(), 4u);
+}
+
+TEST(Recording, BadInputEndsWithOneLineAndNoOutput) {
+  struct Case {
+    const char* args;
+    int exitCode;
+    const char* errors;
+  };
+  const Case cases[] = {
+      {"--keys keys.txt", 2, "tesselo-record: keys.txt:2: unknown key 'Sideways'\n"},
+      {"--keys none.txt", 2, "tesselo-record: none.txt: cannot open: No such file or directory\n"},
+      {"--frames 0", 2, "tesselo-record: --frames '0' is not a number from 1 to 2147483647\n"},
+      {"--gif", 2, "tesselo-record: --gif needs a value\n"},
+      {"--png keys.txt", 1, "tesselo-record: keys.txt: not a folder\n"},
+      {"--png keys.txt/p", 1,
+       "tesselo-record: keys.txt/p: cannot make the folder: Not a directory\n"},
+      {"--gif no/such/folder/a.gif --frames 2", 1,
+       "tesselo-record: no/such/folder/a.gif: cannot create: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = FreshFolder("bad");
+    WriteFile(folder, "keys.txt", "1 down Right\n2 down Sideways\n");
+    Outcome out = RunRecorder(folder, c.args);
+    EXPECT_EQ(out.exitCode, c.exitCode) << c.args;
+    EXPECT_EQ(out.errors, c.errors) << c.args;
+    EXPECT_EQ(FileNames(folder), std::vector<std::string>{"keys.txt"}) << c.args;
+  }
+}
+
+}  // namespace
+}  // namespace record_test

@@ -1,0 +1,211 @@
+// GIF frames: the bounding box of the change, with a colour table of its own
+// (exact up to 256 colours, else a median-cut table from giflib), left in
+// place for the next frame (no disposal).
+#include "gif_animation.h"
+
+#include <fcntl.h>
+#include <gif_lib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace record {
+namespace {
+
+struct Box {
+  int left, top, right, bottom;  // right and bottom exclusive
+  bool Empty() const { return left >= right; }
+};
+
+Box ChangedBox(const GifAnimation& gif, const uint32_t* pixels, bool first) {
+  if (first) return {0, 0, gif.width, gif.height};
+  Box b{gif.width, gif.height, 0, 0};
+  for (int y = 0; y < gif.height; ++y) {
+    const uint32_t* now = pixels + static_cast<size_t>(y) * gif.width;
+    const uint32_t* was = gif.shown.data() + static_cast<size_t>(y) * gif.width;
+    if (std::memcmp(now, was, gif.width * sizeof(uint32_t)) == 0) continue;
+    int x0 = 0, x1 = gif.width;
+    while (now[x0] == was[x0]) ++x0;
+    while (now[x1 - 1] == was[x1 - 1]) --x1;
+    b = {std::min(b.left, x0), std::min(b.top, y), std::max(b.right, x1), y + 1};
+  }
+  return b;
+}
+
+bool Fail(std::string& error, const char* what, int code) {
+  error = std::string(what) + ": " + (GifErrorString(code) ? GifErrorString(code) : "error");
+  return false;
+}
+
+// Marks a box pixel that the frame leaves as it was shown; such pixels get
+// the transparent index, so long runs of them cost almost nothing.
+constexpr uint32_t kUnchanged = 0xFF000000;
+
+// Indexes of the box's pixels into a colour table made for them.
+struct Indexed {
+  std::vector<GifByteType> index;
+  std::vector<GifColorType> colors;
+  int transparent = NO_TRANSPARENT_COLOR;
+};
+
+GifColorType ColorOf(uint32_t c) {
+  return {static_cast<GifByteType>(c >> 16), static_cast<GifByteType>(c >> 8),
+          static_cast<GifByteType>(c)};
+}
+
+// Exact when the box has at most 256 values (the mark counting as one).
+bool IndexExact(const std::vector<uint32_t>& box, Indexed& out) {
+  std::vector<uint32_t> palette(box);
+  std::sort(palette.begin(), palette.end());
+  palette.erase(std::unique(palette.begin(), palette.end()), palette.end());
+  if (palette.size() > 256) return false;
+  for (uint32_t c : palette) out.colors.push_back(ColorOf(c));
+  if (palette.back() == kUnchanged) out.transparent = static_cast<int>(palette.size()) - 1;
+  out.index.reserve(box.size());
+  for (uint32_t c : box)
+    out.index.push_back(static_cast<GifByteType>(
+        std::lower_bound(palette.begin(), palette.end(), c) - palette.begin()));
+  return true;
+}
+
+// A median-cut table of the box's real colours, without transparency.
+bool IndexQuantized(const std::vector<uint32_t>& box, int w, int h, Indexed& out) {
+  std::vector<GifByteType> r(box.size()), g(box.size()), b(box.size());
+  for (size_t i = 0; i < box.size(); ++i) {
+    GifColorType c = ColorOf(box[i]);
+    r[i] = c.Red;
+    g[i] = c.Green;
+    b[i] = c.Blue;
+  }
+  int size = 256;
+  out.colors.assign(256, GifColorType{});
+  out.index.assign(box.size(), 0);
+  if (GifQuantizeBuffer(static_cast<unsigned>(w), static_cast<unsigned>(h), &size, r.data(),
+                        g.data(), b.data(), out.index.data(), out.colors.data()) != GIF_OK)
+    return false;
+  out.colors.resize(static_cast<size_t>(std::max(size, 1)));
+  return true;
+}
+
+bool WriteFrame(GifAnimation& gif, const uint32_t* pixels, int delayCs, std::string& error) {
+  const bool first = gif.shown.empty();
+  Box b = ChangedBox(gif, pixels, first);
+  if (b.Empty()) b = {0, 0, 1, 1};  // nothing changed: one pixel carries the delay
+  const int w = b.right - b.left, h = b.bottom - b.top;
+  std::vector<uint32_t> box, marked;
+  box.reserve(static_cast<size_t>(w) * h);
+  for (int y = b.top; y < b.bottom; ++y)
+    box.insert(box.end(), pixels + static_cast<size_t>(y) * gif.width + b.left,
+               pixels + static_cast<size_t>(y) * gif.width + b.right);
+  marked = box;
+  if (!first)
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        size_t i = static_cast<size_t>(y) * w + x;
+        if (box[i] == gif.shown[static_cast<size_t>(b.top + y) * gif.width + b.left + x])
+          marked[i] = kUnchanged;
+      }
+
+  Indexed indexed;
+  if (!IndexExact(marked, indexed) && !IndexQuantized(box, w, h, indexed)) {
+    error = "GIF colour quantization failed";
+    return false;
+  }
+  int tableSize = 2;
+  while (tableSize < static_cast<int>(indexed.colors.size())) tableSize *= 2;
+  indexed.colors.resize(static_cast<size_t>(tableSize), GifColorType{});
+  ColorMapObject* map = GifMakeMapObject(tableSize, indexed.colors.data());
+  if (!map) {
+    error = "GIF colour table: out of memory";
+    return false;
+  }
+
+  GraphicsControlBlock control{};
+  control.DisposalMode = DISPOSE_DO_NOT;
+  control.DelayTime = delayCs;
+  control.TransparentColor = indexed.transparent;
+  GifByteType extension[4];
+  const size_t length = EGifGCBToExtension(&control, extension);
+  bool ok = EGifPutExtension(gif.file, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length),
+                             extension) == GIF_OK &&
+            EGifPutImageDesc(gif.file, b.left, b.top, w, h, false, map) == GIF_OK;
+  for (int y = 0; ok && y < h; ++y)
+    ok = EGifPutLine(gif.file, indexed.index.data() + static_cast<size_t>(y) * w, w) == GIF_OK;
+  GifFreeMapObject(map);
+  if (!ok) return Fail(error, "GIF frame", gif.file->Error);
+
+  gif.shown.assign(pixels, pixels + static_cast<size_t>(gif.width) * gif.height);
+  gif.lastDelayCs = delayCs;
+  return true;
+}
+
+bool WritePending(GifAnimation& gif, int delayCs, std::string& error) {
+  if (!gif.hasPending) return true;
+  gif.hasPending = false;
+  return WriteFrame(gif, gif.pending.data(), delayCs, error);
+}
+
+int64_t Centiseconds(int64_t ms) { return ms / 10; }
+
+}  // namespace
+
+bool GifBegin(GifAnimation& gif, const std::string& path, int width, int height,
+              std::string& error) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = path + ": cannot create: " + std::strerror(errno);
+    return false;
+  }
+  int code = 0;
+  GifFileType* file = EGifOpenFileHandle(fd, &code);  // takes the descriptor
+  if (!file) {
+    close(fd);
+    error = path + ": " + (GifErrorString(code) ? GifErrorString(code) : "cannot create");
+    return false;
+  }
+  gif = GifAnimation{};
+  gif.file = file;
+  gif.width = width;
+  gif.height = height;
+  EGifSetGifVersion(file, true);
+  // The screen, then the application block that makes players loop.
+  static const GifByteType kLoopForever[] = {1, 0, 0};
+  bool ok = EGifPutScreenDesc(file, width, height, 8, 0, nullptr) == GIF_OK &&
+            EGifPutExtensionLeader(file, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+            EGifPutExtensionBlock(file, 11, "NETSCAPE2.0") == GIF_OK &&
+            EGifPutExtensionBlock(file, 3, kLoopForever) == GIF_OK &&
+            EGifPutExtensionTrailer(file) == GIF_OK;
+  if (!ok) {
+    Fail(error, path.c_str(), file->Error);
+    EGifCloseFile(file, &code);
+    gif.file = nullptr;
+    return false;
+  }
+  return true;
+}
+
+bool GifAddPicture(GifAnimation& gif, const uint32_t* pixels, int64_t atMs, std::string& error) {
+  const size_t count = static_cast<size_t>(gif.width) * gif.height;
+  if (gif.hasPending && std::equal(pixels, pixels + count, gif.pending.begin())) return true;
+  if (gif.hasPending) {
+    const int delay = static_cast<int>(
+        std::min<int64_t>(Centiseconds(atMs) - Centiseconds(gif.pendingMs), 65535));
+    if (!WritePending(gif, delay, error)) return false;
+  }
+  gif.pending.assign(pixels, pixels + count);
+  gif.pendingMs = atMs;
+  gif.hasPending = true;
+  return true;
+}
+
+bool GifEnd(GifAnimation& gif, std::string& error) {
+  bool ok = WritePending(gif, gif.lastDelayCs, error);
+  int code = 0;
+  if (EGifCloseFile(gif.file, &code) != GIF_OK && ok) ok = Fail(error, "GIF close", code);
+  gif.file = nullptr;
+  return ok;
+}
+
+}  // namespace record

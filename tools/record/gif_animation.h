@@ -1,0 +1,34 @@
+// Animated GIF files of window pictures, written as the pictures come.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GifFileType;
+
+namespace record {
+
+// One animation being written. Each picture is stored as the area that
+// changed since the picture before it; a picture equal to the one before
+// only lengthens that one's time. The animation loops.
+struct GifAnimation {
+  GifFileType* file = nullptr;
+  int width = 0, height = 0;
+  std::vector<uint32_t> shown;    // what the written frames add up to
+  std::vector<uint32_t> pending;  // the newest picture, written when its time is known
+  bool hasPending = false;
+  int64_t pendingMs = 0;  // when the pending picture appears
+  int lastDelayCs = 0;    // the delay of the frame written last
+};
+
+// Creates the file for pictures of width x height.
+bool GifBegin(GifAnimation& gif, const std::string& path, int width, int height,
+              std::string& error);
+// Adds a picture (top-down rows of 0x00RRGGBB) that appears at atMs.
+bool GifAddPicture(GifAnimation& gif, const uint32_t* pixels, int64_t atMs, std::string& error);
+// Writes the last picture, shown as long as the one before it, and closes
+// the file.
+bool GifEnd(GifAnimation& gif, std::string& error);
+
+}  // namespace record

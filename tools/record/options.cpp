@@ -1,0 +1,83 @@
+#include "options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+
+namespace record {
+namespace {
+
+// A decimal number of digits only, from lo to hi.
+bool ParseNumber(const std::string& s, uint64_t lo, uint64_t hi, uint64_t& value) {
+  if (s.empty() || s.size() > 19 ||
+      !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  value = std::stoull(s);
+  return value >= lo && value <= hi;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, const char* const* argv, const std::string& defaultGif,
+                  Options& options, std::string& error) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "-h" || arg == "--help") {
+      o.help = true;
+      continue;
+    }
+    if (arg != "--frames" && arg != "--seed" && arg != "--keys" && arg != "--png" &&
+        arg != "--gif" && arg != "--every") {
+      error = "unknown argument '" + arg + "' (see --help)";
+      return false;
+    }
+    if (i + 1 >= argc || std::string(argv[i + 1]).empty()) {
+      error = arg + " needs a value";
+      return false;
+    }
+    const std::string value = argv[++i];
+    uint64_t n = 0;
+    if (arg == "--frames" || arg == "--every") {
+      if (!ParseNumber(value, 1, INT_MAX, n)) {
+        error = arg + " '" + value + "' is not a number from 1 to " + std::to_string(INT_MAX);
+        return false;
+      }
+      (arg == "--frames" ? o.frames : o.every) = static_cast<int>(n);
+    } else if (arg == "--seed") {
+      if (!ParseNumber(value, 0, UINT32_MAX, n)) {
+        error = "--seed '" + value + "' is not a number from 0 to " + std::to_string(UINT32_MAX);
+        return false;
+      }
+      o.seed = static_cast<uint32_t>(n);
+    } else if (arg == "--keys") {
+      o.keys = value;
+    } else if (arg == "--png") {
+      o.pngDir = value;
+    } else {
+      o.gif = value;
+    }
+  }
+  if (o.gif.empty() && o.pngDir.empty()) o.gif = defaultGif;
+  options = o;
+  return true;
+}
+
+std::string UsageText(const std::string& program, const std::string& defaultGif) {
+  return "usage: " + program +
+         " [--frames N] [--seed S] [--keys FILE] [--png DIR] [--gif FILE] [--every K]\n"
+         "Runs the program on the headless window with a virtual clock and records it.\n"
+         "  --frames N   record N frames (default 300); a frame ends where the program\n"
+         "               calls Delay\n"
+         "  --seed S     the clock starts at S seconds, so Randomize at the start seeds\n"
+         "               with S (default: the current time)\n"
+         "  --keys FILE  key events, one a line: 'FRAME down KEY' or 'FRAME up KEY'\n"
+         "  --png DIR    the picture of every K-th frame as DIR/frame-NNNNN.png\n"
+         "  --gif FILE   an animated GIF of the same frames at the program's pace\n"
+         "               (default " +
+         defaultGif +
+         " when neither --gif nor --png is given)\n"
+         "  --every K    keep every K-th frame (default 1)\n";
+}
+
+}  // namespace record

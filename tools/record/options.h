@@ -1,0 +1,28 @@
+// The recorder's command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace record {
+
+struct Options {
+  int frames = 300;
+  std::optional<uint32_t> seed;  // none: from the clock, as the program does
+  std::string keys;              // key script; empty: no key is pressed
+  std::string pngDir;            // empty: no PNG files
+  std::string gif;               // empty: no GIF
+  int every = 1;
+  bool help = false;
+};
+
+// Parses argv[1..argc-1]. The GIF goes to defaultGif unless --gif or --png
+// names an output. Returns false with a one-line reason on a bad argument.
+bool ParseOptions(int argc, const char* const* argv, const std::string& defaultGif,
+                  Options& options, std::string& error);
+
+// The usage text for --help, with the program's name.
+std::string UsageText(const std::string& program, const std::string& defaultGif);
+
+}  // namespace record

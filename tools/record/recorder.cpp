@@ -1,0 +1,181 @@
+// A recording: the sleep hook ends each frame. The window's thread has caught
+// up when it runs, so the shown pixels are the frame's picture; the hook
+// writes it, then puts down the keys of the next frame and waits until the
+// window's thread has taken them. After the last frame it presses the
+// window's close button.
+#include "recorder.h"
+
+#include <unistd.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include "gif_animation.h"
+#include "key_script.h"
+#include "options.h"
+#include "png_io.h"
+#include "tesselo_platform.h"
+
+namespace record {
+namespace {
+
+constexpr int kIdleWaitMs = 5000;
+
+struct Recording {
+  std::mutex mutex;  // the drawing thread's hook against the main thread's finish
+  Options options;
+  std::string program;
+  std::vector<KeyEvent> events;
+  size_t nextEvent = 0;
+  int frame = 0;  // frames ended so far
+  bool finished = false;
+  bool gifOpen = false;
+  GifAnimation gif;
+  image::Image picture;
+  std::string error;  // the first failure while recording
+  bool progress = false;
+};
+
+// The recording of this process. Owned by RecordMain; the drawing thread
+// reaches it through the sleep hook and the RunDemo wrapper.
+Recording* Active = nullptr;
+
+// Puts down or up the keys of `frame` and waits until the window has them.
+void PressKeysOf(Recording& r, int frame) {
+  bool any = false;
+  for (; r.nextEvent < r.events.size() && r.events[r.nextEvent].frame <= frame; ++r.nextEvent) {
+    if (r.events[r.nextEvent].frame < frame) continue;
+    TesseloHeadlessKey(r.events[r.nextEvent].virtualKey, r.events[r.nextEvent].down ? 1 : 0);
+    any = true;
+  }
+  if (any) TesseloHeadlessWaitIdle(kIdleWaitMs);
+}
+
+bool WritePicture(Recording& r) {
+  image::Image& p = r.picture;
+  if (!TesseloHeadlessClientSize(&p.width, &p.height) || p.width <= 0 || p.height <= 0) {
+    r.error = "the program has no window to record";
+    return false;
+  }
+  p.pixels.assign(static_cast<size_t>(p.width) * p.height, 0);
+  TesseloHeadlessShownPixels(p.pixels.data(), p.width, p.height);
+  if (!r.options.pngDir.empty()) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%05d.png", r.frame);
+    if (!image::WritePng(r.options.pngDir + name, p, r.error)) return false;
+  }
+  if (!r.options.gif.empty()) {
+    if (!r.gifOpen && !GifBegin(r.gif, r.options.gif, p.width, p.height, r.error)) return false;
+    r.gifOpen = true;
+    if (!GifAddPicture(r.gif, p.pixels.data(), TesseloVirtualMilliseconds(), r.error)) return false;
+  }
+  return true;
+}
+
+// Ends the outputs once; called with the mutex held.
+void Finish(Recording& r) {
+  if (r.finished) return;
+  r.finished = true;
+  if (r.gifOpen) {
+    std::string error;
+    if (!GifEnd(r.gif, error) && r.error.empty()) r.error = error;
+    r.gifOpen = false;
+  }
+  if (r.progress) std::fprintf(stderr, "\n");
+}
+
+void EndOfFrame(void* user) {
+  Recording& r = *static_cast<Recording*>(user);
+  std::lock_guard lock(r.mutex);
+  if (r.finished) return;
+  ++r.frame;
+  if (r.progress)
+    std::fprintf(stderr, "\r%s: frame %d of %d", r.program.c_str(), r.frame, r.options.frames);
+  const bool kept = r.frame % r.options.every == 0;
+  if ((kept && !WritePicture(r)) || r.frame == r.options.frames) {
+    Finish(r);
+    TesseloHeadlessClose();
+    return;
+  }
+  PressKeysOf(r, r.frame + 1);
+}
+
+bool PrepareOutputs(const Options& o, std::string& error) {
+  if (o.pngDir.empty()) return true;
+  std::error_code ec;
+  if (std::filesystem::exists(o.pngDir, ec) && !std::filesystem::is_directory(o.pngDir, ec)) {
+    error = o.pngDir + ": not a folder";
+    return false;
+  }
+  std::filesystem::create_directories(o.pngDir, ec);
+  if (!std::filesystem::is_directory(o.pngDir, ec)) {
+    error = o.pngDir + ": cannot make the folder" + (ec ? ": " + ec.message() : "");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RecordMain(int argc, const char* const* argv, const std::string& defaultGif) {
+  static Recording r;
+  r.program = std::filesystem::path(argc > 0 ? argv[0] : "record").filename().string();
+  std::string error;
+  if (!ParseOptions(argc, argv, defaultGif, r.options, error)) {
+    std::fprintf(stderr, "%s: %s\n", r.program.c_str(), error.c_str());
+    return 2;
+  }
+  if (r.options.help) {
+    std::fputs(UsageText(r.program, defaultGif).c_str(), stdout);
+    return 0;
+  }
+  if (!r.options.keys.empty() && !ReadKeyScript(r.options.keys, r.events, error)) {
+    std::fprintf(stderr, "%s: %s\n", r.program.c_str(), error.c_str());
+    return 2;
+  }
+  if (!PrepareOutputs(r.options, error)) {
+    std::fprintf(stderr, "%s: %s\n", r.program.c_str(), error.c_str());
+    return 1;
+  }
+  r.progress = isatty(STDERR_FILENO) != 0;
+
+  // The calendar of the virtual clock starts at the seed, so a Randomize
+  // before the first second of delays seeds the generator with it.
+  const int64_t start = r.options.seed ? int64_t{*r.options.seed} : int64_t{time(nullptr)};
+  TesseloUseHeadless();
+  TesseloUseVirtualClock(start);
+  Active = &r;
+  TesseloSetSleepHook(EndOfFrame, &r);
+  int code = WinMain(nullptr, nullptr, const_cast<char*>(""), 1);
+
+  std::lock_guard lock(r.mutex);
+  const bool early = !r.finished;
+  Finish(r);
+  if (!r.error.empty()) {
+    std::fprintf(stderr, "%s: %s\n", r.program.c_str(), r.error.c_str());
+    return 1;
+  }
+  if (early && code == 0)
+    std::fprintf(stderr, "%s: the program ended after frame %d of %d\n", r.program.c_str(), r.frame,
+                 r.options.frames);
+  return code;
+}
+
+}  // namespace record
+
+// The body of the program, renamed by the link (--wrap=RunDemo): keys of
+// frame 1 go down before it reads them, and a body that returns without
+// closing the window still ends the recording.
+extern "C" void __real_RunDemo(void);
+extern "C" void __wrap_RunDemo(void) {
+  using record::Active;
+  if (Active) {
+    std::lock_guard lock(Active->mutex);
+    record::PressKeysOf(*Active, 1);
+  }
+  __real_RunDemo();
+  TesseloHeadlessClose();
+}
