@@ -153,8 +153,12 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
 
 HGDIOBJ WINAPI GetStockObject(int index) { return index < 0 ? nullptr : gdi::StockObject(index); }
 
-HPEN WINAPI CreatePenIndirect(const LOGPEN* record) {
-  if (platform::CallFails("CreatePenIndirect")) return nullptr;
+namespace {
+
+// The builders behind the exported calls, so that one exported call made
+// through another does not count as a call of its own (an injected failure
+// of CreateBrushIndirect must not be spent on CreateSolidBrush).
+HPEN BuildPen(const LOGPEN* record) {
   if (!record) return nullptr;
   // Every style and width is taken. The dash styles draw dashed only on a
   // one-pixel pen (width -1..1, or INT_MIN, whose magnitude does not fit);
@@ -170,13 +174,7 @@ HPEN WINAPI CreatePenIndirect(const LOGPEN* record) {
   return static_cast<HPEN>(h);
 }
 
-HPEN WINAPI CreatePen(int style, int width, COLORREF color) {
-  LOGPEN record{static_cast<UINT>(style), {width, 0}, color};
-  return CreatePenIndirect(&record);
-}
-
-HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* record) {
-  if (platform::CallFails("CreateBrushIndirect")) return nullptr;
+HBRUSH BuildBrush(const LOGBRUSH* record) {
   if (!record) return nullptr;
   gdi::BrushState b{record->lbStyle, gdi::SurfaceColor(record->lbColor), 0};
   switch (record->lbStyle) {
@@ -198,10 +196,28 @@ HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* record) {
   return static_cast<HBRUSH>(h);
 }
 
+}  // namespace
+
+HPEN WINAPI CreatePenIndirect(const LOGPEN* record) {
+  if (platform::CallFails("CreatePenIndirect")) return nullptr;
+  return BuildPen(record);
+}
+
+HPEN WINAPI CreatePen(int style, int width, COLORREF color) {
+  if (platform::CallFails("CreatePen")) return nullptr;
+  LOGPEN record{static_cast<UINT>(style), {width, 0}, color};
+  return BuildPen(&record);
+}
+
+HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* record) {
+  if (platform::CallFails("CreateBrushIndirect")) return nullptr;
+  return BuildBrush(record);
+}
+
 HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
   if (platform::CallFails("CreateSolidBrush")) return nullptr;
   LOGBRUSH record{BS_SOLID, color, 0};
-  return CreateBrushIndirect(&record);
+  return BuildBrush(&record);
 }
 
 COLORREF WINAPI SetBkColor(HDC handle, COLORREF color) {
