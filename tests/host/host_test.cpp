@@ -89,7 +89,12 @@ TEST_F(HostTest, OperationsAfterClosingEndTheDrawingThread) {
   });
   auto run = [] {
     LOGPEN before{};
-    int code = RunHost([] { TesseloHeadlessClose(); });
+    int code = RunHost([] {
+      // The close button acts on a window that exists: wait for it first.
+      int w = 0, h = 0;
+      for (int i = 0; i < 500 && !TesseloHeadlessClientSize(&w, &h); ++i) Sleep(2);
+      TesseloHeadlessClose();
+    });
     for (int i = 0; i < 500 && !bodyEnded; ++i) Sleep(2);
     Check(bodyEnded, "the drawing thread ended");
     Check(tesselo::PenRecord.lopnColor == 0xFFFFFF, "the pen record is untouched");
