@@ -11,6 +11,7 @@
 #include "objects.h"
 #include "raster.h"
 #include "tesselo_platform.h"
+#include "trace.h"
 
 namespace {
 
@@ -24,6 +25,10 @@ constexpr int64_t kMaxBitmapPixels = int64_t{1} << 26;
 void PresentAll(const DcObject& dc) {
   if (dc.window) platform::PresentWindow(dc.window, {0, 0, dc.target.width, dc.target.height});
 }
+
+// Whether a call on this context goes into the drawing trace: memory
+// contexts only, while a trace is being written.
+bool Traced(const DcObject& dc) { return gdi::Tracing() && !dc.window; }
 
 void SelectStateFromPen(DcObject& dc, const gdi::PenObject& pen) { dc.state.pen = pen.pen; }
 void SelectStateFromBrush(DcObject& dc, const gdi::BrushObject& b) { dc.state.brush = b.brush; }
@@ -110,10 +115,12 @@ HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ object) {
   HGDIOBJ previous = nullptr;
   if (auto* pen = static_cast<gdi::PenObject*>(gdi::Lookup(object, Kind::Pen))) {
     SelectStateFromPen(*dc, *pen);
+    if (Traced(*dc)) gdi::TracePen(pen->pen);
     previous = dc->pen;
     dc->pen = object;
   } else if (auto* brush = static_cast<gdi::BrushObject*>(gdi::Lookup(object, Kind::Brush))) {
     SelectStateFromBrush(*dc, *brush);
+    if (Traced(*dc)) gdi::TraceBrush(brush->brush);
     previous = dc->brush;
     dc->brush = object;
   } else if (auto* bitmap = gdi::LookupBitmap(object)) {
@@ -224,6 +231,7 @@ COLORREF WINAPI SetBkColor(HDC handle, COLORREF color) {
   if (platform::CallFails("SetBkColor")) return CLR_INVALID;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return CLR_INVALID;
+  if (Traced(*dc)) gdi::TraceOp("SetBkColor", {gdi::TraceColor(color)});
   COLORREF old = dc->state.bkColor;
   dc->state.bkColor = color & 0x00FFFFFF;
   return old;
@@ -239,6 +247,7 @@ int WINAPI SetBkMode(HDC handle, int mode) {
   if (platform::CallFails("SetBkMode")) return 0;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc || (mode != OPAQUE && mode != TRANSPARENT)) return 0;
+  if (Traced(*dc)) gdi::TraceOp("SetBkMode", {mode});
   int old = dc->state.bkMode;
   dc->state.bkMode = mode;
   return old;
@@ -253,6 +262,7 @@ COLORREF WINAPI SetTextColor(HDC handle, COLORREF color) {
   if (platform::CallFails("SetTextColor")) return CLR_INVALID;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return CLR_INVALID;
+  if (Traced(*dc)) gdi::TraceOp("SetTextColor", {gdi::TraceColor(color)});
   COLORREF old = dc->state.textColor;
   dc->state.textColor = color & 0x00FFFFFF;
   return old;
@@ -269,6 +279,12 @@ BOOL WINAPI MoveToEx(HDC handle, int x, int y, LPPOINT previous) {
   if (!dc) return FALSE;
   if (previous) *previous = dc->state.pos;
   dc->state.pos = {x, y};
+  if (Traced(*dc)) {
+    if (dc->path.phase == gdi::Path::Phase::Open)
+      gdi::TracePathMove();
+    else
+      gdi::TraceOp("MoveToEx", {x, y});
+  }
   if (dc->path.phase == gdi::Path::Phase::Open)
     dc->path.points.push_back({double(x), double(y), gdi::PathPoint::MoveTo});
   return TRUE;
@@ -286,9 +302,11 @@ BOOL WINAPI LineTo(HDC handle, int x, int y) {
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;
   if (dc->path.phase == gdi::Path::Phase::Open) {
+    if (Traced(*dc)) gdi::TracePathLine(x, y);
     gdi::PathLineTo(dc->path, dc->state.pos, x, y);
     return TRUE;
   }
+  if (Traced(*dc)) gdi::TraceOp("LineTo", {x, y});
   bool ok = gdi::DrawLineTo(dc->target, dc->state, x, y);
   PresentAll(*dc);
   return ok;
@@ -298,6 +316,7 @@ BOOL WINAPI Rectangle(HDC handle, int x1, int y1, int x2, int y2) {
   if (platform::CallFails("Rectangle")) return FALSE;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;
+  if (Traced(*dc)) gdi::TraceOp("Rectangle", {x1, y1, x2, y2});
   bool ok = gdi::DrawRectangle(dc->target, dc->state, x1, y1, x2, y2);
   PresentAll(*dc);
   return ok;
@@ -307,6 +326,7 @@ BOOL WINAPI Ellipse(HDC handle, int x1, int y1, int x2, int y2) {
   if (platform::CallFails("Ellipse")) return FALSE;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;
+  if (Traced(*dc)) gdi::TraceOp("Ellipse", {x1, y1, x2, y2});
   bool ok = gdi::DrawEllipse(dc->target, dc->state, x1, y1, x2, y2);
   PresentAll(*dc);
   return ok;
@@ -316,6 +336,7 @@ BOOL WINAPI RoundRect(HDC handle, int x1, int y1, int x2, int y2, int w, int h) 
   if (platform::CallFails("RoundRect")) return FALSE;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;
+  if (Traced(*dc)) gdi::TraceOp("RoundRect", {x1, y1, x2, y2, w, h});
   bool ok = gdi::DrawRoundRect(dc->target, dc->state, x1, y1, x2, y2, w, h);
   PresentAll(*dc);
   return ok;
@@ -325,6 +346,7 @@ BOOL WINAPI Arc(HDC handle, int x1, int y1, int x2, int y2, int x3, int y3, int 
   if (platform::CallFails("Arc")) return FALSE;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;
+  if (Traced(*dc)) gdi::TraceOp("Arc", {x1, y1, x2, y2, x3, y3, x4, y4});
   bool ok = gdi::DrawArc(dc->target, dc->state, x1, y1, x2, y2, x3, y3, x4, y4);
   PresentAll(*dc);
   return ok;
@@ -334,6 +356,7 @@ BOOL WINAPI Pie(HDC handle, int x1, int y1, int x2, int y2, int x3, int y3, int 
   if (platform::CallFails("Pie")) return FALSE;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;
+  if (Traced(*dc)) gdi::TraceOp("Pie", {x1, y1, x2, y2, x3, y3, x4, y4});
   bool ok = gdi::DrawPie(dc->target, dc->state, x1, y1, x2, y2, x3, y3, x4, y4);
   PresentAll(*dc);
   return ok;
@@ -342,6 +365,7 @@ BOOL WINAPI Pie(HDC handle, int x1, int y1, int x2, int y2, int x3, int y3, int 
 COLORREF WINAPI SetPixel(HDC handle, int x, int y, COLORREF color) {
   if (platform::CallFails("SetPixel")) return CLR_INVALID;
   DcObject* dc = gdi::LookupDc(handle);
+  if (dc && Traced(*dc)) gdi::TraceOp("SetPixel", {x, y, gdi::TraceColor(color)});
   if (!dc || !dc->target.Contains(x, y)) return CLR_INVALID;
   const COLORREF set = gdi::SurfaceColor(color);
   dc->target.Row(y)[x] = gdi::PixelOf(set);
@@ -359,6 +383,7 @@ BOOL WINAPI ExtFloodFill(HDC handle, int x, int y, COLORREF color, UINT mode) {
   if (platform::CallFails("ExtFloodFill")) return FALSE;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;
+  if (Traced(*dc)) gdi::TraceOp("ExtFloodFill", {x, y, gdi::TraceColor(color), mode});
   bool ok = gdi::FloodFill(dc->target, dc->state, x, y, color, mode);
   PresentAll(*dc);
   return ok;
@@ -368,6 +393,7 @@ BOOL WINAPI BeginPath(HDC handle) {
   if (platform::CallFails("BeginPath")) return FALSE;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;
+  if (Traced(*dc)) gdi::TracePathBegin(dc->state.pos);
   dc->path.phase = gdi::Path::Phase::Open;
   dc->path.points.clear();
   dc->path.points.push_back(
@@ -387,6 +413,12 @@ BOOL WINAPI AngleArc(HDC handle, int x, int y, DWORD radius, FLOAT start, FLOAT 
   if (platform::CallFails("AngleArc")) return FALSE;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;
+  if (Traced(*dc)) {
+    if (dc->path.phase == gdi::Path::Phase::Open)
+      gdi::TracePathArc(x, y, radius, start, sweep);
+    else
+      gdi::TraceLine("# AngleArc outside a path (not rendered by case files)");
+  }
   if (dc->path.phase == gdi::Path::Phase::Open)
     return gdi::PathAngleArc(dc->path, dc->state.pos, x, y, radius, start, sweep);
   // Outside a path the arc is stroked at once.
@@ -404,6 +436,7 @@ BOOL WINAPI StrokeAndFillPath(HDC handle) {
   if (platform::CallFails("StrokeAndFillPath")) return FALSE;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc || dc->path.phase != gdi::Path::Phase::Closed) return FALSE;
+  if (Traced(*dc)) gdi::TracePathStroke();
   bool ok = gdi::StrokeAndFill(dc->target, dc->state, dc->path);
   dc->path.phase = gdi::Path::Phase::None;
   dc->path.points.clear();
@@ -415,6 +448,7 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int count) {
   if (platform::CallFails("TextOutA")) return FALSE;
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc || count < 0 || (count > 0 && !text)) return FALSE;
+  if (Traced(*dc)) gdi::TraceText(x, y, text, count);
   bool ok = gdi::DrawText(dc->target, dc->state, x, y, text, count);
   PresentAll(*dc);
   return ok;
@@ -432,6 +466,13 @@ int WINAPI FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
   DcObject* dc = gdi::LookupDc(handle);
   auto* b = static_cast<gdi::BrushObject*>(gdi::Lookup(brush, Kind::Brush));
   if (!dc || !rect || !b) return 0;
+  if (Traced(*dc)) {
+    if (b->brush.style == BS_SOLID)
+      gdi::TraceOp("FillRect", {rect->left, rect->top, rect->right, rect->bottom,
+                                gdi::TraceColor(b->brush.color)});
+    else
+      gdi::TraceLine("# FillRect with a brush that is not solid (not rendered by case files)");
+  }
   gdi::FillRectWithBrush(dc->target, dc->state, b->brush, *rect);
   PresentAll(*dc);
   return 1;
