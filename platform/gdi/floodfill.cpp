@@ -3,7 +3,9 @@
 // The area is found first, as spans marked in a mask of the surface, and only
 // then painted with the brush: a hatched brush's colours never feed back into
 // the search. The search is a scanline fill with an explicit stack of row
-// ranges, so its work and memory are bounded by the surface's area.
+// ranges, so its work and memory are bounded by the surface's area; a row is
+// not scanned again where the span it was reached from already covers it.
+#include <algorithm>
 #include <vector>
 
 #include "brush.h"
@@ -34,6 +36,14 @@ struct Span {
   int y, x0, x1;  // inclusive
 };
 
+// A row range still to scan: row y over [x0, x1], reached from the span
+// [px0, px1] of row y - dir, whose pixels are in the area already.
+struct Pending {
+  int y, x0, x1;
+  int dir;  // +1 down, -1 up, 0 for the seed
+  int px0, px1;
+};
+
 // The connected area around a seed, as the spans that make it up.
 class AreaFinder {
  public:
@@ -46,9 +56,9 @@ class AreaFinder {
   }
 
   const std::vector<Span>& Find(int x, int y) {
-    pending_.push_back({y, x, x});
+    pending_.push_back({y, x, x, 0, 0, -1});
     while (!pending_.empty()) {
-      Span range = pending_.back();
+      Pending range = pending_.back();
       pending_.pop_back();
       ScanRange(range);
     }
@@ -56,29 +66,56 @@ class AreaFinder {
   }
 
  private:
-  // Takes every run of inside pixels that meets [x0, x1] on row y, whole, and
-  // queues the rows above and below it.
-  void ScanRange(const Span& range) {
+  // Takes every run of inside pixels that meets [x0, x1] on row y, whole. The
+  // row onward (y + dir) is queued over each run; the row it came from only
+  // where the run reaches past the span it came from, since the rest of that
+  // row is in the area already.
+  //
+  // A run of the area's colour is either all seen or not seen at all: a span
+  // is taken whole, so an unseen pixel next to a seen one of the same run
+  // cannot be. So only a run's first pixel needs the mask.
+  void ScanRange(const Pending& range) {
     const int y = range.y;
+    const uint32_t* row = s_.Row(y);
+    unsigned char* seen = seen_.data() + size_t(y) * size_t(s_.width);
+    const uint32_t pixel = pixel_;
+    const bool border = border_;
+    const int last = s_.width - 1;
+    auto match = [row, pixel, border](int x) { return (row[x] == pixel) != border; };
     for (int x = range.x0; x <= range.x1; ++x) {
-      if (!Inside(x, y)) continue;
-      int a = x, b = x;
-      while (a > 0 && Inside(a - 1, y)) --a;
-      while (b + 1 < s_.width && Inside(b + 1, y)) ++b;
-      std::fill_n(seen_.begin() + ptrdiff_t(size_t(y) * size_t(s_.width) + size_t(a)), b - a + 1,
-                  1);
+      if (!match(x)) continue;
+      int b = x;
+      while (b < last && match(b + 1)) ++b;
+      if (seen[x]) {
+        x = b + 1;
+        continue;
+      }
+      int a = x;
+      while (a > 0 && match(a - 1)) --a;
+      std::fill(seen + a, seen + b + 1, 1);
       spans_.push_back({y, a, b});
-      if (y > 0) pending_.push_back({y - 1, a, b});
-      if (y + 1 < s_.height) pending_.push_back({y + 1, a, b});
+      if (range.dir == 0) {
+        Queue(y - 1, a, b, -1, a, b);
+        Queue(y + 1, a, b, +1, a, b);
+      } else {
+        Queue(y + range.dir, a, b, range.dir, a, b);
+        if (a < range.px0) Queue(y - range.dir, a, range.px0 - 1, -range.dir, a, b);
+        if (b > range.px1) Queue(y - range.dir, range.px1 + 1, b, -range.dir, a, b);
+      }
       x = b + 1;
     }
+  }
+
+  void Queue(int y, int x0, int x1, int dir, int px0, int px1) {
+    if (y >= 0 && y < s_.height) pending_.push_back({y, x0, x1, dir, px0, px1});
   }
 
   const Surface& s_;
   uint32_t pixel_;
   bool border_;
   std::vector<unsigned char> seen_;
-  std::vector<Span> pending_, spans_;
+  std::vector<Pending> pending_;
+  std::vector<Span> spans_;
 };
 
 }  // namespace
