@@ -1,0 +1,79 @@
+// The ellipse's outline is stepped out along its lower-right quarter from the
+// middle of the right side to the bottom, one pixel at a time, with an
+// integer error term: the squared-diameter form of the ellipse equation at
+// the next diagonal pixel. A step down is taken while the point half a pixel
+// below and one pixel in stays inside, a step in while the point one pixel
+// below and half a pixel in stays outside; both tests use the error before
+// either step. A very narrow ellipse ends the loop above its tip, and the tip
+// is then finished straight down.
+//
+// Boxes too large to step through (beyond kMaxStepped pixels of width plus
+// height) have their rows worked out from the ellipse equation in floating
+// point, row by row as they are asked for.
+#include "conic.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gdi {
+namespace {
+
+constexpr int64_t kMaxStepped = int64_t{1} << 17;
+
+}  // namespace
+
+EllipseHalf::EllipseHalf(int64_t w, int64_t h) : w_(w), h_(h), rows_(h - h / 2) {
+  if (w + h > kMaxStepped) return;
+  right_.assign(size_t(rows_), -1);
+  using Wide = __int128;
+  const int64_t a = w - 1, b = h - 1, b1 = b & 1;
+  const Wide a8 = Wide{8} * a * a, b8 = Wide{8} * b * b;
+  Wide dx = Wide{4} * (1 - a) * b * b, dy = Wide{4} * (b1 + 1) * a * a;
+  Wide err = dx + dy + Wide{b1} * a * a;
+  int64_t xl = 0, xr = a, yl = h / 2, yu = yl - b1;
+  auto mark = [&](int64_t x, int64_t y) {
+    int64_t& r = right_[size_t(y - h / 2)];
+    r = std::max(r, x);
+  };
+  do {
+    mark(xr, yl);
+    const Wide e2 = 2 * err;
+    if (e2 <= dy) {
+      ++yl, --yu;
+      dy += a8;
+      err += dy;
+    }
+    if (e2 >= dx) {
+      ++xl, --xr;
+      dx += b8;
+      err += dx;
+    }
+  } while (xl <= xr);
+  while (yl - yu < b) {
+    mark(xr + 1, yl);
+    ++yl, --yu;
+  }
+}
+
+int64_t EllipseHalf::Right(int64_t k) const {
+  if (k < 0 || k >= rows_) return -1;
+  return right_.empty() ? RightByFormula(k) : right_[size_t(k)];
+}
+
+int64_t EllipseHalf::RunStart(int64_t k) const {
+  const int64_t inner = k + 1 < rows_ ? Right(k + 1) + 1 : w_ / 2;
+  return std::min(Right(k), std::max(inner, w_ / 2));
+}
+
+int64_t EllipseHalf::RightByFormula(int64_t k) const {
+  // Offsets from the middle in half pixels, diameters in pixels less one.
+  const long double a = w_ - 1, b = h_ - 1;
+  const long double y = 2 * (h_ / 2 + k) - b;
+  const long double t = 1 - (y * y) / (b * b);
+  const long double x = t > 0 ? a * std::sqrt(t) : 0;
+  // The rightmost pixel whose doubled offset a - 2 * (w - 1 - px) is within x.
+  int64_t px = int64_t(std::floor((x + a) / 2));
+  return std::clamp<int64_t>(px, w_ / 2, w_ - 1);
+}
+
+}  // namespace gdi
