@@ -1,0 +1,286 @@
+// Plays the Linux build and the Windows build under wine64 side by side on
+// one private X server for the same number of frames, and prints a table of
+// CPU time per frame, start-up time to the first frame and resident memory.
+//
+//   wine-compare --linux DEMO --windows DEMO.EXE [--frames N] [--runs R]
+//                [--bench TESSELO-BENCH] [--work DIR]
+//
+// Frames are counted on the dial, whose hand turns one degree a frame. With
+// --bench, a Linux build that opens no window (no X11 back end) is measured
+// on the headless back end by the benchmarks instead, and the table says so.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "scene_reading.h"
+#include "wine_prefix.h"
+#include "x_capture.h"
+#include "x_server.h"
+
+namespace wine_host {
+namespace {
+
+constexpr char Caption[] = "Ravex Tesselo using example (press Esc to exit)";
+
+struct Options {
+  std::string linuxDemo, windows, bench, work = "build-wine-compare/work";
+  int frames = 300, runs = 3;
+};
+
+struct Measured {
+  bool ok = false;
+  std::string error;
+  double startupMs = 0;
+  double cpuPerFrameMs = 0;        // the program's process, all threads
+  double serverCpuPerFrameMs = 0;  // the wine server's share
+  double peakResidentMiB = 0;
+  int frames = 0;
+};
+
+// What runs for one side: the command and its environment, and for wine
+// the server whose work is part of the program's.
+struct Side {
+  std::string name;
+  std::vector<std::string> argv, env;
+  pid_t server = -1;
+  int firstFrameTimeoutMs = 20000;
+};
+
+// Polls `poll` every `everyMs` until it returns true or timeoutMs pass.
+template <class F>
+bool Until(int timeoutMs, int everyMs, F poll) {
+  for (double until = NowMs() + timeoutMs; NowMs() < until; SleepMs(everyMs))
+    if (poll()) return true;
+  return false;
+}
+
+void PressEscape(const std::string& display, unsigned long window) {
+  std::vector<std::string> env{"DISPLAY=" + display};
+  RunBounded({"xdotool", "windowfocus", "--sync", std::to_string(window)}, env, 10000);
+  RunBounded({"xdotool", "keydown", "Escape"}, env, 10000);
+  SleepMs(150);
+  RunBounded({"xdotool", "keyup", "Escape"}, env, 10000);
+}
+
+Measured Play(const Side& side, XConnection* x, const std::string& display, int frames,
+              const std::string& log) {
+  Measured m;
+  Started p = Start(side.argv, side.env, log);
+  if (p.pid < 0) {
+    m.error = "cannot start " + side.argv[0];
+    return m;
+  }
+  unsigned long window = 0;
+  image::Image picture, client;
+  auto shot = [&] {
+    if (!window) window = FindWindowNamed(x, Caption);
+    if (!window || !CaptureWindow(x, window, picture)) return false;
+    client = ClientArea(picture);
+    return true;
+  };
+  auto ended = [&] { return WaitFor(p.pid, 0).exited; };
+  bool first = Until(side.firstFrameTimeoutMs, 1,
+                     [&] { return (shot() && FirstFrameDrawn(client)) || ended(); });
+  if (!first || !window) {
+    m.error =
+        first ? "ended without a window"
+              : "no first frame within " + std::to_string(side.firstFrameTimeoutMs / 1000) + " s";
+    EndGroup(p.pid);
+    return m;
+  }
+  m.startupMs = NowMs() - p.startMs;
+  // The count starts a few frames in, after the start-up's work.
+  Usage a, b, serverA, serverB;
+  int framesA = 0, framesB = 0;
+  auto at = [&](int wanted, int& seen, Usage& usage, Usage& server) {
+    return Until(60000, 20, [&] {
+      if (!shot()) return false;
+      std::optional<int> n = FramesOnDial(client);
+      if (!n || *n < wanted) return false;
+      seen = *n;
+      ReadUsage(p.pid, usage);
+      if (side.server > 0) ReadUsage(side.server, server);
+      return true;
+    });
+  };
+  if (!at(5, framesA, a, serverA) || !at(5 + frames, framesB, b, serverB)) {
+    m.error = "the dial did not turn as far as expected";
+    EndGroup(p.pid);
+    return m;
+  }
+  PressEscape(display, window);
+  Ended e = WaitFor(p.pid, 15000);
+  if (!e.exited || e.code != 0) {
+    m.error = e.exited ? "exit code " + std::to_string(e.code) : "still running after Esc";
+    EndGroup(p.pid);
+    return m;
+  }
+  m.frames = framesB - framesA;
+  m.cpuPerFrameMs = (b.cpuMs - a.cpuMs) / m.frames;
+  m.serverCpuPerFrameMs = side.server > 0 ? (serverB.cpuMs - serverA.cpuMs) / m.frames : 0;
+  m.peakResidentMiB = std::max(b.peakResidentKiB, e.maxResidentKiB) / 1024.0;
+  m.ok = true;
+  return m;
+}
+
+// The median of the successful runs, value by value.
+Measured Median(std::vector<Measured> runs) {
+  std::vector<Measured> ok;
+  for (const Measured& r : runs)
+    if (r.ok) ok.push_back(r);
+  if (ok.empty()) return runs.empty() ? Measured{} : runs.back();
+  auto median = [&](double Measured::*field) {
+    std::vector<double> v;
+    for (const Measured& r : ok) v.push_back(r.*field);
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  Measured m = ok.front();
+  m.startupMs = median(&Measured::startupMs);
+  m.cpuPerFrameMs = median(&Measured::cpuPerFrameMs);
+  m.serverCpuPerFrameMs = median(&Measured::serverCpuPerFrameMs);
+  m.peakResidentMiB = median(&Measured::peakResidentMiB);
+  return m;
+}
+
+// The headless measurement of the benchmarks, for a Linux build without X11.
+Measured FromBenchmarks(const std::string& bench, const std::string& log) {
+  Measured m;
+  std::string json;
+  int code =
+      RunBounded({bench, "--benchmark_filter=BM_Demo(Frame|Startup)", "--benchmark_format=json"},
+                 {}, 600000, &json, log);
+  auto value = [&](const char* name) {
+    std::smatch match;
+    std::regex re(std::string("\"") + name + "\": ([0-9.e+-]+)");
+    return std::regex_search(json, match, re) ? std::atof(match[1].str().c_str()) : -1.0;
+  };
+  double cpu = value("cpu_us_per_frame"), rss = value("max_rss_MiB"), start = value("startup_ms");
+  if (code != 0 || cpu < 0 || rss < 0 || start < 0) {
+    m.error = "the benchmarks did not run (see " + log + ")";
+    return m;
+  }
+  m.ok = true;
+  m.cpuPerFrameMs = cpu / 1000.0;
+  m.peakResidentMiB = rss;
+  m.startupMs = start;
+  m.frames = 1000;
+  return m;
+}
+
+void PrintTable(const Measured& l, const std::string& linuxHow, const Measured& w) {
+  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  double wineCpu = w.cpuPerFrameMs + w.serverCpuPerFrameMs;
+  std::printf("| | Linux build (%s) | Windows build under wine64 | Linux : wine | target |\n",
+              linuxHow.c_str());
+  std::printf("|---|---|---|---|---|\n");
+  std::printf(
+      "| CPU time per frame | %.3f ms | %.3f ms (program %.3f + wine server %.3f) | 1 : %.1f "
+      "| 1 : 4 or more |\n",
+      l.cpuPerFrameMs, wineCpu, w.cpuPerFrameMs, w.serverCpuPerFrameMs,
+      ratio(wineCpu, l.cpuPerFrameMs));
+  std::printf("| start-up to the first frame | %.1f ms | %.1f ms | 1 : %.1f | 1 : 10 or more |\n",
+              l.startupMs, w.startupMs, ratio(w.startupMs, l.startupMs));
+  std::printf("| peak resident memory | %.1f MiB | %.1f MiB | 1 : %.1f | 1 : 4 or more |\n",
+              l.peakResidentMiB, w.peakResidentMiB, ratio(w.peakResidentMiB, l.peakResidentMiB));
+  std::printf("| frames measured | %d | %d | | |\n", l.frames, w.frames);
+}
+
+int BadArguments(const char* message) {
+  std::fprintf(stderr, "wine-compare: %s\n", message);
+  return 2;
+}
+
+int Main(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (i + 1 >= argc) return BadArguments(("missing value after " + arg).c_str());
+    std::string value = argv[++i];
+    if (arg == "--linux")
+      o.linuxDemo = value;
+    else if (arg == "--windows")
+      o.windows = value;
+    else if (arg == "--bench")
+      o.bench = value;
+    else if (arg == "--work")
+      o.work = value;
+    else if (arg == "--frames")
+      o.frames = std::atoi(value.c_str());
+    else if (arg == "--runs")
+      o.runs = std::atoi(value.c_str());
+    else
+      return BadArguments(("unknown argument " + arg).c_str());
+  }
+  if (o.linuxDemo.empty() || o.windows.empty())
+    return BadArguments("--linux and --windows are needed");
+  if (o.frames < 10 || o.frames > 340) return BadArguments("--frames must be 10 to 340");
+  if (o.runs < 1 || o.runs > 20) return BadArguments("--runs must be 1 to 20");
+  for (const std::string& f : {o.linuxDemo, o.windows})
+    if (!std::filesystem::exists(f)) return BadArguments((f + " does not exist").c_str());
+  std::filesystem::create_directories(o.work);
+  std::string log = o.work + "/compare.log";
+
+  XServer server;
+  WinePrefix prefix;
+  std::string error;
+  std::fprintf(stderr, "starting Xvfb and making a wine prefix (wine's first start is slow)\n");
+  if (!StartXServer(server, o.work + "/xvfb.log", error) ||
+      !MakeWinePrefix(prefix, o.work, server.display, log, error)) {
+    std::fprintf(stderr, "wine-compare: %s\n", error.c_str());
+    RemoveWinePrefix(prefix, log);
+    StopXServer(server);
+    return 1;
+  }
+  XConnection* x = OpenDisplay(server.display);
+  Side linuxSide{"Linux", {o.linuxDemo}, {"DISPLAY=" + server.display}};
+  Side windows{"wine64", {prefix.loader, o.windows}, prefix.env, prefix.server, 60000};
+
+  // One unmeasured run each, so every measured start finds its files cached
+  // and wine's prefix set up, as a second start does.
+  std::fprintf(stderr, "warm-up runs\n");
+  Measured linuxWarm = Play(linuxSide, x, server.display, 10, log);
+  Play(windows, x, server.display, 10, log);
+
+  std::vector<Measured> linuxRuns, wineRuns;
+  std::string linuxHow = "X11 back end";
+  for (int r = 1; r <= o.runs; ++r) {
+    for (Side* side : {&linuxSide, &windows}) {
+      if (side == &linuxSide && !linuxWarm.ok) continue;
+      std::fprintf(stderr, "%s run %d of %d: %d frames\n", side->name.c_str(), r, o.runs, o.frames);
+      Measured m = Play(*side, x, server.display, o.frames, log);
+      if (!m.ok) std::fprintf(stderr, "  failed: %s\n", m.error.c_str());
+      (side == &linuxSide ? linuxRuns : wineRuns).push_back(m);
+    }
+  }
+  CloseDisplay(x);
+  RemoveWinePrefix(prefix, log);
+  StopXServer(server);
+
+  Measured l = Median(linuxRuns);
+  if (!linuxWarm.ok) {
+    std::fprintf(stderr, "the Linux build opened no window (%s)\n", linuxWarm.error.c_str());
+    if (o.bench.empty()) return 1;
+    std::fprintf(stderr, "measuring it on the headless back end with the benchmarks\n");
+    l = FromBenchmarks(o.bench, log);
+    linuxHow = "headless back end, virtual clock";
+  }
+  Measured w = Median(wineRuns);
+  if (!l.ok || !w.ok) {
+    std::fprintf(stderr, "wine-compare: %s\n", (!l.ok ? l.error : w.error).c_str());
+    return 1;
+  }
+  PrintTable(l, linuxHow, w);
+  return 0;
+}
+
+}  // namespace
+}  // namespace wine_host
+
+int main(int argc, char** argv) { return wine_host::Main(argc, argv); }

@@ -1,0 +1,42 @@
+// What a picture of the running demo tells: its client area, whether the
+// first frame is drawn, how many frames the dial has turned, and how it
+// differs from another picture on the parts of the static scene that the
+// moving figures never touch.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "png_io.h"
+
+namespace wine_host {
+
+inline constexpr int ClientWidth = 594;
+inline constexpr int ClientHeight = 375;
+
+// The client area of a window's picture: the picture itself when it is the
+// client size, else the part inside a frame as wide left, right and below.
+image::Image ClientArea(const image::Image& window);
+
+// The gauge's needle (bright green) stands in its box from the first frame on.
+bool FirstFrameDrawn(const image::Image& client);
+
+// Frames played, read from the dial's hand (one degree a frame from 45),
+// or nothing when no hand is seen. Good for up to 359 frames.
+std::optional<int> FramesOnDial(const image::Image& client);
+
+struct SceneDifference {
+  std::string area;
+  int pixels = 0;    // how many differ
+  int x = 0, y = 0;  // the first one, in client coordinates
+  uint32_t expected = 0, shown = 0;
+};
+// The areas of the static scene where `shown` differs from `expected`
+// (both client areas), outside the legend, the dial face and the gauge box.
+std::vector<SceneDifference> CompareStaticScene(const image::Image& shown,
+                                                const image::Image& expected);
+std::string Describe(const std::vector<SceneDifference>& differences);
+
+}  // namespace wine_host
