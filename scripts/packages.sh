@@ -8,6 +8,9 @@ BUILD_PACKAGES=(cmake make g++ pkg-config libx11-dev libxext-dev libfreetype-dev
 # tools, and clang for the fuzz targets.
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps
   x11-xkb-utils imagemagick clang libclang-rt-14-dev)
+# The Windows build's test: the 64-bit cross compiler and the 64-bit wine
+# (amd64 only, so no foreign dpkg architecture is needed).
+TEST_PACKAGES+=(g++-mingw-w64-x86-64-posix wine64 fonts-wine)
 
 # install_missing PACKAGE...: installs with apt-get when root, otherwise names
 # the missing packages and stops.
