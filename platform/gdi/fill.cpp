@@ -35,9 +35,7 @@ void FillRectWithBrush(const Surface& s, const DrawState& st, const BrushState& 
   int64_t x0, x1, y0, y1;
   FillExtent(r.left, r.right, x0, x1);
   FillExtent(r.top, r.bottom, y0, y1);
-  if (x0 >= x1) return;
-  y1 = std::min<int64_t>(y1, s.height);
-  for (int64_t y = std::max<int64_t>(y0, 0); y < y1; ++y) FillSpan(s, st, brush, y, x0, x1);
+  FillBox(s, st, brush, x0, y0, x1, y1);
 }
 
 }  // namespace gdi

@@ -12,14 +12,6 @@
 namespace gdi {
 namespace {
 
-void FillBox(const Surface& s, const DrawState& st, int64_t left, int64_t top, int64_t right,
-             int64_t bottom) {
-  if (st.brush.style == BS_NULL || left >= right) return;
-  const int64_t y1 = std::min<int64_t>(bottom, s.height);
-  for (int64_t y = std::max<int64_t>(top, 0); y < y1; ++y)
-    FillSpan(s, st, st.brush, y, left, right);
-}
-
 // The outline of the box from (left, top) to (right, bottom), both inclusive.
 void StrokeRing(PenPlotter& pen, int64_t left, int64_t top, int64_t right, int64_t bottom) {
   const int64_t w = right - left, h = bottom - top;
@@ -38,10 +30,10 @@ bool DrawRectangle(const Surface& s, const DrawState& st, int x1, int y1, int x2
   if (w == 0 || h == 0 || (w == 1 && h == 1)) return true;
   PenPlotter pen(s, st);
   if (!pen.Draws()) {
-    FillBox(s, st, left, top, right - 1, bottom - 1);
+    FillBox(s, st, st.brush, left, top, right - 1, bottom - 1);
     return true;
   }
-  FillBox(s, st, left + 1, top + 1, right - 1, bottom - 1);
+  FillBox(s, st, st.brush, left + 1, top + 1, right - 1, bottom - 1);
   StrokeRing(pen, left, top, right - 1, bottom - 1);
   return true;
 }
