@@ -4,8 +4,9 @@
 // the next diagonal pixel. A step down is taken while the point half a pixel
 // below and one pixel in stays inside, a step in while the point one pixel
 // below and half a pixel in stays outside; both tests use the error before
-// either step. A very narrow ellipse ends the loop above its tip, and the tip
-// is then finished straight down.
+// either step. A narrow, tall ellipse can end the loop above its last row
+// (width 3 from height 8 on, 4 from 7, 5 from 32, ...); its tip is then
+// finished straight down to the last row, as every other size reaches it.
 //
 // Boxes too large to step through (beyond kMaxStepped pixels of width plus
 // height) have their rows worked out from the ellipse equation in floating
@@ -30,7 +31,7 @@ EllipseHalf::EllipseHalf(int64_t w, int64_t h) : w_(w), h_(h), rows_(h - h / 2) 
   const Wide a8 = Wide{8} * a * a, b8 = Wide{8} * b * b;
   Wide dx = Wide{4} * (1 - a) * b * b, dy = Wide{4} * (b1 + 1) * a * a;
   Wide err = dx + dy + Wide{b1} * a * a;
-  int64_t xl = 0, xr = a, yl = h / 2, yu = yl - b1;
+  int64_t xl = 0, xr = a, yl = h / 2;
   auto mark = [&](int64_t x, int64_t y) {
     int64_t& r = right_[size_t(y - h / 2)];
     r = std::max(r, x);
@@ -39,7 +40,7 @@ EllipseHalf::EllipseHalf(int64_t w, int64_t h) : w_(w), h_(h), rows_(h - h / 2) 
     mark(xr, yl);
     const Wide e2 = 2 * err;
     if (e2 <= dy) {
-      ++yl, --yu;
+      ++yl;
       dy += a8;
       err += dy;
     }
@@ -49,9 +50,9 @@ EllipseHalf::EllipseHalf(int64_t w, int64_t h) : w_(w), h_(h), rows_(h - h / 2) 
       err += dx;
     }
   } while (xl <= xr);
-  while (yl - yu < b) {
+  while (yl < h) {
     mark(xr + 1, yl);
-    ++yl, --yu;
+    ++yl;
   }
 }
 
