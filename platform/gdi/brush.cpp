@@ -187,8 +187,12 @@ void FillSpan(const Surface& s, const DrawState& st, const BrushState& brush, in
     FillPattern(row + x0, x1 - x0, pattern, x0);
     return;
   }
-  for (int64_t x = x0; x < x1; ++x)
-    if ((bits >> (x & 7)) & 1) row[x] = fg;
+  // Transparent: only the pattern's line pixels, every 8th pixel for each
+  // bit of the row, and nothing on rows the pattern's lines miss.
+  for (unsigned rest = bits; rest; rest &= rest - 1) {
+    const int64_t bit = __builtin_ctz(rest);
+    for (int64_t x = x0 + ((bit - x0) & 7); x < x1; x += 8) row[x] = fg;
+  }
 }
 
 void FillBox(const Surface& s, const DrawState& st, const BrushState& brush, int64_t x0, int64_t y0,
