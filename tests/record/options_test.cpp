@@ -52,6 +52,8 @@ TEST(RecordOptions, BadArguments) {
       {{"--seed", "4294967296"}, "--seed '4294967296' is not a number from 0 to 4294967295"},
       {{"--seed", "99999999999999999999"},
        "--seed '99999999999999999999' is not a number from 0 to 4294967295"},
+      {{"--every", "301"}, "--every 301 keeps no frame of 300"},
+      {{"--frames", "4", "--every", "5"}, "--every 5 keeps no frame of 4"},
       {{"--fps", "10"}, "unknown argument '--fps' (see --help)"},
       {{"demo.gif"}, "unknown argument 'demo.gif' (see --help)"},
   };

@@ -2,7 +2,9 @@
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,6 +24,24 @@ Outcome RunRecorder(const std::string& folder, const std::string& args) {
               ReadBytes(folder + "/stderr.txt")};
   fs::remove(folder + "/stderr.txt");
   return out;
+}
+
+std::string RunRecorderOnTerminal(const std::string& folder, const std::string& args) {
+  int terminal = -1;
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    const std::string command = "cd '" + folder + "' && exec '" TESSELO_RECORD_PROGRAM "' " + args;
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string shown;
+  if (pid < 0) return shown;
+  char buffer[256];
+  ssize_t n;
+  while ((n = read(terminal, buffer, sizeof buffer)) > 0) shown.append(buffer, n);
+  close(terminal);
+  waitpid(pid, nullptr, 0);
+  return shown;
 }
 
 std::string FreshFolder(const std::string& name) {

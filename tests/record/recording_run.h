@@ -18,6 +18,10 @@ struct Outcome {
 // in a folder made empty for the test; paths in args are relative to it.
 Outcome RunRecorder(const std::string& folder, const std::string& args);
 
+// Runs tesselo-record in folder with its standard error on a terminal (a
+// pseudo-terminal); returns what the terminal showed.
+std::string RunRecorderOnTerminal(const std::string& folder, const std::string& args);
+
 // A fresh empty folder under the test's temporary folder.
 std::string FreshFolder(const std::string& name);
 

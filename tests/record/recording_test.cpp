@@ -26,10 +26,11 @@ TEST(Recording, SameSeedAndKeysGiveTheSameBytes) {
     ASSERT_EQ(out.exitCode, 0) << out.errors;
     EXPECT_EQ(out.errors, "") << "no progress line when standard error is no terminal";
   }
-  EXPECT_EQ(ReadBytes(folders[0] + "/a.gif"), ReadBytes(folders[1] + "/a.gif"));
+  EXPECT_TRUE(ReadBytes(folders[0] + "/a.gif") == ReadBytes(folders[1] + "/a.gif"));
   ASSERT_EQ(FileNames(folders[0] + "/p"), FileNames(folders[1] + "/p"));
   for (const std::string& name : FileNames(folders[0] + "/p"))
-    EXPECT_EQ(ReadBytes(folders[0] + "/p/" + name), ReadBytes(folders[1] + "/p/" + name)) << name;
+    EXPECT_TRUE(ReadBytes(folders[0] + "/p/" + name) == ReadBytes(folders[1] + "/p/" + name))
+        << name;
 }
 
 TEST(Recording, GifShowsThePicturesOfThePngFiles) {
@@ -58,6 +59,13 @@ TEST(Recording, KeepsEveryKthFrameAtThePace) {
   EXPECT_EQ(gif.delays, (std::vector<int>{6, 6, 6}));
   ASSERT_EQ(gif.pictures.size(), 3u);
   EXPECT_TRUE(gif.pictures[2].pixels == Frame(folder + "/p", 6).pixels);
+}
+
+TEST(Recording, ShowsProgressOnATerminal) {
+  const std::string folder = FreshFolder("progress");
+  EXPECT_EQ(RunRecorderOnTerminal(folder, "--frames 3 --seed 2"),
+            "\rtesselo-record: frame 1 of 3\rtesselo-record: frame 2 of 3"
+            "\rtesselo-record: frame 3 of 3\r\n");
 }
 
 TEST(Recording, WritesDemoGifWhenNoOutputIsNamed) {

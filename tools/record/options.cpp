@@ -1,7 +1,6 @@
 #include "options.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 
 namespace record {
@@ -57,6 +56,10 @@ bool ParseOptions(int argc, const char* const* argv, const std::string& defaultG
     } else {
       o.gif = value;
     }
+  }
+  if (o.every > o.frames) {
+    error = "--every " + std::to_string(o.every) + " keeps no frame of " + std::to_string(o.frames);
+    return false;
   }
   if (o.gif.empty() && o.pngDir.empty()) o.gif = defaultGif;
   options = o;
