@@ -8,6 +8,9 @@
 //
 // Every drawing call and SetTitle/RequestClose end the calling thread once
 // the window has closed. KeyPressed, Delay, Random and Randomize never do.
+//
+// A program defines RunDemo and nothing else, and links Tesselo::tesselo
+// (CMake) or `pkg-config --libs tesselo`, which bring the entry point.
 #pragma once
 
 #include <stdbool.h>
@@ -64,6 +67,7 @@ void SetBackMode(int32_t mode);
 void SetFontColor(TesseloColor color);
 
 // ---- Shapes, lines and text --------------------------------------------
+// Figures take two corners of their bounding rectangle, in either order.
 
 // The arc of the ellipse bounded by (x1, y1) and (x2, y2), counter-clockwise
 // from the ray through (x3, y3) to the ray through (x4, y4); pen only.
@@ -71,14 +75,16 @@ void DrawArc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t
              int32_t y4);
 // The ellipse bounded by the two corners; pen outline, brush fill.
 void DrawEllipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-// The pie of the ellipse between the rays through (x3, y3) and (x4, y4).
+// The pie of the ellipse bounded by (x1, y1) and (x2, y2), between the rays
+// through (x3, y3) and (x4, y4); pen outline, brush fill.
 void DrawPie(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
              int32_t y4);
-// The rectangle between the two corners.
+// The rectangle between the two corners; pen outline, brush fill.
 void DrawRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-// The rectangle with corners rounded by an ellipse w wide and h high.
+// The rectangle with corners rounded by an ellipse w wide and h high; pen
+// outline, brush fill.
 void DrawRoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t w, int32_t h);
-// One pixel in colour.
+// One pixel in colour, with neither pen nor brush.
 void DrawPixel(int32_t x, int32_t y, TesseloColor color);
 // Flood fill with the brush from (x, y): mode FillBorder or FillSurface.
 void FillArea(int32_t x, int32_t y, TesseloColor color, int32_t mode);
@@ -98,7 +104,8 @@ void DrawWedge(int32_t x, int32_t y, int32_t r, double start, double sweep);
 void WriteText(int32_t x, int32_t y, const char* text, int32_t size);
 // The first min(size, n) characters of text at (x, y).
 void WriteTextN(int32_t x, int32_t y, const char* text, int32_t size, int32_t n);
-// The height of the first min(size, n) characters of text, or 0.
+// The height of the first min(size, n) characters of text in the surface's
+// font, or 0 when it cannot be measured.
 int32_t MeasureTextHeight(const char* text, int32_t size, int32_t n);
 
 // ---- Keyboard, pacing and chance ---------------------------------------
@@ -107,7 +114,8 @@ int32_t MeasureTextHeight(const char* text, int32_t size, int32_t n);
 bool KeyPressed(int16_t key);
 // Pauses the calling thread for ms milliseconds (a negative count: 0).
 void Delay(int32_t ms);
-// A pseudo-random integer: 0 to n - 1 for n > 0, n + 1 to 0 for n < 0.
+// A pseudo-random integer from the calling thread's generator: 0 to n - 1
+// for n > 0, 0 for n = 0, n + 1 to 0 for n < 0.
 int32_t Random(int32_t n);
 // Seeds the calling thread's generator from the clock.
 void Randomize(void);
