@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "recording_run.h"
+
 namespace record {
 namespace {
 
@@ -68,15 +70,16 @@ TEST(KeyScript, EmptyScriptPressesNothing) {
 }
 
 TEST(KeyScript, FilesThatCannotBeRead) {
-  const std::string missing = testing::TempDir() + "no-such-keys.txt";
+  const std::string folder = record_test::FreshFolder("key-files");
+  const std::string missing = folder + "/no-such-keys.txt";
   std::vector<KeyEvent> events;
   std::string error;
   EXPECT_FALSE(ReadKeyScript(missing, events, error));
   EXPECT_EQ(error, missing + ": cannot open: No such file or directory");
-  EXPECT_FALSE(ReadKeyScript(testing::TempDir(), events, error));
-  EXPECT_EQ(error, testing::TempDir() + ": cannot open: is a folder");
+  EXPECT_FALSE(ReadKeyScript(folder, events, error));
+  EXPECT_EQ(error, folder + ": cannot open: is a folder");
 
-  const std::string bad = testing::TempDir() + "bad-keys.txt";
+  const std::string bad = folder + "/bad-keys.txt";
   std::ofstream(bad) << "1 down Right\n2 dwn Right\n";
   EXPECT_FALSE(ReadKeyScript(bad, events, error));
   EXPECT_EQ(error, bad + ":2: 'dwn' is neither 'down' nor 'up'");

@@ -44,8 +44,26 @@ std::string RunRecorderOnTerminal(const std::string& folder, const std::string& 
   return shown;
 }
 
+namespace {
+
+// The folders of this test process, under one of its own so that runs of the
+// tests in parallel (and in other builds) never meet; removed at the end.
+const std::string& ProcessFolder() {
+  static const std::string folder =
+      testing::TempDir() + "record-test-" + std::to_string(getpid()) + "/";
+  return folder;
+}
+
+class RemoveFolders : public testing::Environment {
+ public:
+  void TearDown() override { fs::remove_all(ProcessFolder()); }
+};
+testing::Environment* const Removal = testing::AddGlobalTestEnvironment(new RemoveFolders);
+
+}  // namespace
+
 std::string FreshFolder(const std::string& name) {
-  const std::string folder = testing::TempDir() + "record-" + name;
+  const std::string folder = ProcessFolder() + name;
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;

@@ -22,7 +22,7 @@ Outcome RunRecorder(const std::string& folder, const std::string& args);
 // pseudo-terminal); returns what the terminal showed.
 std::string RunRecorderOnTerminal(const std::string& folder, const std::string& args);
 
-// A fresh empty folder under the test's temporary folder.
+// A fresh empty folder of this test process, under the temporary folder.
 std::string FreshFolder(const std::string& name);
 
 // Writes text to folder/name.
