@@ -1,7 +1,335 @@
-// Placeholder until the X11 back end lands.
-#include "../window/backend.h"
+// The X11 back end: each window thread has its own connection to the
+// display, which only that thread uses, so no Xlib call ever comes from two
+// threads on one connection. The connection is the thread's event source:
+// the thread's GetMessageA turns its events into messages.
+//
+// Present from another thread (the thread that drew the pixels) copies the
+// rectangle's pixels aside under the queue's mutex and wakes the window's
+// thread, which sends them with its next look at the connection.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "../window/window.h"
+#include "errors.h"
+#include "image.h"
+#include "keymap.h"
+#include "properties.h"
 
 namespace platform {
-Backend* X11BackendForThisThread() { return nullptr; }
-bool X11MessageBox(const std::string&, const std::string&) { return false; }
+namespace {
+
+// Pixels handed over by another thread, waiting for the window's thread.
+struct Handover {
+  RECT rect;
+  std::vector<uint32_t> pixels;  // the rectangle's rows, its width apart
+};
+
+// At most this many handovers wait; more merge into one of the whole client.
+constexpr size_t kMaxHandovers = 8;
+
+struct X11Window : NativeWindow {
+  ::Window id = 0;
+  std::unique_ptr<x11::Image> image;
+  bool focused = true;  // as the last focus event told
+  // Guarded by the window's queue mutex:
+  std::vector<Handover> handovers;
+};
+
+X11Window* NativeOf(Window& w) { return static_cast<X11Window*>(w.native.get()); }
+
+class Connection final : public Backend, public EventSource {
+ public:
+  static Connection* Open();
+
+  // The thread that owns the connection ends; it closes once its windows
+  // are gone too. The object itself stays: other threads may still hold
+  // the back end of a window that is just leaving.
+  void ThreadEnded() {
+    threadGone_ = true;
+    CloseWhenUnused();
+  }
+
+  std::unique_ptr<NativeWindow> Create(Window& w) override;
+  void Show(Window& w) override;
+  void Destroy(Window& w) override;
+  void ShowCaption(Window& w) override;
+  void Minimize(Window& w) override;
+  void Restore(Window& w) override;
+  void Present(Window& w, const RECT& r) override;
+
+  int Fd() const override { return fd_; }
+  void Drain() override;
+  bool ReadyToWait() override;
+
+ private:
+  explicit Connection(Display* display);
+  void CloseWhenUnused();
+  void Handle(XEvent& e);
+  void HandleKey(Window& w, XKeyEvent& e);
+  void HandleFocus(Window& w, const XFocusChangeEvent& e);
+  void HandleClientMessage(Window& w, XClientMessageEvent& e);
+  bool IsAutoRepeatRelease(const XKeyEvent& e);
+  void SendHandovers();
+  void SendWaitingHandovers();
+  Window* Find(::Window id);
+
+  Display* display_;
+  int fd_;
+  x11::Atoms atoms_;
+  std::unique_ptr<x11::KeyMap> keys_;
+  bool detectableRepeat_ = false;
+  bool threadGone_ = false;
+  std::shared_ptr<ThreadQueue> queue_;
+  std::unordered_map<::Window, Window*> windows_;
+  bool handoversWaiting_ = false;  // guarded by queue_->mutex
+};
+
+// The calling thread's connection: opened on first use, told when the
+// thread ends.
+struct ThreadConnection {
+  Connection* connection = nullptr;
+  ~ThreadConnection() {
+    if (connection) connection->ThreadEnded();
+  }
+};
+thread_local ThreadConnection Current;
+
+Connection* Connection::Open() {
+  x11::InstallErrorHandlers();
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return nullptr;
+  return new Connection(display);
+}
+
+Connection::Connection(Display* display)
+    : display_(display),
+      fd_(ConnectionNumber(display)),
+      atoms_(display),
+      keys_(std::make_unique<x11::KeyMap>(display)),
+      queue_(CurrentQueue()) {
+  Bool supported = False;
+  detectableRepeat_ = XkbSetDetectableAutoRepeat(display_, True, &supported) && supported;
+  queue_->source = this;
+}
+
+void Connection::CloseWhenUnused() {
+  if (!threadGone_ || !windows_.empty() || !display_) return;
+  queue_->source = nullptr;
+  keys_.reset();
+  XCloseDisplay(display_);
+  display_ = nullptr;
+  fd_ = -1;
+}
+
+Window* Connection::Find(::Window id) {
+  auto it = windows_.find(id);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
+  if (!display_) return nullptr;
+  int width = std::max(w.clientWidth, 1), height = std::max(w.clientHeight, 1);
+  int screen = DefaultScreen(display_);
+  XSetWindowAttributes a{};
+  a.background_pixel = BlackPixel(display_, screen);
+  a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | FocusChangeMask;
+  auto native = std::make_unique<X11Window>();
+  native->id =
+      XCreateWindow(display_, RootWindow(display_, screen), w.outer.x, w.outer.y,
+                    static_cast<unsigned>(width), static_cast<unsigned>(height), 0, CopyFromParent,
+                    InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &a);
+  if (!native->id) return nullptr;
+  x11::DescribeTopLevel(display_, atoms_, native->id, w.outer.x, w.outer.y, width, height);
+  native->image = x11::Image::Make(display_, native->id, width, height);
+  if (!native->image) {
+    XDestroyWindow(display_, native->id);
+    XFlush(display_);
+    return nullptr;
+  }
+  windows_[native->id] = &w;
+  return native;
+}
+
+void Connection::Show(Window& w) {
+  XMapWindow(display_, NativeOf(w)->id);
+  XFlush(display_);
+}
+
+void Connection::Destroy(Window& w) {
+  X11Window* n = NativeOf(w);
+  windows_.erase(n->id);
+  n->image.reset();
+  XDestroyWindow(display_, n->id);
+  XFlush(display_);
+  CloseWhenUnused();
+}
+
+void Connection::ShowCaption(Window& w) {
+  std::string caption;
+  {
+    std::lock_guard lock(w.queue->mutex);
+    caption = w.caption;
+  }
+  x11::SetCaption(display_, atoms_, NativeOf(w)->id, caption);
+  XFlush(display_);
+}
+
+void Connection::Minimize(Window& w) {
+  XIconifyWindow(display_, NativeOf(w)->id, DefaultScreen(display_));
+  XFlush(display_);
+}
+
+void Connection::Restore(Window& w) {
+  XMapRaised(display_, NativeOf(w)->id);
+  XFlush(display_);
+}
+
+void Connection::Present(Window& w, const RECT& r) {
+  if (w.OnOwnerThread()) {
+    X11Window* n = NativeOf(w);
+    if (!n || !display_) return;
+    SendWaitingHandovers();  // older pixels first
+    n->image->Put(w.shown.data() + static_cast<size_t>(r.top) * w.clientWidth + r.left,
+                  static_cast<size_t>(w.clientWidth), r);
+    return;
+  }
+  std::lock_guard lock(w.queue->mutex);
+  if (w.destroying || !w.native) return;
+  X11Window* n = NativeOf(w);
+  RECT take = r;
+  if (n->handovers.size() >= kMaxHandovers) {
+    n->handovers.clear();
+    take = {0, 0, w.clientWidth, w.clientHeight};
+  }
+  Handover h{take, {}};
+  auto width = static_cast<size_t>(take.right - take.left);
+  h.pixels.reserve(width * static_cast<size_t>(take.bottom - take.top));
+  for (LONG y = take.top; y < take.bottom; ++y) {
+    const uint32_t* row = w.shown.data() + static_cast<size_t>(y) * w.clientWidth + take.left;
+    h.pixels.insert(h.pixels.end(), row, row + width);
+  }
+  n->handovers.push_back(std::move(h));
+  handoversWaiting_ = true;
+  NotifyLocked(*w.queue);
+}
+
+void Connection::SendHandovers() {
+  for (auto& [id, w] : windows_) {
+    std::vector<Handover> handovers;
+    {
+      std::lock_guard lock(queue_->mutex);
+      handovers.swap(NativeOf(*w)->handovers);
+    }
+    for (const Handover& h : handovers)
+      NativeOf(*w)->image->Put(h.pixels.data(), static_cast<size_t>(h.rect.right - h.rect.left),
+                               h.rect);
+  }
+}
+
+void Connection::SendWaitingHandovers() {
+  bool waiting;
+  {
+    std::lock_guard lock(queue_->mutex);
+    waiting = handoversWaiting_;
+    handoversWaiting_ = false;
+  }
+  if (waiting) SendHandovers();
+}
+
+void Connection::Drain() {
+  if (!display_) return;
+  SendWaitingHandovers();
+  while (XPending(display_)) {
+    XEvent e;
+    XNextEvent(display_, &e);
+    Handle(e);
+  }
+}
+
+bool Connection::ReadyToWait() {
+  if (!display_) return true;
+  XFlush(display_);
+  if (XEventsQueued(display_, QueuedAlready) > 0) return false;
+  std::lock_guard lock(queue_->mutex);
+  return !handoversWaiting_;
+}
+
+void Connection::Handle(XEvent& e) {
+  if (e.type == MappingNotify) {
+    XRefreshKeyboardMapping(&e.xmapping);
+    if (e.xmapping.request != MappingPointer) keys_ = std::make_unique<x11::KeyMap>(display_);
+    return;
+  }
+  for (auto& [id, w] : windows_)
+    if (NativeOf(*w)->image->TakeCompletion(e)) return;
+  Window* w = Find(e.xany.window);
+  if (!w) return;
+  switch (e.type) {
+    case Expose: {
+      const XExposeEvent& x = e.xexpose;
+      RECT r{x.x, x.y, x.x + x.width, x.y + x.height};
+      Invalidate(*w, &r, true);
+      break;
+    }
+    case KeyPress:
+    case KeyRelease: HandleKey(*w, e.xkey); break;
+    case FocusIn:
+    case FocusOut: HandleFocus(*w, e.xfocus); break;
+    case ClientMessage: HandleClientMessage(*w, e.xclient); break;
+    default: break;
+  }
+}
+
+// Without detectable auto-repeat the server sends a held key as release and
+// press pairs with one time stamp; the release is dropped.
+bool Connection::IsAutoRepeatRelease(const XKeyEvent& e) {
+  if (detectableRepeat_ || e.type != KeyRelease || !XEventsQueued(display_, QueuedAfterReading))
+    return false;
+  XEvent next;
+  XPeekEvent(display_, &next);
+  return next.type == KeyPress && next.xkey.keycode == e.keycode && next.xkey.time == e.time &&
+         next.xkey.window == e.window;
+}
+
+void Connection::HandleKey(Window& w, XKeyEvent& e) {
+  if (IsAutoRepeatRelease(e)) return;
+  if (int key = keys_->VirtualKeyOf(e.keycode)) QueueKey(w, key, e.type == KeyPress);
+}
+
+void Connection::HandleFocus(Window& w, const XFocusChangeEvent& e) {
+  if (e.detail == NotifyInferior || e.detail == NotifyPointer) return;
+  X11Window* n = NativeOf(w);
+  bool focused = e.type == FocusIn;
+  if (n->focused == focused) return;
+  n->focused = focused;
+  QueueFocus(w, focused);
+}
+
+void Connection::HandleClientMessage(Window& w, XClientMessageEvent& e) {
+  if (e.message_type != atoms_.protocols || e.format != 32) return;
+  auto protocol = static_cast<Atom>(e.data.l[0]);
+  if (protocol == atoms_.deleteWindow) {
+    QueueNotify(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+  } else if (protocol == atoms_.ping) {
+    ::Window root = DefaultRootWindow(display_);
+    e.window = root;
+    XSendEvent(display_, root, False, SubstructureNotifyMask | SubstructureRedirectMask,
+               reinterpret_cast<XEvent*>(&e));
+    XFlush(display_);
+  }
+}
+
+}  // namespace
+
+Backend* X11BackendForThisThread() {
+  if (!Current.connection) Current.connection = Connection::Open();
+  return Current.connection;
+}
+
 }  // namespace platform

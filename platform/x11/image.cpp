@@ -1,0 +1,214 @@
+// Pixels to the server. The window's pixels are 0x00RRGGBB; a visual with
+// those masks in 32-bit pixels of the host's byte order takes whole rows,
+// any other visual takes them pixel by pixel.
+//
+// The shared image: a segment attached by both sides. The server reads it
+// after the put request arrives, so a put asks for a completion event and
+// the next write waits for it. An attach the server refuses (a connection
+// from another machine) gives a protocol error, which a trap catches; the
+// window then uses the plain image.
+#include "image.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <bit>
+#include <cstring>
+
+#include "../common/faults.h"
+#include "errors.h"
+
+namespace platform::x11 {
+namespace {
+
+// How one channel of a 0x00RRGGBB pixel goes into a visual's pixel.
+struct Channel {
+  unsigned long mask;
+  int shift;  // of the channel's top bit, from bit 7
+  static Channel Of(unsigned long mask) {
+    int top = mask ? 63 - std::countl_zero(static_cast<uint64_t>(mask)) : 0;
+    return {mask, top - 7};
+  }
+  unsigned long Place(uint32_t value) const {
+    unsigned long v = value & 0xFF;
+    return (shift >= 0 ? v << shift : v >> -shift) & mask;
+  }
+};
+
+bool IsHostOrder(const XImage* image) {
+  return (image->byte_order == LSBFirst) == (std::endian::native == std::endian::little);
+}
+
+// Writes the rectangle's pixels into the image at their own place.
+void Fill(XImage* image, const uint32_t* origin, size_t stride, const RECT& r) {
+  bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
+                image->green_mask == 0xFF00 && image->blue_mask == 0xFF && IsHostOrder(image);
+  auto width = static_cast<size_t>(r.right - r.left);
+  if (direct) {
+    for (LONG y = r.top; y < r.bottom; ++y) {
+      char* row = image->data + static_cast<ptrdiff_t>(y) * image->bytes_per_line + r.left * 4;
+      std::memcpy(row, origin + static_cast<size_t>(y - r.top) * stride, width * 4);
+    }
+    return;
+  }
+  Channel red = Channel::Of(image->red_mask), green = Channel::Of(image->green_mask),
+          blue = Channel::Of(image->blue_mask);
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    const uint32_t* from = origin + static_cast<size_t>(y - r.top) * stride;
+    for (LONG x = r.left; x < r.right; ++x) {
+      uint32_t p = from[x - r.left];
+      XPutPixel(image, x, y, red.Place(p >> 16) | green.Place(p >> 8) | blue.Place(p));
+    }
+  }
+}
+
+class PlainImage final : public Image {
+ public:
+  PlainImage(Display* d, ::Window w, XImage* image, GC gc)
+      : display_(d), window_(w), image_(image), gc_(gc) {}
+  ~PlainImage() override {
+    XDestroyImage(image_);
+    XFreeGC(display_, gc_);
+  }
+  // XPutImage copies the pixels into the request before it returns.
+  void Put(const uint32_t* origin, size_t stride, const RECT& r) override {
+    Fill(image_, origin, stride, r);
+    XPutImage(display_, window_, gc_, image_, r.left, r.top, r.left, r.top,
+              static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top));
+  }
+  bool TakeCompletion(const XEvent&) override { return false; }
+  bool Shared() const override { return false; }
+
+ private:
+  Display* display_;
+  ::Window window_;
+  XImage* image_;
+  GC gc_;
+};
+
+class SharedImage final : public Image {
+ public:
+  SharedImage(Display* d, ::Window w, XImage* image, GC gc, XShmSegmentInfo info)
+      : display_(d),
+        window_(w),
+        image_(image),
+        gc_(gc),
+        info_(info),
+        completion_(XShmGetEventBase(d) + ShmCompletion) {
+    image_->obdata = reinterpret_cast<char*>(&info_);  // the segment the puts name
+  }
+  ~SharedImage() override {
+    XShmDetach(display_, &info_);
+    XSync(display_, False);
+    image_->data = nullptr;
+    XDestroyImage(image_);
+    shmdt(info_.shmaddr);
+    XFreeGC(display_, gc_);
+  }
+  void Put(const uint32_t* origin, size_t stride, const RECT& r) override {
+    WaitUntilRead();
+    Fill(image_, origin, stride, r);
+    XShmPutImage(display_, window_, gc_, image_, r.left, r.top, r.left, r.top,
+                 static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top),
+                 True);
+    reading_ = true;
+  }
+  bool TakeCompletion(const XEvent& e) override {
+    if (!IsMine(e)) return false;
+    reading_ = false;
+    return true;
+  }
+  bool Shared() const override { return true; }
+
+ private:
+  bool IsMine(const XEvent& e) const {
+    return e.type == completion_ &&
+           reinterpret_cast<const XShmCompletionEvent&>(e).drawable == window_;
+  }
+  static Bool IsCompletionOf(Display*, XEvent* e, XPointer self) {
+    return reinterpret_cast<SharedImage*>(self)->IsMine(*e) ? True : False;
+  }
+  // The server answers every put, so this ends (or the connection is lost,
+  // which ends the process).
+  void WaitUntilRead() {
+    if (!reading_) return;
+    XEvent e;
+    XIfEvent(display_, &e, IsCompletionOf, reinterpret_cast<XPointer>(this));
+    reading_ = false;
+  }
+
+  Display* display_;
+  ::Window window_;
+  XImage* image_;
+  GC gc_;
+  XShmSegmentInfo info_;
+  int completion_;
+  bool reading_ = false;  // a put was sent and its completion has not come
+};
+
+// A shared image, or null when the server has no shared memory or refuses
+// the segment.
+std::unique_ptr<Image> MakeShared(Display* d, ::Window w, Visual* visual, int depth, int width,
+                                  int height) {
+  if (!XShmQueryExtension(d)) return nullptr;
+  XShmSegmentInfo info{};
+  XImage* image = XShmCreateImage(d, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &info,
+                                  static_cast<unsigned>(width), static_cast<unsigned>(height));
+  if (!image) return nullptr;
+  size_t size = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height);
+  info.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+  if (info.shmid < 0) {
+    XDestroyImage(image);
+    return nullptr;
+  }
+  void* address = shmat(info.shmid, nullptr, 0);
+  bool attached = false;
+  if (address != reinterpret_cast<void*>(-1)) {
+    info.shmaddr = image->data = static_cast<char*>(address);
+    info.readOnly = False;
+    // An injected failure names a segment that does not exist, which the
+    // server refuses as it refuses one it cannot reach.
+    XShmSegmentInfo asked = info;
+    if (CallFails("XShmAttach")) asked.shmid = -1;
+    ErrorTrap trap(d);
+    attached = XShmAttach(d, &asked) && !trap.Failed();
+    info.shmseg = asked.shmseg;
+  }
+  shmctl(info.shmid, IPC_RMID, nullptr);
+  if (!attached) {
+    if (address != reinterpret_cast<void*>(-1)) shmdt(address);
+    image->data = nullptr;
+    XDestroyImage(image);
+    return nullptr;
+  }
+  return std::make_unique<SharedImage>(d, w, image, XCreateGC(d, w, 0, nullptr), info);
+}
+
+std::unique_ptr<Image> MakePlain(Display* d, ::Window w, Visual* visual, int depth, int width,
+                                 int height) {
+  XImage* image = XCreateImage(d, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                               static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+  if (!image) return nullptr;
+  size_t size = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height);
+  image->data = static_cast<char*>(calloc(size, 1));
+  if (!image->data) {
+    XDestroyImage(image);
+    return nullptr;
+  }
+  return std::make_unique<PlainImage>(d, w, image, XCreateGC(d, w, 0, nullptr));
+}
+
+}  // namespace
+
+std::unique_ptr<Image> Image::Make(Display* d, ::Window w, int width, int height) {
+  int screen = DefaultScreen(d);
+  Visual* visual = DefaultVisual(d, screen);
+  int depth = DefaultDepth(d, screen);
+  if (visual->c_class != TrueColor && visual->c_class != DirectColor) return nullptr;
+  if (auto shared = MakeShared(d, w, visual, depth, width, height)) return shared;
+  return MakePlain(d, w, visual, depth, width, height);
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,30 @@
+// The image through which a window's pixels reach the X server: a shared
+// memory image where the server takes one, else a plain one sent in the
+// request.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace platform::x11 {
+
+class Image {
+ public:
+  // An image of the window's size on the display's default visual; null
+  // when none can be made.
+  static std::unique_ptr<Image> Make(Display* display, ::Window window, int width, int height);
+  virtual ~Image() = default;
+
+  // Shows the rectangle r of the window. `origin` is its top-left pixel in
+  // rows of 0x00RRGGBB, `stride` pixels apart.
+  virtual void Put(const uint32_t* origin, size_t stride, const RECT& r) = 0;
+  // Whether the event tells that the server has read this image.
+  virtual bool TakeCompletion(const XEvent& event) = 0;
+  virtual bool Shared() const = 0;
+};
+
+}  // namespace platform::x11
