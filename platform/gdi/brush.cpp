@@ -128,9 +128,17 @@ inline void StoreShortRun(uint32_t* p, int64_t count, uint32_t pixel) {
 // processors that have them: the whole-surface fills take half the time.
 __attribute__((target("avx2"))) void StoreSolidWide(uint32_t* p, int64_t count, uint32_t pixel) {
   const __m256i v = _mm256_set1_epi32(int(pixel));
-  int64_t i = 0;
-  for (; i + 8 <= count; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), v);
-  // The last, partial store overlaps the one before it.
+  // An unaligned first store, then aligned ones from the next 32-byte
+  // boundary; the last, partial store overlaps the one before it.
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+  int64_t i = int64_t(8 - ((reinterpret_cast<uintptr_t>(p) >> 2) & 7));
+  for (; i + 32 <= count; i += 32) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p + i), v);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p + i + 8), v);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p + i + 16), v);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p + i + 24), v);
+  }
+  for (; i + 8 <= count; i += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(p + i), v);
   if (i < count) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + count - 8), v);
 }
 #endif
@@ -195,6 +203,31 @@ void FillSpan(const Surface& s, const DrawState& st, const BrushState& brush, in
   }
 }
 
+namespace {
+
+// An opaque hatched box, already clipped: the eight row patterns are made
+// once for the box; rows all of one colour are stored as plain runs.
+void FillHatchedBox(const Surface& s, const DrawState& st, const BrushState& brush, int64_t x0,
+                    int64_t y0, int64_t x1, int64_t y1) {
+  const uint32_t fg = PixelOf(brush.color), bg = PixelOf(st.bkColor);
+  unsigned rowBits[8];
+  uint32_t patterns[8][8];
+  for (int r = 0; r < 8; ++r) {
+    rowBits[r] = HatchRow(brush.hatch, r);
+    for (int i = 0; i < 8; ++i) patterns[r][i] = (rowBits[r] >> i) & 1 ? fg : bg;
+  }
+  for (int64_t y = y0; y < y1; ++y) {
+    uint32_t* row = s.Row(int(y)) + x0;
+    const unsigned bits = rowBits[y & 7];
+    if (bits == 0xFFu || bits == 0)
+      FillPixels(row, x1 - x0, bits ? fg : bg);
+    else
+      StorePattern(row, x1 - x0, patterns[y & 7], x0);
+  }
+}
+
+}  // namespace
+
 void FillBox(const Surface& s, const DrawState& st, const BrushState& brush, int64_t x0, int64_t y0,
              int64_t x1, int64_t y1) {
   if (brush.style == BS_NULL) return;
@@ -204,6 +237,10 @@ void FillBox(const Surface& s, const DrawState& st, const BrushState& brush, int
   y1 = std::min<int64_t>(y1, s.height);
   if (x0 >= x1) return;
   if (brush.style != BS_SOLID) {
+    if (st.bkMode == OPAQUE) {
+      FillHatchedBox(s, st, brush, x0, y0, x1, y1);
+      return;
+    }
     for (int64_t y = y0; y < y1; ++y) FillSpan(s, st, brush, y, x0, x1);
     return;
   }
@@ -211,6 +248,10 @@ void FillBox(const Surface& s, const DrawState& st, const BrushState& brush, int
   const int64_t n = x1 - x0;
   if (n < kShortRun) {
     for (int64_t y = y0; y < y1; ++y) StoreShortRun(s.Row(int(y)) + x0, n, fg);
+    return;
+  }
+  if (n == s.width) {  // whole rows lie one after the other: one run
+    FillPixels(s.Row(int(y0)), n * (y1 - y0), fg);
     return;
   }
   for (int64_t y = y0; y < y1; ++y) FillPixels(s.Row(int(y)) + x0, n, fg);
