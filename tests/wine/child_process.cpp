@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -143,13 +144,48 @@ bool ReadUsage(pid_t pid, Usage& usage) {
   for (int i = 3; i <= 15 && fields >> field; ++i)
     if (i >= 14) ticks += std::atof(field.c_str());
   usage.cpuMs = ticks * 1000.0 / sysconf(_SC_CLK_TCK);
+  // The scheduler's run time of each thread is in nanoseconds: finer than
+  // the clock ticks above, which it replaces when it can be read.
+  double nanoseconds = 0;
+  bool fine = false;
+  std::error_code error;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    double run = 0;
+    if (schedstat >> run) {
+      nanoseconds += run;
+      fine = true;
+    }
+  }
+  if (fine) usage.cpuMs = nanoseconds / 1e6;
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
     if (line.rfind("VmRSS:", 0) == 0) usage.residentKiB = std::atol(line.c_str() + 6);
     if (line.rfind("VmHWM:", 0) == 0) usage.peakResidentKiB = std::atol(line.c_str() + 6);
   }
+  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  while (std::getline(rollup, line))
+    if (line.rfind("Pss:", 0) == 0) usage.proportionalKiB = std::atol(line.c_str() + 4);
   return true;
+}
+
+std::vector<pid_t> ProcessesWithEnvironment(const std::string& entry) {
+  std::vector<pid_t> found;
+  std::error_code error;
+  for (const auto& dir : std::filesystem::directory_iterator("/proc", error)) {
+    pid_t pid = std::atoi(dir.path().filename().c_str());
+    if (pid <= 0) continue;
+    std::ifstream file(dir.path() / "environ");
+    std::string variable;
+    while (std::getline(file, variable, '\0'))
+      if (variable == entry) {
+        found.push_back(pid);
+        break;
+      }
+  }
+  return found;
 }
 
 std::string FindProgram(const std::vector<std::string>& candidates) {

@@ -45,8 +45,12 @@ struct Usage {
   double cpuMs = 0;
   long residentKiB = 0;      // now
   long peakResidentKiB = 0;  // high-water mark
+  long proportionalKiB = 0;  // now, pages shared with n processes counted 1/n
 };
 bool ReadUsage(pid_t pid, Usage& usage);
+
+// The processes whose environment holds `entry` ("NAME=value") exactly.
+std::vector<pid_t> ProcessesWithEnvironment(const std::string& entry);
 
 // Milliseconds on the monotonic clock.
 double NowMs();

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -37,20 +38,37 @@ struct Measured {
   bool ok = false;
   std::string error;
   double startupMs = 0;
-  double cpuPerFrameMs = 0;        // the program's process, all threads
-  double serverCpuPerFrameMs = 0;  // the wine server's share
-  double peakResidentMiB = 0;
+  double cpuPerFrameMs = 0;         // the program's process, all threads
+  double helpersCpuPerFrameMs = 0;  // wine's server and services working for it
+  double peakResidentMiB = 0;       // the program's
+  double proportionalMiB = 0;       // the program's and its helpers', shared pages split
   int frames = 0;
 };
 
 // What runs for one side: the command and its environment, and for wine
-// the server whose work is part of the program's.
+// the environment entry that marks its helper processes (the prefix's
+// server and services), whose work and memory are part of the program's.
 struct Side {
   std::string name;
   std::vector<std::string> argv, env;
-  pid_t server = -1;
+  std::string helpersMark;
   int firstFrameTimeoutMs = 20000;
 };
+
+// CPU time and memory of the program and its helpers at one moment.
+struct Sample {
+  int frames = 0;
+  Usage program;
+  std::map<pid_t, Usage> helpers;
+};
+
+void TakeSample(const Side& side, pid_t program, Sample& sample) {
+  ReadUsage(program, sample.program);
+  sample.helpers.clear();
+  if (side.helpersMark.empty()) return;
+  for (pid_t pid : ProcessesWithEnvironment(side.helpersMark))
+    if (pid != program && ReadUsage(pid, sample.helpers[pid])) continue;
+}
 
 // Polls `poll` every `everyMs` until it returns true or timeoutMs pass.
 template <class F>
@@ -96,20 +114,18 @@ Measured Play(const Side& side, XConnection* x, const std::string& display, int 
   }
   m.startupMs = NowMs() - p.startMs;
   // The count starts a few frames in, after the start-up's work.
-  Usage a, b, serverA, serverB;
-  int framesA = 0, framesB = 0;
-  auto at = [&](int wanted, int& seen, Usage& usage, Usage& server) {
+  Sample a, b;
+  auto at = [&](int wanted, Sample& sample) {
     return Until(60000, 20, [&] {
       if (!shot()) return false;
       std::optional<int> n = FramesOnDial(client);
       if (!n || *n < wanted) return false;
-      seen = *n;
-      ReadUsage(p.pid, usage);
-      if (side.server > 0) ReadUsage(side.server, server);
+      sample.frames = *n;
+      TakeSample(side, p.pid, sample);
       return true;
     });
   };
-  if (!at(5, framesA, a, serverA) || !at(5 + frames, framesB, b, serverB)) {
+  if (!at(5, a) || !at(5 + frames, b)) {
     m.error = "the dial did not turn as far as expected";
     EndGroup(p.pid);
     return m;
@@ -121,10 +137,18 @@ Measured Play(const Side& side, XConnection* x, const std::string& display, int 
     EndGroup(p.pid);
     return m;
   }
-  m.frames = framesB - framesA;
-  m.cpuPerFrameMs = (b.cpuMs - a.cpuMs) / m.frames;
-  m.serverCpuPerFrameMs = side.server > 0 ? (serverB.cpuMs - serverA.cpuMs) / m.frames : 0;
-  m.peakResidentMiB = std::max(b.peakResidentKiB, e.maxResidentKiB) / 1024.0;
+  m.frames = b.frames - a.frames;
+  m.cpuPerFrameMs = (b.program.cpuMs - a.program.cpuMs) / m.frames;
+  double helpersCpu = 0;
+  long proportional = b.program.proportionalKiB;
+  for (const auto& [pid, usage] : b.helpers) {
+    proportional += usage.proportionalKiB;
+    auto before = a.helpers.find(pid);
+    if (before != a.helpers.end()) helpersCpu += usage.cpuMs - before->second.cpuMs;
+  }
+  m.helpersCpuPerFrameMs = helpersCpu / m.frames;
+  m.peakResidentMiB = std::max(b.program.peakResidentKiB, e.maxResidentKiB) / 1024.0;
+  m.proportionalMiB = proportional / 1024.0;
   m.ok = true;
   return m;
 }
@@ -144,8 +168,9 @@ Measured Median(std::vector<Measured> runs) {
   Measured m = ok.front();
   m.startupMs = median(&Measured::startupMs);
   m.cpuPerFrameMs = median(&Measured::cpuPerFrameMs);
-  m.serverCpuPerFrameMs = median(&Measured::serverCpuPerFrameMs);
+  m.helpersCpuPerFrameMs = median(&Measured::helpersCpuPerFrameMs);
   m.peakResidentMiB = median(&Measured::peakResidentMiB);
+  m.proportionalMiB = median(&Measured::proportionalMiB);
   return m;
 }
 
@@ -169,27 +194,32 @@ Measured FromBenchmarks(const std::string& bench, const std::string& log) {
   m.ok = true;
   m.cpuPerFrameMs = cpu / 1000.0;
   m.peakResidentMiB = rss;
+  m.proportionalMiB = rss;
   m.startupMs = start;
   m.frames = 1000;
   return m;
 }
 
 void PrintTable(const Measured& l, const std::string& linuxHow, const Measured& w) {
-  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-  double wineCpu = w.cpuPerFrameMs + w.serverCpuPerFrameMs;
+  auto row = [](const char* what, double onLinux, double onWine, const char* unit, int digits,
+                const char* target, const char* detail = "") {
+    std::printf("| %s | %.*f %s | %.*f %s%s | 1 : %.1f | %s |\n", what, digits, onLinux, unit,
+                digits, onWine, unit, detail, onLinux > 0 ? onWine / onLinux : 0.0, target);
+  };
   std::printf("| | Linux build (%s) | Windows build under wine64 | Linux : wine | target |\n",
               linuxHow.c_str());
   std::printf("|---|---|---|---|---|\n");
-  std::printf(
-      "| CPU time per frame | %.3f ms | %.3f ms (program %.3f + wine server %.3f) | 1 : %.1f "
-      "| 1 : 4 or more |\n",
-      l.cpuPerFrameMs, wineCpu, w.cpuPerFrameMs, w.serverCpuPerFrameMs,
-      ratio(wineCpu, l.cpuPerFrameMs));
-  std::printf("| start-up to the first frame | %.1f ms | %.1f ms | 1 : %.1f | 1 : 10 or more |\n",
-              l.startupMs, w.startupMs, ratio(w.startupMs, l.startupMs));
-  std::printf("| peak resident memory | %.1f MiB | %.1f MiB | 1 : %.1f | 1 : 4 or more |\n",
-              l.peakResidentMiB, w.peakResidentMiB, ratio(w.peakResidentMiB, l.peakResidentMiB));
-  std::printf("| frames measured | %d | %d | | |\n", l.frames, w.frames);
+  row("CPU time per frame, the program", l.cpuPerFrameMs, w.cpuPerFrameMs, "ms", 3, "1 : 4");
+  char helpers[96];
+  std::snprintf(helpers, sizeof helpers, " (of which wine's server and services %.3f ms)",
+                w.helpersCpuPerFrameMs);
+  row("CPU time per frame, with wine's own processes", l.cpuPerFrameMs,
+      w.cpuPerFrameMs + w.helpersCpuPerFrameMs, "ms", 3, "1 : 4", helpers);
+  row("start-up to the first frame", l.startupMs, w.startupMs, "ms", 0, "1 : 10");
+  row("peak resident memory, the program", l.peakResidentMiB, w.peakResidentMiB, "MiB", 1, "1 : 4");
+  row("resident memory, with wine's own processes (shared pages split)", l.proportionalMiB,
+      w.proportionalMiB, "MiB", 1, "1 : 4");
+  std::printf("| frames measured (median run) | %d | %d | | |\n", l.frames, w.frames);
 }
 
 int BadArguments(const char* message) {
@@ -239,8 +269,9 @@ int Main(int argc, char** argv) {
     return 1;
   }
   XConnection* x = OpenDisplay(server.display);
-  Side linuxSide{"Linux", {o.linuxDemo}, {"DISPLAY=" + server.display}};
-  Side windows{"wine64", {prefix.loader, o.windows}, prefix.env, prefix.server, 60000};
+  Side linuxSide{"Linux", {o.linuxDemo}, {"DISPLAY=" + server.display}, "", 20000};
+  Side windows{
+      "wine64", {prefix.loader, o.windows}, prefix.env, "WINEPREFIX=" + prefix.directory, 60000};
 
   // One unmeasured run each, so every measured start finds its files cached
   // and wine's prefix set up, as a second start does.
