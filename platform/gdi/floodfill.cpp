@@ -7,6 +7,10 @@
 // not scanned again where the span it was reached from already covers it.
 #include <algorithm>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 
 #include "brush.h"
 #include "raster.h"
@@ -30,6 +34,25 @@ uint32_t PixelOfArgument(COLORREF c) {
     return PixelOf(index < std::size(kDefaultPalette) ? kDefaultPalette[index] : 0);
   }
   return PixelOf(c & 0xFFFFFFu);
+}
+
+// The first x in [from, limit) whose pixel equals `pixel` (equal true) or
+// differs from it (equal false); limit when there is none. Four pixels a step
+// where the processor has 16-byte compares.
+int FindPixel(const uint32_t* row, int from, int limit, uint32_t pixel, bool equal) {
+  int x = from;
+#ifdef __SSE2__
+  const __m128i want = _mm_set1_epi32(int(pixel));
+  for (; x + 4 <= limit; x += 4) {
+    const __m128i got = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    int hits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(got, want)));
+    if (!equal) hits ^= 0xF;
+    if (hits) return x + __builtin_ctz(unsigned(hits));
+  }
+#endif
+  for (; x < limit; ++x)
+    if ((row[x] == pixel) == equal) return x;
+  return limit;
 }
 
 struct Span {
@@ -80,12 +103,13 @@ class AreaFinder {
     unsigned char* seen = seen_.data() + size_t(y) * size_t(s_.width);
     const uint32_t pixel = pixel_;
     const bool border = border_;
-    const int last = s_.width - 1;
+    const int width = s_.width;
     auto match = [row, pixel, border](int x) { return (row[x] == pixel) != border; };
     for (int x = range.x0; x <= range.x1; ++x) {
-      if (!match(x)) continue;
-      int b = x;
-      while (b < last && match(b + 1)) ++b;
+      // The next pixel of the area's colour, and the end of its run.
+      x = FindPixel(row, x, range.x1 + 1, pixel, !border);
+      if (x > range.x1) break;
+      const int b = FindPixel(row, x + 1, width, pixel, border) - 1;
       if (seen[x]) {
         x = b + 1;
         continue;
