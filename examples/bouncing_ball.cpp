@@ -16,9 +16,9 @@ constexpr int16_t KeyEsc = 27;
 constexpr int32_t FrameMs = 30;
 
 // The court's inside is x 31 to 562, y 31 to 343; the ball's centre stays far
-// enough inside that erasing it never touches the walls.
+// enough inside that erasing it and its shadow never touches the walls.
 constexpr int32_t Radius = 14, Gravity = 1;
-constexpr int32_t MinX = 47, MaxX = 546, MinY = 47, FloorY = 327;
+constexpr int32_t MinX = 51, MaxX = 542, MinY = 47, FloorY = 327;
 constexpr int32_t ShadowTop = 334, ShadowBottom = 343, ShadowMaxHalf = 18;
 constexpr int32_t BoxLeft = 222, BoxTop = 12, BoxRight = 372, BoxBottom = 29;
 
