@@ -9,7 +9,7 @@
 // Every drawing call and SetTitle/RequestClose end the calling thread once
 // the window has closed. KeyPressed, Delay, Random and Randomize never do.
 //
-// A program defines RunDemo and nothing else, and links Tesselo::tesselo
+// A program defines RunDemo and no main of its own: it links Tesselo::tesselo
 // (CMake) or `pkg-config --libs tesselo`, which bring the entry point.
 #pragma once
 
@@ -61,7 +61,7 @@ void SetBrushColor(TesseloColor color);
 void SetBrushStyle(int32_t code);
 // Background colour of text cells and the gaps of pens and hatches.
 void SetBackColor(TesseloColor color);
-// BackOpaque or BackTransparent.
+// Background mode: BackOpaque or BackTransparent.
 void SetBackMode(int32_t mode);
 // Text colour.
 void SetFontColor(TesseloColor color);
