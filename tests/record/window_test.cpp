@@ -1,0 +1,132 @@
+// The real demo in a real X window under a private Xvfb, driven by xdotool
+// and compared with the recorder's pictures of the same keys.
+#include <gtest/gtest.h>
+
+#include "recording_run.h"
+#include "x_session.h"
+
+namespace record_test {
+namespace {
+
+constexpr char kCaption[] = "Tesselo using example";
+
+class RealWindow : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(StartXServer()) << "cannot start Xvfb"; }
+  static void TearDownTestSuite() { StopXServer(); }
+
+  void SetUp() override {
+    ASSERT_FALSE(ServerName().empty());
+    errors_ = FreshFolder("window") + "/stderr.txt";
+    demo_ = Start(TESSELO_DEMO_PROGRAM, errors_);
+    ASSERT_GT(demo_, 0);
+    window_ = FindWindow(kCaption, 10000);
+    ASSERT_NE(window_, 0u) << "no window named '" << kCaption << "': " << ReadBytes(errors_);
+  }
+  void TearDown() override {
+    if (demo_ > 0) WaitForExit(demo_, 0);
+  }
+
+  // Waits for the demo to end: its exit code.
+  int ExitCode() {
+    const int code = WaitForExit(demo_, 10000);
+    demo_ = 0;
+    return code;
+  }
+
+  std::string errors_;
+  pid_t demo_ = 0;
+  unsigned long window_ = 0;
+};
+
+struct Rect {
+  int left, top, right, bottom;
+  bool Holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+// Where the picture depends on when things happened: the band where targets
+// glide and burst, the signal arcs above the launcher at the right wall, the
+// sweep dial and the swing gauge; with a missile in flight also its column.
+std::vector<Rect> TimingDependent(bool missileFlying) {
+  std::vector<Rect> areas = {
+      {0, 0, 365, 125}, {245, 228, 282, 262}, {445, 225, 556, 336}, {386, 226, 436, 336}};
+  if (missileFlying) areas.push_back({284, 0, 294, 282});
+  return areas;
+}
+
+// Pixels that differ outside the timing-dependent areas, with the first one.
+std::string Compare(const image::Image& shot, const image::Image& recorded,
+                    const std::vector<Rect>& skip) {
+  if (shot.width != recorded.width || shot.height != recorded.height)
+    return "screenshot " + std::to_string(shot.width) + "x" + std::to_string(shot.height) +
+           ", recording " + std::to_string(recorded.width) + "x" + std::to_string(recorded.height);
+  int differing = 0;
+  std::string first;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      bool skipped = false;
+      for (const Rect& r : skip) skipped = skipped || r.Holds(x, y);
+      const size_t i = static_cast<size_t>(y) * shot.width + x;
+      if (skipped || shot.pixels[i] == recorded.pixels[i]) continue;
+      if (differing++ == 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, " (first at %d,%d: %06X shown, %06X recorded)", x, y,
+                      shot.pixels[i], recorded.pixels[i]);
+        first = text;
+      }
+    }
+  return differing ? std::to_string(differing) + " pixels differ" + first : "";
+}
+
+// The recorder's picture of frame `frame` with the keys.
+image::Image Recorded(const std::string& name, const std::string& keys, int frame) {
+  const std::string folder = FreshFolder(name);
+  WriteFile(folder, "keys.txt", keys);
+  Outcome out = RunRecorder(folder, "--frames " + std::to_string(frame) + " --every " +
+                                        std::to_string(frame) + " --keys keys.txt --png p");
+  EXPECT_EQ(out.exitCode, 0) << out.errors;
+  return Frame(folder + "/p", frame);
+}
+
+void Pause(int ms) { Shell("sleep " + std::to_string(ms / 1000.0)); }
+
+TEST_F(RealWindow, KeysMoveAndFireAsRecorded) {
+  Shell("xdotool windowfocus --sync " + std::to_string(window_));
+  // From x 50 to the right wall at 245 takes 39 frames of about 30 ms.
+  Shell("xdotool keydown Right");
+  Pause(2500);
+  Shell("xdotool keyup Right");
+  Pause(300);
+  const image::Image atWall = Screenshot(window_);
+  EXPECT_EQ(Compare(atWall, Recorded("at-wall", "1 down Right\n41 up Right\n", 50),
+                    TimingDependent(false)),
+            "");
+
+  // A key must be down when a frame starts to count: hold it past one frame.
+  Shell("xdotool keydown space");
+  Pause(150);
+  Shell("xdotool keyup space");
+  Pause(450);
+  const image::Image fired = Screenshot(window_);
+  EXPECT_EQ(Compare(fired, Recorded("fired", "1 down Right\n41 up Right\n51 down Space\n", 60),
+                    TimingDependent(true)),
+            "");
+  // The missile has left its mount on the launcher.
+  EXPECT_NE(
+      Compare(fired, atWall,
+              {{0, 0, 285, 375}, {293, 0, 594, 375}, {285, 0, 293, 250}, {285, 281, 293, 375}}),
+      "");
+
+  Shell("xdotool keydown Escape");
+  EXPECT_EQ(ExitCode(), 0) << ReadBytes(errors_);
+}
+
+TEST_F(RealWindow, ClosesThroughTheWindowManagerProtocol) {
+  Pause(300);  // a few frames in
+  ASSERT_TRUE(SendDeleteWindow(window_)) << "the window does not take WM_DELETE_WINDOW";
+  EXPECT_EQ(ExitCode(), 0) << ReadBytes(errors_);
+  EXPECT_EQ(ReadBytes(errors_), "");
+}
+
+}  // namespace
+}  // namespace record_test
