@@ -2,19 +2,15 @@
 // one private X server for the same number of frames, and prints a table of
 // CPU time per frame, start-up time to the first frame and resident memory.
 //
-//   wine-compare --linux DEMO --windows DEMO.EXE [--frames N] [--runs R]
-//                [--bench TESSELO-BENCH] [--work DIR]
+//   wine-compare --linux DEMO --windows DEMO.EXE [--frames N] [--runs R] [--work DIR]
 //
-// Frames are counted on the dial, whose hand turns one degree a frame. With
-// --bench, a Linux build that opens no window (no X11 back end) is measured
-// on the headless back end by the benchmarks instead, and the table says so.
+// Frames are counted on the dial, whose hand turns one degree a frame.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -30,7 +26,7 @@ namespace {
 constexpr char Caption[] = "Ravex Tesselo using example (press Esc to exit)";
 
 struct Options {
-  std::string linuxDemo, windows, bench, work = "build-wine-compare/work";
+  std::string linuxDemo, windows, work = "build-wine-compare/work";
   int frames = 300, runs = 3;
 };
 
@@ -174,40 +170,14 @@ Measured Median(std::vector<Measured> runs) {
   return m;
 }
 
-// The headless measurement of the benchmarks, for a Linux build without X11.
-Measured FromBenchmarks(const std::string& bench, const std::string& log) {
-  Measured m;
-  std::string json;
-  int code =
-      RunBounded({bench, "--benchmark_filter=BM_Demo(Frame|Startup)", "--benchmark_format=json"},
-                 {}, 600000, &json, log);
-  auto value = [&](const char* name) {
-    std::smatch match;
-    std::regex re(std::string("\"") + name + "\": ([0-9.e+-]+)");
-    return std::regex_search(json, match, re) ? std::atof(match[1].str().c_str()) : -1.0;
-  };
-  double cpu = value("cpu_us_per_frame"), rss = value("max_rss_MiB"), start = value("startup_ms");
-  if (code != 0 || cpu < 0 || rss < 0 || start < 0) {
-    m.error = "the benchmarks did not run (see " + log + ")";
-    return m;
-  }
-  m.ok = true;
-  m.cpuPerFrameMs = cpu / 1000.0;
-  m.peakResidentMiB = rss;
-  m.proportionalMiB = rss;
-  m.startupMs = start;
-  m.frames = 1000;
-  return m;
-}
-
-void PrintTable(const Measured& l, const std::string& linuxHow, const Measured& w) {
+void PrintTable(const Measured& l, const Measured& w) {
   auto row = [](const char* what, double onLinux, double onWine, const char* unit, int digits,
                 const char* target, const char* detail = "") {
     std::printf("| %s | %.*f %s | %.*f %s%s | 1 : %.1f | %s |\n", what, digits, onLinux, unit,
                 digits, onWine, unit, detail, onLinux > 0 ? onWine / onLinux : 0.0, target);
   };
-  std::printf("| | Linux build (%s) | Windows build under wine64 | Linux : wine | target |\n",
-              linuxHow.c_str());
+  std::printf(
+      "| | Linux build (X11 back end) | Windows build under wine64 | Linux : wine | target |\n");
   std::printf("|---|---|---|---|---|\n");
   row("CPU time per frame, the program", l.cpuPerFrameMs, w.cpuPerFrameMs, "ms", 3, "1 : 4");
   char helpers[96];
@@ -237,8 +207,6 @@ int Main(int argc, char** argv) {
       o.linuxDemo = value;
     else if (arg == "--windows")
       o.windows = value;
-    else if (arg == "--bench")
-      o.bench = value;
     else if (arg == "--work")
       o.work = value;
     else if (arg == "--frames")
@@ -276,14 +244,14 @@ int Main(int argc, char** argv) {
   // One unmeasured run each, so every measured start finds its files cached
   // and wine's prefix set up, as a second start does.
   std::fprintf(stderr, "warm-up runs\n");
-  Measured linuxWarm = Play(linuxSide, x, server.display, 10, log);
-  Play(windows, x, server.display, 10, log);
+  for (const Side* side : {&linuxSide, &windows}) {
+    Measured warm = Play(*side, x, server.display, 10, log);
+    if (!warm.ok) error = side->name + " build: " + warm.error;
+  }
 
   std::vector<Measured> linuxRuns, wineRuns;
-  std::string linuxHow = "X11 back end";
-  for (int r = 1; r <= o.runs; ++r) {
+  for (int r = 1; r <= o.runs && error.empty(); ++r) {
     for (Side* side : {&linuxSide, &windows}) {
-      if (side == &linuxSide && !linuxWarm.ok) continue;
       std::fprintf(stderr, "%s run %d of %d: %d frames\n", side->name.c_str(), r, o.runs, o.frames);
       Measured m = Play(*side, x, server.display, o.frames, log);
       if (!m.ok) std::fprintf(stderr, "  failed: %s\n", m.error.c_str());
@@ -294,20 +262,14 @@ int Main(int argc, char** argv) {
   RemoveWinePrefix(prefix, log);
   StopXServer(server);
 
-  Measured l = Median(linuxRuns);
-  if (!linuxWarm.ok) {
-    std::fprintf(stderr, "the Linux build opened no window (%s)\n", linuxWarm.error.c_str());
-    if (o.bench.empty()) return 1;
-    std::fprintf(stderr, "measuring it on the headless back end with the benchmarks\n");
-    l = FromBenchmarks(o.bench, log);
-    linuxHow = "headless back end, virtual clock";
-  }
-  Measured w = Median(wineRuns);
-  if (!l.ok || !w.ok) {
-    std::fprintf(stderr, "wine-compare: %s\n", (!l.ok ? l.error : w.error).c_str());
+  Measured l = Median(linuxRuns), w = Median(wineRuns);
+  if (error.empty() && (!l.ok || !w.ok))
+    error = !l.ok ? "Linux build: " + l.error : "wine64 build: " + w.error;
+  if (!error.empty()) {
+    std::fprintf(stderr, "wine-compare: %s (see %s)\n", error.c_str(), log.c_str());
     return 1;
   }
-  PrintTable(l, linuxHow, w);
+  PrintTable(l, w);
   return 0;
 }
 

@@ -28,6 +28,7 @@ const std::string Log = Work + "/wine.log";
 // when something they need is missing. Owned by the environment below.
 struct Run {
   std::string skip;
+  std::string setUpError;  // a set-up that failed makes every test fail with it
   XServer server;
   WinePrefix prefix;
 };
@@ -45,25 +46,21 @@ class WineEnvironment : public ::testing::Environment {
     if (FindWineLoader().empty()) Shared.skip = "wine64 is not installed";
     if (!Shared.skip.empty()) return;
     std::filesystem::create_directories(Work);
-    std::string error;
-    if (!StartXServer(Shared.server, Work + "/xvfb.log", error) ||
-        !MakeWinePrefix(Shared.prefix, Work, Shared.server.display, Log, error))
-      Shared.skip = "";  // set up failed: the tests fail with the reason
-    SetUpError = error;
+    std::filesystem::remove(Log);
+    if (StartXServer(Shared.server, Work + "/xvfb.log", Shared.setUpError))
+      MakeWinePrefix(Shared.prefix, Work, Shared.server.display, Log, Shared.setUpError);
   }
   void TearDown() override {
     RemoveWinePrefix(Shared.prefix, Log);
     StopXServer(Shared.server);
   }
-  static std::string SetUpError;
 };
-std::string WineEnvironment::SetUpError;
 const auto* Registered = ::testing::AddGlobalTestEnvironment(new WineEnvironment);
 
-#define REQUIRE_WINE()                                                            \
-  do {                                                                            \
-    if (!Shared.skip.empty()) GTEST_SKIP() << Shared.skip;                        \
-    ASSERT_EQ(WineEnvironment::SetUpError, "") << "setting up X and wine failed"; \
+#define REQUIRE_WINE()                                                  \
+  do {                                                                  \
+    if (!Shared.skip.empty()) GTEST_SKIP() << Shared.skip;              \
+    ASSERT_EQ(Shared.setUpError, "") << "setting up X and wine failed"; \
   } while (0)
 
 std::vector<std::string> DisplayEnv() { return {"DISPLAY=" + Shared.server.display}; }
