@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,7 @@ bool StartXServer() {
   if (pipe(fds) != 0) return false;
   pid_t pid = fork();
   if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);  // no server outlives a crashed test
     close(fds[0]);
     int devnull = open("/dev/null", O_WRONLY);
     dup2(devnull, STDERR_FILENO);
@@ -68,6 +70,7 @@ const std::string& ServerName() { return ServerDisplay; }
 pid_t Start(const std::string& program, const std::string& errorFile) {
   pid_t pid = fork();
   if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     setenv("DISPLAY", ServerDisplay.c_str(), 1);
     unsetenv("TESSELO_HEADLESS");
     int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
