@@ -2,6 +2,8 @@
 // teardown, and the two threads' hand-over at closing.
 #include "host.h"
 
+#include <algorithm>
+
 #include "draw_state.h"
 #include "tesselo.h"
 
@@ -44,6 +46,15 @@ bool PaintCopy(HWND window) {
   if (!GetUpdateRect(window, &r, FALSE)) return false;
   PAINTSTRUCT paint;
   if (!BeginPaint(window, &paint)) return false;
+  // The drawing thread may mark more between the two calls; BeginPaint
+  // validates that too, so the copy covers what it validated as well.
+  const RECT& v = paint.rcPaint;
+  if (v.left < v.right && v.top < v.bottom) {
+    r.left = std::min(r.left, v.left);
+    r.top = std::min(r.top, v.top);
+    r.right = std::max(r.right, v.right);
+    r.bottom = std::max(r.bottom, v.bottom);
+  }
   {
     std::lock_guard lock(SurfaceMutex);
     BitBlt(WindowDC, r.left, r.top, r.right - r.left, r.bottom - r.top, SurfaceDC, r.left, r.top,

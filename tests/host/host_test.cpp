@@ -58,6 +58,33 @@ TEST_F(HostTest, PaintsTheSurfaceAndEndsOnEscape) {
   EXPECT_EXIT(std::exit(RunHost(driver)), ExitedWithCode(0), "CHECKS PASSED");
 }
 
+// Marks made while the window's thread is between reading the update
+// rectangle and validating the region must still reach the window.
+TEST_F(HostTest, EveryMarkReachesTheWindowWhileTheBodyDraws) {
+  static std::atomic<bool> drawn{false};
+  SetBody([] {
+    for (int i = 0; i < 200000; ++i) DrawPixel(i * 37 % 594, i * 53 % 375, i * 2654435761u >> 8);
+    drawn = true;
+    while (!KeyPressed(VK_ESCAPE)) Delay(2);
+    RequestClose();
+  });
+  auto driver = [] {
+    for (int i = 0; i < 5000 && !drawn; ++i) Sleep(2);
+    int w = 0, h = 0;
+    std::vector<uint32_t> shown = ShownPixels(&w, &h);
+    bool same = drawn && !shown.empty();
+    for (int y = 0; same && y < h; ++y)
+      for (int x = 0; same && x < w; ++x) {
+        const COLORREF c = GetPixel(tesselo::SurfaceDC, x, y);
+        same = shown[size_t(y) * w + x] == ((c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF));
+      }
+    Check(same, "the window shows the whole surface");
+    Report();
+    TesseloHeadlessKey(VK_ESCAPE, 1);
+  };
+  EXPECT_EXIT(std::exit(RunHost(driver)), ExitedWithCode(0), "CHECKS PASSED");
+}
+
 TEST_F(HostTest, CloseButtonWhileTheBodyDrawsEndsCleanly) {
   SetBody([] {
     for (int i = 0;; ++i) {
