@@ -1,0 +1,70 @@
+// The program body calls SetTitle in a loop while the window is closed with
+// the close button: SetTitle waits for the window's thread, which is leaving
+// its loop and tearing down. Every run exits 0 in bounded time, and the
+// drawing thread ends at a closing check.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <thread>
+
+#include "child_runs.h"
+#include "host_run.h"
+#include "tesselo.h"
+#include "tesselo_platform.h"
+
+namespace {
+
+std::atomic<bool> DrawingThreadEnded;
+std::atomic<long> Titles;
+int CloseAfterUs;  // the pause before the close, chosen by the run's seed
+
+struct EndsWithThread {
+  ~EndsWithThread() { DrawingThreadEnded = true; }
+};
+
+void Check(bool ok, const char* what) {
+  if (!ok) std::fprintf(stderr, "check failed: %s\n", what);
+}
+
+int RunOnce(uint64_t seed) {
+  CloseAfterUs = static_cast<int>(std::mt19937_64(seed)() % 30000);
+  int code = RunHost([] {
+    // Close once the body has set a few captions, after a random pause.
+    for (int i = 0; i < 5000 && Titles < 3; ++i)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::sleep_for(std::chrono::microseconds(CloseAfterUs));
+    TesseloHeadlessClose();
+  });
+  for (int i = 0; i < 5000 && !DrawingThreadEnded; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  Check(DrawingThreadEnded, "the drawing thread ended");
+  Check(Titles >= 3, "the body set captions before the close");
+  return code;
+}
+
+TEST(SetTitleWhileClosing, EveryRunExitsZeroInBoundedTime) {
+  const uint64_t base = reliability::BaseSeed();
+  const int deadlineMs = reliability::Sanitized() ? 60000 : 20000;
+  std::vector<reliability::ChildEnd> ends =
+      reliability::RunChildren(base, 50, reliability::Parallelism(), deadlineMs, RunOnce);
+  const std::string failures = reliability::DescribeFailures(ends);
+  EXPECT_TRUE(failures.empty()) << failures << "rerun with TESSELO_RELIABILITY_SEED=" << base;
+}
+
+}  // namespace
+
+extern "C" void RunDemo(void) {
+  thread_local EndsWithThread marker;
+  (void)marker;
+  static const char* const captions[] = {"first caption", "second caption, a little longer", ""};
+  for (long i = 0;; ++i) {
+    const char* text = captions[i % 3];
+    SetTitle(text, static_cast<int32_t>(std::strlen(text) + 1));
+    ++Titles;
+  }
+}
