@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "child_process.h"
@@ -122,6 +124,29 @@ struct WineDemo {
     Xdotool({"windowfocus", "--sync", window});
   }
 };
+
+// The program runs on a bare Windows: a GUI program (no console window)
+// that imports only the system's own libraries, the rest linked in.
+TEST(WindowsProgram, IsAGuiProgramImportingOnlySystemLibraries) {
+  if (std::string(TESSELO_WINE_DEMO).empty()) GTEST_SKIP() << "no x86_64-w64-mingw32 compiler";
+  std::string objdump = FindProgram({"x86_64-w64-mingw32-objdump"});
+  if (objdump.empty()) GTEST_SKIP() << "x86_64-w64-mingw32-objdump is not installed";
+  std::string headers;
+  ASSERT_EQ(RunBounded({objdump, "-p", TESSELO_WINE_DEMO}, {}, 30000, &headers), 0);
+  EXPECT_NE(headers.find("(Windows GUI)"), std::string::npos) << "not a GUI program";
+  const std::set<std::string> system = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "msvcrt.dll"};
+  std::istringstream lines(headers);
+  std::string line;
+  int imports = 0;
+  while (std::getline(lines, line)) {
+    size_t at = line.find("DLL Name: ");
+    if (at == std::string::npos) continue;
+    std::string dll = line.substr(at + 10);
+    ++imports;
+    EXPECT_TRUE(system.count(dll)) << dll << " is not a system library";
+  }
+  EXPECT_GT(imports, 0) << "no import table found";
+}
 
 // Wheels and chassis of the launcher: they change only when it moves.
 bool LauncherRowsEqual(const image::Image& a, const image::Image& b) {
