@@ -1,0 +1,216 @@
+// The real demo binary on a private X server: its window, keys from the
+// keyboard, what the screen shows, and each way the program ends.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "x_client.h"
+#include "xvfb.h"
+
+namespace x11_test {
+namespace {
+
+constexpr char kTitle[] = "Ravex Tesselo using example (press Esc to exit)";
+constexpr int kClientWidth = 594;
+constexpr int kClientHeight = 375;
+constexpr uint32_t kSky = 0x000080;  // the demo's dark blue as a shown pixel
+constexpr int kEndMs = 5000;
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+class RealDemo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(xvfb_.ok()) << "Xvfb did not start";
+    client_ = std::make_unique<XClient>(xvfb_.name());
+    ASSERT_NE(client_->display(), nullptr);
+  }
+
+  std::unique_ptr<Child> Start() {
+    return std::make_unique<Child>(std::vector<std::string>{TESSELO_DEMO}, xvfb_.name());
+  }
+
+  // The demo's window once the demo runs (its caption is the demo's).
+  ::Window RunningWindow() {
+    ::Window w = client_->WaitForWindow("tesselo");
+    if (w && !client_->WaitForCaption(w, kTitle)) return 0;
+    return w;
+  }
+
+  // The demo reads the keys once a frame, so a key is held across frames.
+  void Hold(const std::string& key, ::Window w, int ms) {
+    ASSERT_EQ(client_->Xdotool("windowfocus --sync %w", w), 0);
+    ASSERT_EQ(client_->Xdotool("keydown " + key), 0);
+    SleepMs(ms);
+    ASSERT_EQ(client_->Xdotool("keyup " + key), 0);
+  }
+
+  // The leftmost column of the launcher: the first pixel in the field,
+  // on the row just above the ground, that is not sky.
+  static int LauncherLeft(const Picture& p) {
+    if (p.width != kClientWidth || p.height != kClientHeight) return -1;
+    for (int x = 50; x < 300; ++x)
+      if (p.At(x, 290) != kSky) return x;
+    return -1;
+  }
+
+  Xvfb xvfb_;
+  std::unique_ptr<XClient> client_;
+};
+
+TEST_F(RealDemo, WindowHasTheClientSizeTheCaptionAndNoResizing) {
+  auto demo = Start();
+  ::Window w = RunningWindow();
+  ASSERT_NE(w, 0u) << demo->Stderr();
+  int width = 0, height = 0;
+  ASSERT_TRUE(client_->Size(w, &width, &height));
+  EXPECT_EQ(width, kClientWidth);
+  EXPECT_EQ(height, kClientHeight);
+  EXPECT_EQ(client_->TextProperty(w, "WM_NAME"), kTitle);
+
+  SizeLimits limits;
+  ASSERT_TRUE(client_->SizeLimits(w, &limits));
+  EXPECT_EQ(limits.minWidth, kClientWidth);
+  EXPECT_EQ(limits.maxWidth, kClientWidth);
+  EXPECT_EQ(limits.minHeight, kClientHeight);
+  EXPECT_EQ(limits.maxHeight, kClientHeight);
+  // Functions of the frame: close and minimise, neither resize nor maximise.
+  std::vector<long> motif = client_->LongsProperty(w, "_MOTIF_WM_HINTS");
+  ASSERT_GE(motif.size(), 3u);
+  EXPECT_TRUE(motif[1] & 32) << "close";
+  EXPECT_TRUE(motif[1] & 8) << "minimise";
+  EXPECT_FALSE(motif[1] & (2 | 16)) << "resize or maximise";
+  std::vector<std::string> protocols = client_->AtomNames(w, "WM_PROTOCOLS");
+  EXPECT_NE(std::find(protocols.begin(), protocols.end(), "WM_DELETE_WINDOW"), protocols.end());
+
+  Hold("Escape", w, 200);
+  EXPECT_EQ(demo->Wait(kEndMs), 0);
+}
+
+TEST_F(RealDemo, HeldRightMovesTheLauncherAndReleaseStopsIt) {
+  auto demo = Start();
+  ::Window w = RunningWindow();
+  ASSERT_NE(w, 0u);
+  SleepMs(200);
+  int before = LauncherLeft(client_->Screenshot(w));
+  ASSERT_GE(before, 50);
+  Hold("Right", w, 400);
+  SleepMs(100);
+  int after = LauncherLeft(client_->Screenshot(w));
+  EXPECT_GT(after, before + 20);
+  SleepMs(300);
+  EXPECT_EQ(LauncherLeft(client_->Screenshot(w)), after) << "the launcher drove on";
+  Hold("Escape", w, 200);
+  EXPECT_EQ(demo->Wait(kEndMs), 0);
+}
+
+// The letter keys give their codes under any layout: the key that carries F
+// (Cyrillic "a" in the Russian layout) still moves the launcher right,
+// whether the layout has a Latin group or none.
+TEST_F(RealDemo, LetterKeysKeepTheirCodesUnderACyrillicLayout) {
+  for (const char* layout : {"ru", "ru,us"}) {
+    SCOPED_TRACE(layout);
+    ASSERT_EQ(RunWithDisplay(xvfb_.name(), std::string("setxkbmap -layout ") + layout), 0);
+    auto demo = Start();
+    ::Window w = RunningWindow();
+    ASSERT_NE(w, 0u);
+    SleepMs(200);
+    int before = LauncherLeft(client_->Screenshot(w));
+    Hold("Cyrillic_a", w, 400);
+    SleepMs(100);
+    EXPECT_GT(LauncherLeft(client_->Screenshot(w)), before + 20);
+    Hold("Escape", w, 200);
+    EXPECT_EQ(demo->Wait(kEndMs), 0);
+  }
+}
+
+// Where the scene does not move (walls, ground, the key legend) the screen
+// shows the pixels the headless back end shows for the same program.
+TEST_F(RealDemo, ScreenshotShowsTheSurfacesPixels) {
+  char path[] = "/tmp/tesselo-x11-frame-XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  std::string command = std::string(TESSELO_HEADLESS_FRAME) + " 3 " + path;
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  FILE* in = std::fopen(path, "rb");
+  ASSERT_NE(in, nullptr);
+  Picture headless = ReadPpm(in);
+  std::fclose(in);
+  unlink(path);
+  ASSERT_EQ(headless.width, kClientWidth);
+  ASSERT_EQ(headless.height, kClientHeight);
+
+  auto demo = Start();
+  ::Window w = RunningWindow();
+  ASSERT_NE(w, 0u);
+  Picture shot;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        shot = client_->Screenshot(w);
+        return shot.width == kClientWidth && shot.height == kClientHeight &&
+               shot.At(20, 320) == headless.At(20, 320) && shot.At(400, 150) != 0;
+      },
+      5000));
+  struct Area {
+    const char* what;
+    int left, top, right, bottom;
+  };
+  for (const Area& a : {Area{"left wall", 6, 251, 49, 299}, Area{"right wall", 301, 251, 349, 299},
+                        Area{"ground", 0, 301, 354, 349}, Area{"legend", 372, 132, 568, 226}}) {
+    int wrong = 0;
+    for (int y = a.top; y < a.bottom; ++y)
+      for (int x = a.left; x < a.right; ++x) wrong += shot.At(x, y) != headless.At(x, y);
+    EXPECT_EQ(wrong, 0) << a.what;
+  }
+  Hold("Escape", w, 200);
+  EXPECT_EQ(demo->Wait(kEndMs), 0);
+}
+
+TEST_F(RealDemo, CloseRequestOfTheWindowManagerEndsWithZero) {
+  auto demo = Start();
+  ::Window w = RunningWindow();
+  ASSERT_NE(w, 0u);
+  client_->SendDeleteWindow(w);
+  EXPECT_EQ(demo->Wait(kEndMs), 0) << demo->Stderr();
+}
+
+// Closed as soon as the window shows or a little later, often while a frame
+// is being drawn or the demo sleeps.
+TEST_F(RealDemo, ClosedAtRandomMomentsEveryRunEndsWithZero) {
+  unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 chance(seed);
+  for (int run = 0; run < 20; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    auto demo = Start();
+    ::Window w = client_->WaitForWindow("tesselo");
+    ASSERT_NE(w, 0u);
+    SleepMs(static_cast<int>(chance() % 300));
+    client_->SendDeleteWindow(w);
+    std::optional<int> code = demo->Wait(kEndMs);
+    ASSERT_TRUE(code.has_value()) << "hangs";
+    EXPECT_EQ(*code, 0) << demo->Stderr();
+  }
+}
+
+TEST_F(RealDemo, LosingTheServerEndsTheProgramAtOnceWithOneLine) {
+  auto demo = Start();
+  ASSERT_NE(RunningWindow(), 0u);
+  client_.reset();
+  xvfb_.Kill();
+  std::optional<int> code = demo->Wait(1000);
+  ASSERT_TRUE(code.has_value()) << "still running a second after the server went";
+  EXPECT_NE(*code, 0);
+  std::string err = demo->Stderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("X display"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace x11_test

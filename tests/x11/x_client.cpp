@@ -1,0 +1,185 @@
+#include "x_client.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "xvfb.h"
+
+namespace x11_test {
+
+bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
+  long long deadline = NowMs() + timeoutMs;
+  for (;;) {
+    if (pred()) return true;
+    if (NowMs() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+XClient::XClient(const std::string& display)
+    : display_(XOpenDisplay(display.c_str())), name_(display) {}
+
+XClient::~XClient() {
+  if (display_) XCloseDisplay(display_);
+}
+
+::Window XClient::WaitForWindow(const std::string& instance, int timeoutMs) {
+  ::Window found = 0;
+  WaitUntil(
+      [&] {
+        ::Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+          return false;
+        for (unsigned i = 0; i < count && !found; ++i) {
+          XClassHint hint{};
+          if (!XGetClassHint(display_, children[i], &hint)) continue;
+          XWindowAttributes a;
+          if (instance == hint.res_name && XGetWindowAttributes(display_, children[i], &a) &&
+              a.map_state == IsViewable)
+            found = children[i];
+          XFree(hint.res_name);
+          XFree(hint.res_class);
+        }
+        if (children) XFree(children);
+        return found != 0;
+      },
+      timeoutMs);
+  return found;
+}
+
+bool XClient::WaitForCaption(::Window w, const std::string& caption, int timeoutMs) {
+  return WaitUntil([&] { return TextProperty(w, "_NET_WM_NAME") == caption; }, timeoutMs);
+}
+
+std::string XClient::TextProperty(::Window w, const char* property) {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::string text;
+  if (XGetWindowProperty(display_, w, XInternAtom(display_, property, False), 0, 4096, False,
+                         AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+      data && format == 8)
+    text.assign(reinterpret_cast<char*>(data), count);
+  if (data) XFree(data);
+  return text;
+}
+
+std::vector<long> XClient::LongsProperty(::Window w, const char* property) {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::vector<long> values;
+  if (XGetWindowProperty(display_, w, XInternAtom(display_, property, False), 0, 4096, False,
+                         AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+      data && format == 32) {
+    auto* longs = reinterpret_cast<long*>(data);
+    values.assign(longs, longs + count);
+  }
+  if (data) XFree(data);
+  return values;
+}
+
+std::vector<std::string> XClient::AtomNames(::Window w, const char* property) {
+  std::vector<std::string> names;
+  for (long a : LongsProperty(w, property)) {
+    char* name = XGetAtomName(display_, static_cast<Atom>(a));
+    if (name) names.push_back(name);
+    XFree(name);
+  }
+  return names;
+}
+
+bool XClient::Size(::Window w, int* width, int* height) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(display_, w, &a)) return false;
+  *width = a.width;
+  *height = a.height;
+  return true;
+}
+
+bool XClient::SizeLimits(::Window w, struct SizeLimits* limits) {
+  XSizeHints hints{};
+  long supplied = 0;
+  if (!XGetWMNormalHints(display_, w, &hints, &supplied)) return false;
+  *limits = {};
+  if (hints.flags & PMinSize)
+    limits->minWidth = hints.min_width, limits->minHeight = hints.min_height;
+  if (hints.flags & PMaxSize)
+    limits->maxWidth = hints.max_width, limits->maxHeight = hints.max_height;
+  return true;
+}
+
+void XClient::SendDeleteWindow(::Window w) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, w, False, NoEventMask, &e);
+  XFlush(display_);
+}
+
+namespace {
+
+// The next number of a PPM header, past blanks and # comments.
+bool HeaderNumber(FILE* in, int* value) {
+  int c = std::fgetc(in);
+  for (;;) {
+    if (c == '#') {
+      while (c != '\n' && c != EOF) c = std::fgetc(in);
+    } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+      c = std::fgetc(in);
+    } else {
+      break;
+    }
+  }
+  if (c < '0' || c > '9') return false;
+  long n = 0;
+  for (; c >= '0' && c <= '9' && n < 100000; c = std::fgetc(in)) n = n * 10 + (c - '0');
+  *value = static_cast<int>(n);
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t';  // one blank ends the header
+}
+
+}  // namespace
+
+Picture ReadPpm(FILE* in) {
+  Picture p;
+  int maxValue = 0;
+  if (std::fgetc(in) != 'P' || std::fgetc(in) != '6' || !HeaderNumber(in, &p.width) ||
+      !HeaderNumber(in, &p.height) || !HeaderNumber(in, &maxValue) || maxValue != 255 ||
+      p.width <= 0 || p.height <= 0 || p.width > 8192 || p.height > 8192)
+    return {};
+  std::vector<unsigned char> rgb(static_cast<size_t>(p.width) * p.height * 3);
+  if (std::fread(rgb.data(), 1, rgb.size(), in) != rgb.size()) return {};
+  p.pixels.resize(rgb.size() / 3);
+  for (size_t i = 0; i < p.pixels.size(); ++i)
+    p.pixels[i] = (uint32_t{rgb[3 * i]} << 16) | (uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
+  return p;
+}
+
+// xwd writes the window's pixels; convert turns them into a binary PPM.
+Picture XClient::Screenshot(::Window w) {
+  std::string command = "DISPLAY=" + name_ + " xwd -silent -id " + std::to_string(w) +
+                        " | convert xwd:- -depth 8 ppm:-";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  return pipe ? ReadPpm(pipe.get()) : Picture{};
+}
+
+int XClient::Xdotool(const std::string& arguments, ::Window w) {
+  std::string line = arguments;
+  for (size_t at; (at = line.find("%w")) != std::string::npos;)
+    line.replace(at, 2, std::to_string(w));
+  return RunWithDisplay(name_, "xdotool " + line + " >/dev/null 2>&1");
+}
+
+}  // namespace x11_test

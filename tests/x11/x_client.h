@@ -1,0 +1,66 @@
+// What a test sees and does on the X display: windows found by name or
+// class, their properties, screenshots, and the close request a window
+// manager would send.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace x11_test {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // 0x00RRGGBB rows
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// The smallest and largest size of WM_NORMAL_HINTS (0 where not given).
+struct SizeLimits {
+  int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+};
+
+// A binary PPM (P6, 8 bits a channel).
+Picture ReadPpm(FILE* in);
+
+class XClient {
+ public:
+  explicit XClient(const std::string& display);
+  ~XClient();
+  XClient(const XClient&) = delete;
+  XClient& operator=(const XClient&) = delete;
+
+  Display* display() const { return display_; }
+  const std::string& name() const { return name_; }
+
+  // A top-level window whose WM_CLASS instance is `instance`; 0 when none
+  // shows within timeoutMs.
+  ::Window WaitForWindow(const std::string& instance, int timeoutMs = 10000);
+  // Waits until the window's _NET_WM_NAME is `caption`.
+  bool WaitForCaption(::Window w, const std::string& caption, int timeoutMs = 10000);
+  std::string TextProperty(::Window w, const char* property);
+  std::vector<long> LongsProperty(::Window w, const char* property);
+  std::vector<std::string> AtomNames(::Window w, const char* property);
+  // Client size as the server has it.
+  bool Size(::Window w, int* width, int* height);
+  bool SizeLimits(::Window w, struct SizeLimits* limits);
+  // What a window manager sends for the close button.
+  void SendDeleteWindow(::Window w);
+  // A screenshot of the window through xwd and convert.
+  Picture Screenshot(::Window w);
+  // xdotool with the window id after the arguments' "%w"; its exit code.
+  int Xdotool(const std::string& arguments, ::Window w = 0);
+
+ private:
+  Display* display_;
+  std::string name_;
+};
+
+// Polls pred every 10 ms until it holds or timeoutMs pass.
+bool WaitUntil(const std::function<bool()>& pred, int timeoutMs);
+
+}  // namespace x11_test

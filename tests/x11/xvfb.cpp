@@ -1,0 +1,134 @@
+#include "xvfb.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace x11_test {
+namespace {
+
+constexpr int kStartMs = 10000;
+
+}  // namespace
+
+long long NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Xvfb writes the display number it took to -displayfd once it listens.
+Xvfb::Xvfb() {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  pid_ = fork();
+  if (pid_ == 0) {
+    close(fds[0]);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+           "1024x768x24", "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  long long deadline = NowMs() + kStartMs;
+  while (pid_ > 0 && NowMs() < deadline) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(deadline - NowMs())) <= 0) break;
+    char c;
+    if (read(fds[0], &c, 1) != 1) break;
+    if (c == '\n') {
+      name_ = ":" + number;
+      break;
+    }
+    number.push_back(c);
+  }
+  close(fds[0]);
+}
+
+Xvfb::~Xvfb() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  long long deadline = NowMs() + 3000;
+  while (waitpid(pid_, nullptr, WNOHANG) == 0) {
+    if (NowMs() > deadline) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void Xvfb::Kill() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
+Child::Child(const std::vector<std::string>& argv, const std::string& display) {
+  char path[] = "/tmp/tesselo-x11-stderr-XXXXXX";
+  int err = mkstemp(path);
+  if (err < 0) return;
+  errPath_ = path;
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(err, STDERR_FILENO);
+    setenv("DISPLAY", display.c_str(), 1);
+    unsetenv("TESSELO_HEADLESS");
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(err);
+}
+
+Child::~Child() {
+  if (pid_ > 0 && !code_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (!errPath_.empty()) unlink(errPath_.c_str());
+}
+
+std::optional<int> Child::Wait(int timeoutMs) {
+  if (code_ || pid_ <= 0) return code_;
+  long long deadline = NowMs() + timeoutMs;
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+      return code_;
+    }
+    if (NowMs() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+std::string Child::Stderr() const {
+  std::ifstream in(errPath_);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int RunWithDisplay(const std::string& display, const std::string& command) {
+  std::string line = "DISPLAY=" + display + " " + command;
+  int status = std::system(line.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace x11_test
