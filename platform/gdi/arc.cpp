@@ -9,6 +9,21 @@
 // start ray's pixel up to, not including, the pixel just before the end
 // ray's. A ray point at the middle of the box counts as angle 0. Rays that
 // pick the same pixel draw the whole outline but that one pixel.
+//
+// A pie takes one more pixel, the end ray's own, and closes the arc with two
+// lines through the middle pixel (right of and below the middle of an even
+// size): from the arc's last pixel to it and from it back to the first. The
+// brush fills the polygon of the arc's pixels and the middle one, a pixel
+// being inside when its centre is, or on a left or top edge; the pen then
+// strokes arc and lines as one run, its pattern going on from one to the
+// next.
+//
+// Boxes too large for their outline to be walked whole draw the arc's
+// pixels on the surface by their direction alone, and a pie's area as the
+// ellipse's within the two rays.
+#include <cmath>
+#include <utility>
+
 #include "brush.h"
 #include "conic.h"
 #include "raster.h"
@@ -88,14 +103,152 @@ int64_t Pick(const ArcFigure& f, const std::vector<Point>& points, Vec ray) {
   return 0;
 }
 
-// The arc's pixels: first index and count along the outline.
+// The arc's pixels: first index and count along the outline. A pie's takes
+// in one more.
 struct Stretch {
   int64_t first, count;
 };
-Stretch ArcStretch(const ArcFigure& f, const std::vector<Point>& points) {
+Stretch ArcStretch(const ArcFigure& f, const std::vector<Point>& points, bool pie) {
   const int64_t n = int64_t(points.size());
   const int64_t s = Pick(f, points, f.Start()), e = Pick(f, points, f.End());
-  return {s, ((e - 1 - s) % n + n) % n};
+  return {s, ((e - 1 - s) % n + n) % n + (pie ? 1 : 0)};
+}
+
+// A line from a to b, b left out, as LineTo draws it: one pixel a step along
+// the major axis, the minor coordinate rounded to the nearest pixel, halves
+// towards the smaller coordinate.
+void PlotLine(PenPlotter& pen, Point a, Point b) {
+  const int64_t dx = b.x - a.x, dy = b.y - a.y;
+  const bool xMajor = std::abs(dx) >= std::abs(dy);
+  const int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
+  const int64_t len = std::abs(dMajor), rise = std::abs(dMinor);
+  const int64_t majorSign = dMajor < 0 ? -1 : 1, minorSign = dMinor < 0 ? -1 : 1;
+  const int64_t c = dMinor < 0 ? len : len - 1;
+  for (int64_t i = 0; i < len; ++i) {
+    const int64_t k = int64_t((Wide{2} * i * rise + c) / (Wide{2} * len));
+    const int64_t major = majorSign * i, minor = minorSign * k;
+    pen.Plot(a.x + (xMajor ? major : minor), a.y + (xMajor ? minor : major));
+  }
+}
+
+// The smallest integer not below p / q, q > 0.
+int64_t CeilDiv(Wide p, Wide q) {
+  Wide d = p / q;
+  if (p % q != 0 && p > 0) ++d;
+  return int64_t(d);
+}
+
+// Fills the polygon through the points, row by row over the surface: a
+// pixel is inside when its centre is, or lies on an edge that bounds the
+// polygon on its left or top.
+void FillPolygon(const Surface& s, const DrawState& st, const std::vector<Point>& poly) {
+  if (st.brush.style == BS_NULL || poly.size() < 3) return;
+  int64_t top = poly[0].y, bottom = poly[0].y;
+  for (const Point& p : poly) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+  const int64_t y0 = std::max<int64_t>(top, 0), y1 = std::min<int64_t>(bottom, s.height);
+  if (y0 >= y1) return;
+  std::vector<std::vector<int64_t>> cuts(size_t(y1 - y0));
+  for (size_t i = 0; i < poly.size(); ++i) {
+    Point a = poly[i], b = poly[(i + 1) % poly.size()];
+    if (a.y == b.y) continue;
+    if (a.y > b.y) std::swap(a, b);
+    // Rows a.y <= y < b.y cross the edge at x = a.x + (y - a.y) * dx / dy.
+    const int64_t from = std::max(a.y, y0), to = std::min(b.y, y1);
+    for (int64_t y = from; y < to; ++y)
+      cuts[size_t(y - y0)].push_back(a.x + CeilDiv(Wide{y - a.y} * (b.x - a.x), b.y - a.y));
+  }
+  for (int64_t y = y0; y < y1; ++y) {
+    std::vector<int64_t>& row = cuts[size_t(y - y0)];
+    std::sort(row.begin(), row.end());
+    for (size_t i = 0; i + 1 < row.size(); i += 2) FillSpan(s, st, st.brush, y, row[i], row[i + 1]);
+  }
+}
+
+// The outline's pixels in stroke order.
+std::vector<Point> OutlinePoints(const ArcFigure& f, const EllipseHalf& half) {
+  std::vector<Point> points;
+  PointSink sink{points};
+  TraceOutline(f.Box(), half, 0, 0, sink);
+  return points;
+}
+
+// Whether direction d lies counter-clockwise from the start ray, before the
+// end ray; the start ray's own direction is in, the end ray's out unless the
+// two are one (the whole turn).
+bool Within(const ArcFigure& f, Vec d) {
+  // Angles measured from the start ray: a before b.
+  const Vec base = f.Start();
+  auto turn = [&](Vec v) {  // v rotated so that base lies along +x
+    const Wide x = Wide{v.x} * base.x + Wide{v.y} * base.y;
+    const Wide y = Wide{v.y} * base.x - Wide{v.x} * base.y;
+    return std::pair<bool, std::pair<Wide, Wide>>{y < 0 || (y == 0 && x < 0), {x, y}};
+  };
+  const auto td = turn(d), te = turn(f.End());
+  if (te.second.second == 0 && te.second.first > 0) return true;
+  if (td.first != te.first) return td.first < te.first;
+  const Wide cross = td.second.first * te.second.second - td.second.second * te.second.first;
+  return cross > 0;
+}
+
+// Plots the arc's pixels on the surface rows, judged by direction alone.
+struct DirectionSink {
+  const Surface& s;
+  PenPlotter& pen;
+  const ArcFigure& f;
+  void PlotRun(int64_t x, int64_t y, int dx, int dy, int64_t count) {
+    if (dy != 0 || count <= 0 || y < 0 || y >= s.height) {
+      for (int64_t i = 0; i < count && dy != 0; ++i) Plot(x + i * dx, y + i * dy);
+      return;
+    }
+    int64_t lo = std::max<int64_t>(0, dx > 0 ? -x : x - s.width + 1);
+    int64_t hi = std::min<int64_t>(count, dx > 0 ? s.width - x : x + 1);
+    for (int64_t i = lo; i < hi; ++i) Plot(x + i * dx, y);
+  }
+  void Plot(int64_t x, int64_t y) {
+    if (s.Contains(x, y) && Within(f, f.Direction({x, y}))) pen.Plot(x, y);
+  }
+};
+
+bool DrawLargeArc(const Surface& s, PenPlotter& pen, const ArcFigure& f, const EllipseHalf& half) {
+  DirectionSink sink{s, pen, f};
+  TraceOutline(f.Box(), half, 0, s.height, sink);
+  return true;
+}
+
+// Where the ray from the middle meets the outline, near enough.
+POINT RayEnd(const ArcFigure& f, Vec ray) {
+  const RoundedBox& b = f.Box();
+  const long double a = (b.w - 1) / 2.0L, c = (b.h - 1) / 2.0L;
+  const long double x = ray.x, y = ray.y;
+  const long double t = 1 / std::sqrt((x * x) / (a * a) + (y * y) / (c * c));
+  const long double px = b.left + b.w / 2 + x * t, py = b.top + b.h / 2 - y * t;
+  return {LONG(std::clamp<long double>(std::round(px), b.left, b.left + b.w - 1)),
+          LONG(std::clamp<long double>(std::round(py), b.top, b.top + b.h - 1))};
+}
+
+bool DrawLargePie(const Surface& s, const DrawState& st, PenPlotter& pen, const ArcFigure& f,
+                  const EllipseHalf& half) {
+  const RoundedBox& b = f.Box();
+  if (st.brush.style != BS_NULL) {
+    const int64_t y0 = std::max<int64_t>(b.top, 0), y1 = std::min<int64_t>(b.top + b.h, s.height);
+    for (int64_t y = y0; y < y1; ++y) {
+      const int64_t by = y - b.top;
+      const int64_t k = by >= b.h / 2 ? by - b.h / 2 : b.h - 1 - by - b.h / 2;
+      const int64_t x0 = std::max<int64_t>(b.LeftX(half.Right(k)), 0);
+      const int64_t x1 = std::min<int64_t>(b.RightX(half.Right(k)) + 1, s.width);
+      for (int64_t x = x0; x < x1; ++x)
+        if (Within(f, f.Direction({x, y}))) FillSpan(s, st, st.brush, y, x, x + 1);
+    }
+  }
+  if (!pen.Draws()) return true;
+  DrawLargeArc(s, pen, f, half);
+  const POINT middle{LONG(b.left + b.w / 2), LONG(b.top + b.h / 2)};
+  DrawState line = st;
+  line.pos = RayEnd(f, f.End());
+  DrawLineTo(s, line, middle.x, middle.y);
+  const POINT first = RayEnd(f, f.Start());
+  DrawLineTo(s, line, first.x, first.y);
+  return true;
 }
 
 }  // namespace
@@ -107,20 +260,38 @@ bool DrawArc(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   PenPlotter pen(s, st);
   if (!pen.Draws()) return true;
   const EllipseHalf half(f.Box().w, f.Box().h);
-  std::vector<Point> points;
-  PointSink sink{points};
-  TraceOutline(f.Box(), half, 0, s.height, sink);
-  if (points.empty()) return true;
-  const Stretch arc = ArcStretch(f, points);
-  const int64_t n = int64_t(points.size());
+  if (!half.Whole()) return DrawLargeArc(s, pen, f, half);
+  const std::vector<Point> points = OutlinePoints(f, half);
+  const Stretch arc = ArcStretch(f, points, false);
+  const size_t n = points.size();
   for (int64_t i = 0; i < arc.count; ++i) {
-    const Point p = points[size_t((arc.first + i) % n)];
+    const Point p = points[size_t(arc.first + i) % n];
     pen.Plot(p.x, p.y);
   }
   return true;
 }
 
-bool DrawPie(const Surface&, const DrawState&, int, int, int, int, int, int, int, int) {
+bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int y2, int x3, int y3,
+             int x4, int y4) {
+  const ArcFigure f(x1, y1, x2, y2, x3, y3, x4, y4);
+  if (f.Degenerate()) return true;
+  PenPlotter pen(s, st);
+  const EllipseHalf half(f.Box().w, f.Box().h);
+  if (!half.Whole()) return DrawLargePie(s, st, pen, f, half);
+  const std::vector<Point> points = OutlinePoints(f, half);
+  const Stretch arc = ArcStretch(f, points, true);
+  const size_t n = points.size();
+  std::vector<Point> poly;
+  poly.reserve(size_t(arc.count) + 1);
+  for (int64_t i = 0; i < arc.count; ++i) poly.push_back(points[size_t(arc.first + i) % n]);
+  const Point middle{f.Box().left + f.Box().w / 2, f.Box().top + f.Box().h / 2};
+  poly.push_back(middle);
+  FillPolygon(s, st, poly);
+  if (!pen.Draws()) return true;
+  const Point first = poly.front(), last = poly[poly.size() - 2];
+  for (size_t i = 0; i + 2 < poly.size(); ++i) pen.Plot(poly[i].x, poly[i].y);
+  PlotLine(pen, last, middle);
+  PlotLine(pen, middle, first);
   return true;
 }
 
