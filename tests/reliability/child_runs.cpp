@@ -1,6 +1,6 @@
 #include "child_runs.h"
 
-#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -137,7 +137,11 @@ uint64_t BaseSeed() {
 }
 
 int Parallelism() {
-  int cores = static_cast<int>(std::thread::hardware_concurrency());
+  // The cores this process may run on, which a CI runner or taskset limits.
+  cpu_set_t set;
+  int cores = sched_getaffinity(0, sizeof set, &set) == 0
+                  ? CPU_COUNT(&set)
+                  : static_cast<int>(std::thread::hardware_concurrency());
   return EnvironmentNumber("TESSELO_RELIABILITY_JOBS", std::clamp(cores, 1, 8));
 }
 
