@@ -219,6 +219,7 @@ TEST(WineDemo, StaticSceneMatchesTheLinuxBuild) {
   std::vector<SceneDifference> differences = CompareStaticScene(shown, linux);
   EXPECT_TRUE(differences.empty())
       << Describe(differences) << "pictures: " << Work << "/first-frame.png and " << linuxPath;
+  demo.Focus();
   demo.Hold("Escape", 300);
   Ended ended = WaitFor(demo.process.pid, 15000);
   if (ended.exited) demo.process.pid = -1;
