@@ -208,15 +208,15 @@ TEST(WineDemo, StaticSceneMatchesTheLinuxBuild) {
   REQUIRE_WINE();
   std::string linuxPath = Work + "/linux-first-frame.png";
   EXPECT_EXIT(RenderLinuxPicture(linuxPath), ::testing::ExitedWithCode(0), "");
-  image::Image linux;
+  image::Image linuxPicture;
   std::string error;
-  ASSERT_TRUE(image::ReadPng(linuxPath, linux, error)) << error;
+  ASSERT_TRUE(image::ReadPng(linuxPath, linuxPicture, error)) << error;
 
   WineDemo demo;
   ASSERT_TRUE(demo.FindWindow()) << "no window with the caption within 60 s (see " << Log << ")";
   image::Image shown;
   ASSERT_TRUE(demo.FirstFrame(shown)) << "the first frame was not shown within 20 s";
-  std::vector<SceneDifference> differences = CompareStaticScene(shown, linux);
+  std::vector<SceneDifference> differences = CompareStaticScene(shown, linuxPicture);
   EXPECT_TRUE(differences.empty())
       << Describe(differences) << "pictures: " << Work << "/first-frame.png and " << linuxPath;
   demo.Focus();
