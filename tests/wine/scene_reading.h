@@ -23,7 +23,8 @@ image::Image ClientArea(const image::Image& window);
 // The gauge's needle (bright green) stands in its box from the first frame on.
 bool FirstFrameDrawn(const image::Image& client);
 
-// Frames played, read from the dial's hand (one degree a frame from 45),
+// Frames played, read from the dial's hand (one degree a frame from 45) to
+// within a frame or two (the hand's pixels stray from its exact angle),
 // or nothing when no hand is seen. Good for up to 359 frames.
 std::optional<int> FramesOnDial(const image::Image& client);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -26,10 +27,8 @@ constexpr char CaptionPattern[] = "^Ravex Tesselo using example \\(press Esc to 
 const std::string Work = TESSELO_WINE_WORK;
 const std::string Log = Work + "/wine.log";
 
-// The X server and the prefix of this run, and why the tests are skipped
-// when something they need is missing. Owned by the environment below.
+// The X server and the prefix of this run. Owned by the environment below.
 struct Run {
-  std::string skip;
   std::string setUpError;  // a set-up that failed makes every test fail with it
   XServer server;
   WinePrefix prefix;
@@ -39,14 +38,18 @@ Run Shared;
 class WineEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    if (std::string(TESSELO_WINE_DEMO).empty()) {
-      Shared.skip = "no x86_64-w64-mingw32 cross compiler: the Windows program is not built";
-      return;
-    }
+    std::string skip;
     for (const char* tool : {"Xvfb", "xdotool", "import"})
-      if (FindProgram({tool}).empty()) Shared.skip = std::string(tool) + " is not installed";
-    if (FindWineLoader().empty()) Shared.skip = "wine64 is not installed";
-    if (!Shared.skip.empty()) return;
+      if (FindProgram({tool}).empty()) skip = std::string(tool) + " is not installed";
+    if (FindWineLoader().empty()) skip = "wine64 is not installed";
+    if (std::string(TESSELO_WINE_DEMO).empty())
+      skip = "no x86_64-w64-mingw32 cross compiler: the Windows program is not built";
+    if (!skip.empty()) {
+      // ctest counts the run as skipped (SKIP_RETURN_CODE), saying why.
+      std::printf("skipping the Windows program's tests: %s\n", skip.c_str());
+      std::fflush(stdout);
+      std::_Exit(77);
+    }
     std::filesystem::create_directories(Work);
     std::filesystem::remove(Log);
     if (StartXServer(Shared.server, Work + "/xvfb.log", Shared.setUpError))
@@ -61,7 +64,6 @@ const auto* Registered = ::testing::AddGlobalTestEnvironment(new WineEnvironment
 
 #define REQUIRE_WINE()                                                  \
   do {                                                                  \
-    if (!Shared.skip.empty()) GTEST_SKIP() << Shared.skip;              \
     ASSERT_EQ(Shared.setUpError, "") << "setting up X and wine failed"; \
   } while (0)
 
@@ -128,7 +130,6 @@ struct WineDemo {
 // The program runs on a bare Windows: a GUI program (no console window)
 // that imports only the system's own libraries, the rest linked in.
 TEST(WindowsProgram, IsAGuiProgramImportingOnlySystemLibraries) {
-  if (std::string(TESSELO_WINE_DEMO).empty()) GTEST_SKIP() << "no x86_64-w64-mingw32 compiler";
   std::string objdump = FindProgram({"x86_64-w64-mingw32-objdump"});
   if (objdump.empty()) GTEST_SKIP() << "x86_64-w64-mingw32-objdump is not installed";
   std::string headers;
