@@ -19,6 +19,7 @@ namespace {
 struct ChildReport {
   double startupMicros;    // WinMain's start to the first frame shown
   double frameCpuMicros;   // CPU time of the process per frame, both threads
+  double drawCpuMicros;    // CPU time of the drawing thread per frame: the frame's drawing
   double frameWallMicros;  // wall time per frame, Delay excluded (virtual clock)
   long maxResidentKiB;
 };
@@ -26,6 +27,12 @@ struct ChildReport {
 double CpuMicros() {
   timespec t;
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
+double ThreadCpuMicros() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
 }
 
@@ -39,7 +46,7 @@ double WallMicros() {
 struct Run {
   int frames;
   int frame = 0;
-  double start = 0, firstWall = 0, firstCpu = 0;
+  double start = 0, firstWall = 0, firstCpu = 0, firstDrawCpu = 0;
   int pipe = -1;
 };
 
@@ -48,11 +55,13 @@ void OnFrame(void* user) {
   if (++run.frame == 1) {
     run.firstWall = WallMicros();
     run.firstCpu = CpuMicros();
+    run.firstDrawCpu = ThreadCpuMicros();  // the hook runs on the drawing thread
   }
   if (run.frame < run.frames + 1) return;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   ChildReport report{run.firstWall - run.start, (CpuMicros() - run.firstCpu) / run.frames,
+                     (ThreadCpuMicros() - run.firstDrawCpu) / run.frames,
                      (WallMicros() - run.firstWall) / run.frames, usage.ru_maxrss};
   if (write(run.pipe, &report, sizeof report) != sizeof report) _exit(3);
   _exit(0);
@@ -91,6 +100,7 @@ void BM_DemoFrame(benchmark::State& state) {
     state.SetIterationTime(report.frameWallMicros / 1e6);
   }
   state.counters["cpu_us_per_frame"] = report.frameCpuMicros;
+  state.counters["draw_cpu_us_per_frame"] = report.drawCpuMicros;
   state.counters["wall_us_per_frame"] = report.frameWallMicros;
   state.counters["max_rss_MiB"] = report.maxResidentKiB / 1024.0;
 }
