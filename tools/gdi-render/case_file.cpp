@@ -104,11 +104,12 @@ bool ParseCase(const std::string& text, const std::string& file, Case& out, std:
     if (!info) return fail("unknown operation '" + tok[0] + "'");
     if (static_cast<int>(tok.size()) - 1 != info->args)
       return fail(tok[0] + " takes " + std::to_string(info->args) + " arguments");
-    Step step{info->op, number, {}};
+    Step step{info->op, number, {}, {}};
     for (int i = 0; i < info->args; ++i) {
       bool real = (info->reals >> i) & 1;
       if (!(real ? ParseReal(tok[i + 1], step.args[i]) : ParseInt(tok[i + 1], step.args[i])))
         return fail("bad number '" + tok[i + 1] + "'");
+      step.ints[i] = static_cast<int>(static_cast<long long>(step.args[i]));
     }
     if (!out.width) return fail("size must come first");
     out.steps.push_back(step);

@@ -30,6 +30,7 @@ struct Step {
   Op op;
   int line;
   double args[8];
+  int ints[8];  // the arguments as the 32-bit integers the calls take
 };
 
 struct Case {

@@ -63,8 +63,7 @@ struct CaseSurface {
 void Run(const Case& c, CaseSurface& s) {
   HDC dc = s.dc;
   for (const Step& step : c.steps) {
-    int v[8];
-    for (int k = 0; k < 8; ++k) v[k] = static_cast<int>(static_cast<long long>(step.args[k]));
+    const int* v = step.ints;
     switch (step.op) {
       case Op::Clear: s.FillWith(0, 0, c.width, c.height, COLORREF(v[0])); break;
       case Op::Pen: {
