@@ -209,6 +209,10 @@ TEST_F(Backend, DrawnPixelsReachTheScreen) {
       DeleteObject(brush);
       ReleaseDC(w->hwnd(), dc);
     };
+    // The window's own first paint is over before another thread draws:
+    // window device contexts of two threads do not share pixels safely.
+    ASSERT_TRUE(w->WaitForMessage(WM_PAINT));
+    w->Run([] {});
     if (c.fromOwnThread)
       w->Run(fill);
     else

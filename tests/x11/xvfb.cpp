@@ -77,20 +77,52 @@ void Xvfb::Kill() {
   pid_ = -1;
 }
 
+extern "C" char** environ;
+
+namespace {
+
+// The environment of a program under test: this one's with DISPLAY set,
+// no headless request, and ThreadSanitizer's wait of a second at exit
+// (for other threads' reports) left out, since the tests time the end.
+std::vector<std::string> ChildEnvironment(const std::string& display) {
+  std::vector<std::string> env;
+  std::string tsan = "TSAN_OPTIONS=";
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    if (entry.starts_with("DISPLAY=") || entry.starts_with("TESSELO_HEADLESS=")) continue;
+    if (entry.starts_with(tsan)) {
+      tsan = entry + ":";
+      continue;
+    }
+    env.push_back(entry);
+  }
+  env.push_back("DISPLAY=" + display);
+  env.push_back(tsan + "atexit_sleep_ms=0");
+  return env;
+}
+
+std::vector<char*> Pointers(const std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
+// Everything the child needs is made before fork: after it, only
+// async-signal-safe calls.
 Child::Child(const std::vector<std::string>& argv, const std::string& display) {
   char path[] = "/tmp/tesselo-x11-stderr-XXXXXX";
   int err = mkstemp(path);
   if (err < 0) return;
   errPath_ = path;
+  std::vector<std::string> env = ChildEnvironment(display);
+  std::vector<char*> args = Pointers(argv), envp = Pointers(env);
   pid_ = fork();
   if (pid_ == 0) {
     dup2(err, STDERR_FILENO);
-    setenv("DISPLAY", display.c_str(), 1);
-    unsetenv("TESSELO_HEADLESS");
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
+    execve(args[0], args.data(), envp.data());
     _exit(127);
   }
   close(err);
