@@ -285,7 +285,7 @@ BOOL WINAPI MoveToEx(HDC handle, int x, int y, LPPOINT previous) {
     else
       gdi::TraceOp("MoveToEx", {x, y});
   }
-  if (dc->path.phase == gdi::Path::Phase::Open)
+  if (dc->path.phase == gdi::Path::Phase::Open && dc->path.points.size() < gdi::Path::kMaxPoints)
     dc->path.points.push_back({double(x), double(y), gdi::PathPoint::MoveTo});
   return TRUE;
 }
@@ -303,8 +303,7 @@ BOOL WINAPI LineTo(HDC handle, int x, int y) {
   if (!dc) return FALSE;
   if (dc->path.phase == gdi::Path::Phase::Open) {
     if (Traced(*dc)) gdi::TracePathLine(x, y);
-    gdi::PathLineTo(dc->path, dc->state.pos, x, y);
-    return TRUE;
+    return gdi::PathLineTo(dc->path, dc->state.pos, x, y) ? TRUE : FALSE;
   }
   if (Traced(*dc)) gdi::TraceOp("LineTo", {x, y});
   bool ok = gdi::DrawLineTo(dc->target, dc->state, x, y);
@@ -425,9 +424,7 @@ BOOL WINAPI AngleArc(HDC handle, int x, int y, DWORD radius, FLOAT start, FLOAT 
   gdi::Path path;
   path.points.push_back({double(dc->state.pos.x), double(dc->state.pos.y), gdi::PathPoint::MoveTo});
   if (!gdi::PathAngleArc(path, dc->state.pos, x, y, radius, start, sweep)) return FALSE;
-  gdi::DrawState stroke = dc->state;
-  stroke.brush.style = BS_NULL;
-  gdi::StrokeAndFill(dc->target, stroke, path);
+  gdi::StrokePath(dc->target, dc->state, path);
   PresentAll(*dc);
   return TRUE;
 }

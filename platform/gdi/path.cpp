@@ -1,16 +1,202 @@
-// Paths: recording lines and angle arcs, then stroking and filling them.
+// Paths: recording lines and angle arcs, flattening their curves, and
+// stroking and filling the result.
+//
+// An angle arc is placed as the platform places it. Its two ends are first
+// taken as ray points: the points at the start and end angles on the circle
+// of radius r round the centre, rounded to whole pixels. The arc itself runs
+// on the circle inscribed in the box [x - r, x + r - 1] x [y - r, y + r - 1]
+// (a figure's right and bottom edge lie one pixel in, as for ellipses), from
+// the ray through the first ray point to the ray through the second, seen
+// from (x, y). When the two ray points coincide the arc is the whole circle
+// for a sweep of half a turn or more and empty otherwise, so a sliver of a
+// small sweep stays a sliver. The arc is cut at every quarter turn and each
+// piece becomes a cubic Bezier curve with its control points rounded to whole
+// pixels.
+//
+// Curves are flattened by halving them, in sixteenths of a pixel, until a
+// piece is flat: its control points lie within the span of its chord along
+// the chord's major axis, and within one pixel, across that axis, of the
+// chord's slope taken in whole sixteenths per pixel. Each flat piece adds its
+// end point, rounded to whole pixels.
 #include "path.h"
 
-#include "brush.h"
+#include <cmath>
+
 #include "raster.h"
 
 namespace gdi {
+namespace {
 
-bool PathAngleArc(Path&, POINT&, int, int, DWORD, float, float) { return true; }
-void PathLineTo(Path& path, POINT& pos, int x, int y) {
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kQuarter = kPi / 2;
+// A piece is halved at most this many times, so a curve gives at most 4096
+// lines however large it is.
+constexpr int kMaxDepth = 12;
+using Wide = __int128;
+
+double RoundHalfUp(double v) { return std::floor(v + 0.5); }
+
+struct Point {
+  double x, y;
+};
+
+// The circle of an arc: its box, inclusive, and the point at an angle.
+struct Circle {
+  double left, top, right, bottom;
+  Point At(double cosine, double sine) const {
+    return {left + (right - left) * ((cosine + 1) / 2), top + (bottom - top) * ((1 - sine) / 2)};
+  }
+};
+
+void Append(Path& path, Point p, PathPoint::Kind kind) {
+  path.points.push_back({RoundHalfUp(p.x), RoundHalfUp(p.y), kind});
+}
+
+// The Bezier curve of the arc from angle u0 to u1 (less than a quarter turn
+// apart), in the circle's unit terms, appended as three points.
+void AppendArcPiece(Path& path, const Circle& c, double u0, double u1) {
+  const double k = 4.0 / 3.0 * std::tan((u1 - u0) / 4);
+  const double c0 = std::cos(u0), s0 = std::sin(u0), c1 = std::cos(u1), s1 = std::sin(u1);
+  Append(path, c.At(c0 - k * s0, s0 + k * c0), PathPoint::BezierTo);
+  Append(path, c.At(c1 + k * s1, s1 - k * c1), PathPoint::BezierTo);
+  Append(path, c.At(c1, s1), PathPoint::BezierTo);
+}
+
+// The angles from t0 to t1 at which the arc is cut: t0, every quarter turn
+// strictly between, then t1.
+std::vector<double> Cuts(double t0, double t1) {
+  constexpr double kSlack = 1e-9;
+  std::vector<double> cuts{t0};
+  if (t1 > t0) {
+    for (double c = (std::floor(t0 / kQuarter) + 1) * kQuarter; c < t1 - kSlack; c += kQuarter)
+      if (c > t0 + kSlack) cuts.push_back(c);
+  } else {
+    for (double c = (std::ceil(t0 / kQuarter) - 1) * kQuarter; c > t1 + kSlack; c -= kQuarter)
+      if (c < t0 - kSlack) cuts.push_back(c);
+  }
+  cuts.push_back(t1);
+  return cuts;
+}
+
+// Points in sixteenths of a pixel.
+struct Fixed {
+  int64_t x, y;
+};
+
+Fixed Midpoint(Fixed a, Fixed b) { return {(a.x + b.x + 1) / 2, (a.y + b.y + 1) / 2}; }
+int64_t ToPixel(int64_t v) { return (v + 8) >> 4; }
+
+bool IsFlat(Fixed p0, Fixed p1, Fixed p2, Fixed p3) {
+  // Along the chord's major axis as x.
+  if (std::abs(p3.y - p0.y) > std::abs(p3.x - p0.x)) {
+    for (Fixed* p : {&p0, &p1, &p2, &p3}) std::swap(p->x, p->y);
+  }
+  for (const Fixed& p : {p1, p2}) {
+    if (p.x < p0.x) {
+      if (p.x < p3.x) return false;
+    } else if (p.x > p3.x) {
+      return false;
+    }
+  }
+  const int64_t run = ToPixel(p3.x - p0.x);
+  if (run == 0) return true;
+  const Wide slope = (p3.y - p0.y) / run;
+  for (const Fixed& p : {p1, p2}) {
+    const Wide off = Wide(p.y - p0.y) - slope * ToPixel(p.x - p0.x);
+    if (off > 16 || off < -16) return false;
+  }
+  return true;
+}
+
+void FlattenCurve(Fixed p0, Fixed p1, Fixed p2, Fixed p3, int depth, Figure& out) {
+  if (depth == kMaxDepth || IsFlat(p0, p1, p2, p3)) {
+    out.push_back({ToPixel(p3.x), ToPixel(p3.y)});
+    return;
+  }
+  const Fixed a = Midpoint(p0, p1), b = Midpoint(p1, p2), c = Midpoint(p2, p3);
+  const Fixed ab = Midpoint(a, b), bc = Midpoint(b, c), m = Midpoint(ab, bc);
+  FlattenCurve(p0, a, ab, m, depth + 1, out);
+  FlattenCurve(m, bc, c, p3, depth + 1, out);
+}
+
+Fixed FixedOf(const PathPoint& p) { return {int64_t(p.x) * 16, int64_t(p.y) * 16}; }
+
+bool HasRoom(const Path& path, size_t n) { return path.points.size() + n <= Path::kMaxPoints; }
+
+}  // namespace
+
+bool PathAngleArc(Path& path, POINT& pos, int x, int y, DWORD r, float start, float sweep) {
+  if (!std::isfinite(start) || !std::isfinite(sweep) || r > 0x7FFFFFFFu) return false;
+  // A line and at most five quarter pieces of three points each.
+  if (!HasRoom(path, 16)) return false;
+  if (r == 0) {
+    path.points.push_back({double(x), double(y), PathPoint::LineTo});
+    pos = {x, y};
+    return true;
+  }
+  const double cx = x, cy = y, radius = r;
+  const double a0 = double(start) * (kPi / 180), a1 = (double(start) + sweep) * (kPi / 180);
+  const double sx = RoundHalfUp(cx + radius * std::cos(a0)),
+               sy = RoundHalfUp(cy - radius * std::sin(a0));
+  const double ex = RoundHalfUp(cx + radius * std::cos(a1)),
+               ey = RoundHalfUp(cy - radius * std::sin(a1));
+  // The ray angles as the platform takes them: a ray point level with the
+  // centre on its left is at -180 degrees, the sign of the zero kept.
+  const double t0 = std::atan2(-(sy - cy), sx - cx);
+  double t1 = std::atan2(-(ey - cy), ex - cx);
+  if (sx == ex && sy == ey)
+    t1 = std::abs(sweep) >= 180 ? t0 + (sweep < 0 ? -2 : 2) * kPi : t0;
+  else if (sweep >= 0)
+    while (t1 <= t0) t1 += 2 * kPi;
+  else
+    while (t1 >= t0) t1 -= 2 * kPi;
+
+  const Circle circle{cx - radius, cy - radius, cx + radius - 1, cy + radius - 1};
+  Append(path, circle.At(std::cos(t0), std::sin(t0)), PathPoint::LineTo);
+  if (t1 != t0) {
+    const std::vector<double> cuts = Cuts(t0, t1);
+    for (size_t i = 0; i + 1 < cuts.size(); ++i) AppendArcPiece(path, circle, cuts[i], cuts[i + 1]);
+  }
+  const PathPoint& end = path.points.back();
+  pos = {LONG(end.x), LONG(end.y)};
+  return true;
+}
+
+bool PathLineTo(Path& path, POINT& pos, int x, int y) {
+  if (!HasRoom(path, 1)) return false;
   path.points.push_back({double(x), double(y), PathPoint::LineTo});
   pos = {x, y};
+  return true;
 }
-bool StrokeAndFill(const Surface&, const DrawState&, const Path&) { return true; }
+
+std::vector<Figure> FlattenPath(const Path& path) {
+  std::vector<Figure> figures;
+  for (size_t i = 0; i < path.points.size(); ++i) {
+    const PathPoint& p = path.points[i];
+    if (p.kind == PathPoint::MoveTo || figures.empty()) figures.emplace_back();
+    Figure& f = figures.back();
+    if (p.kind != PathPoint::BezierTo || i + 2 >= path.points.size() || f.empty()) {
+      f.push_back({int64_t(p.x), int64_t(p.y)});
+      continue;
+    }
+    const Vertex from = f.back();
+    FlattenCurve({from.x * 16, from.y * 16}, FixedOf(p), FixedOf(path.points[i + 1]),
+                 FixedOf(path.points[i + 2]), 0, f);
+    i += 2;
+  }
+  return figures;
+}
+
+bool StrokeAndFill(const Surface& s, const DrawState& st, const Path& path) {
+  const std::vector<Figure> figures = FlattenPath(path);
+  FillFigures(s, st, figures);
+  StrokeFigures(s, st, figures, true);
+  return true;
+}
+
+bool StrokePath(const Surface& s, const DrawState& st, const Path& path) {
+  StrokeFigures(s, st, FlattenPath(path), false);
+  return true;
+}
 
 }  // namespace gdi

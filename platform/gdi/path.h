@@ -5,8 +5,12 @@
 
 #include <vector>
 
+#include "polygon.h"
+
 namespace gdi {
 
+// Coordinates are whole pixels (kept as doubles, exact far beyond 32 bits).
+// A BezierTo point comes in threes: two control points and the end point.
 struct PathPoint {
   enum Kind : unsigned char { MoveTo, LineTo, BezierTo };
   double x, y;
@@ -15,15 +19,25 @@ struct PathPoint {
 
 struct Path {
   enum class Phase : unsigned char { None, Open, Closed };
+  // More points than this and further figures are refused.
+  static constexpr size_t kMaxPoints = 1 << 16;
   Phase phase = Phase::None;
   std::vector<PathPoint> points;
 };
 
 // Appends the line from the current position to the arc's start and the arc
-// of centre (x, y), radius r, from start over sweep degrees (counter-clockwise
-// on screen for a positive sweep). Updates pos to the arc's end.
+// of the circle of centre (x, y) and radius r from start over sweep degrees
+// (counter-clockwise on screen for a positive sweep); pos becomes the arc's
+// end. False, with nothing appended, for an angle that is not a finite
+// number, a radius above 2^31 - 1 or a full path.
 bool PathAngleArc(Path& path, POINT& pos, int x, int y, DWORD r, float start, float sweep);
-// Appends a line from the current position to (x, y).
-void PathLineTo(Path& path, POINT& pos, int x, int y);
+// Appends a line from the current position to (x, y); false for a full path.
+bool PathLineTo(Path& path, POINT& pos, int x, int y);
+
+// The path's figures with their curves flattened into lines.
+std::vector<Figure> FlattenPath(const Path& path);
+
+// Strokes the figures of the path with the pen without closing them.
+bool StrokePath(const Surface& s, const DrawState& st, const Path& path);
 
 }  // namespace gdi

@@ -1,0 +1,168 @@
+// Polygon fill by scanlines over an active edge list, and polygon outlines
+// as runs of one-pixel lines.
+//
+// Both visit only what lies on the surface: the fill walks the surface's rows
+// and clips each span to its width; an edge of the outline is clipped to the
+// steps whose pixels land on the surface before any pixel is visited, the
+// dash pattern stepped past the rest. Vertex coordinates may be far beyond
+// 32 bits; the products are taken in 128 bits.
+#include "polygon.h"
+
+#include <algorithm>
+
+namespace gdi {
+namespace {
+
+using Wide = __int128;
+
+// ceil(p / q) for q > 0.
+Wide CeilDiv(Wide p, Wide q) {
+  const Wide d = p / q;
+  return (p % q != 0 && p > 0) ? d + 1 : d;
+}
+
+struct Edge {
+  Vertex top, bottom;  // top.y < bottom.y
+  int64_t first, end;  // rows [first, end) on the surface
+};
+
+// The first pixel column right of (or on) the edge's crossing of row y.
+int64_t CrossingColumn(const Edge& e, int64_t y) {
+  const Wide dy = e.bottom.y - e.top.y;
+  const Wide num = Wide(e.top.x) * dy + Wide(y - e.top.y) * (e.bottom.x - e.top.x);
+  const Wide c = CeilDiv(num, dy);
+  // Far outside the surface the exact column does not matter, only its side.
+  constexpr Wide kFar = Wide(1) << 62;
+  return int64_t(std::clamp(c, -kFar, kFar));
+}
+
+std::vector<Edge> EdgesOnSurface(const Surface& s, const std::vector<Figure>& figures) {
+  std::vector<Edge> edges;
+  for (const Figure& f : figures)
+    for (size_t i = 0; i < f.size(); ++i) {
+      Vertex a = f[i], b = f[(i + 1) % f.size()];
+      if (a.y == b.y) continue;
+      if (a.y > b.y) std::swap(a, b);
+      const int64_t first = std::max<int64_t>(a.y, 0), end = std::min<int64_t>(b.y, s.height);
+      if (first < end) edges.push_back({a, b, first, end});
+    }
+  std::sort(edges.begin(), edges.end(),
+            [](const Edge& l, const Edge& r) { return l.first < r.first; });
+  return edges;
+}
+
+// One edge of an outline: steps i in [0, a) at major coordinate major0 +
+// majorSign * i and minor coordinate minor0 + minorSign * floor((2 i b + c) /
+// (2 a)); halves of a falling minor coordinate step early, so that, as for
+// lines, they go to the smaller coordinate.
+struct Steps {
+  bool xMajor;
+  int64_t major0, minor0;
+  int majorSign, minorSign;
+  int64_t a, b, c;
+};
+
+Steps StepsOf(Vertex from, Vertex to) {
+  const int64_t dx = to.x - from.x, dy = to.y - from.y;
+  Steps l;
+  l.xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+  const int64_t dMajor = l.xMajor ? dx : dy, dMinor = l.xMajor ? dy : dx;
+  l.major0 = l.xMajor ? from.x : from.y;
+  l.minor0 = l.xMajor ? from.y : from.x;
+  l.majorSign = dMajor < 0 ? -1 : 1;
+  l.minorSign = dMinor < 0 ? -1 : 1;
+  l.a = dMajor < 0 ? -dMajor : dMajor;
+  l.b = dMinor < 0 ? -dMinor : dMinor;
+  l.c = dMinor < 0 ? l.a : l.a - 1;
+  return l;
+}
+
+// Narrows [lo, hi) to the steps whose coordinate along one axis, start +
+// sign * offset(i), lies in [0, limit).
+void ClipMajor(const Steps& l, int64_t limit, int64_t& lo, int64_t& hi) {
+  if (l.majorSign > 0) {
+    lo = std::max(lo, -l.major0);
+    hi = std::min(hi, limit - l.major0);
+  } else {
+    lo = std::max(lo, l.major0 - limit + 1);
+    hi = std::min(hi, l.major0 + 1);
+  }
+}
+
+void ClipMinor(const Steps& l, int64_t limit, int64_t& lo, int64_t& hi) {
+  // The offsets k that land on the surface, kLo..kHi.
+  const int64_t kLo = l.minorSign > 0 ? -l.minor0 : l.minor0 - limit + 1;
+  const int64_t kHi = l.minorSign > 0 ? limit - 1 - l.minor0 : l.minor0;
+  if (l.b == 0) {
+    if (kLo > 0 || kHi < 0) hi = lo;
+    return;
+  }
+  const Wide a2 = Wide(2) * l.a, b2 = Wide(2) * l.b;
+  const Wide first = CeilDiv(a2 * kLo - l.c, b2), end = CeilDiv(a2 * (Wide(kHi) + 1) - l.c, b2);
+  lo = int64_t(std::max<Wide>(lo, first));
+  hi = int64_t(std::min<Wide>(hi, end));
+}
+
+void StrokeEdge(const Surface& s, PenPlotter& pen, Vertex from, Vertex to) {
+  const Steps l = StepsOf(from, to);
+  if (l.a == 0) return;
+  int64_t lo = 0, hi = l.a;
+  ClipMajor(l, l.xMajor ? s.width : s.height, lo, hi);
+  ClipMinor(l, l.xMajor ? s.height : s.width, lo, hi);
+  if (lo >= hi) {
+    pen.Advance(l.a);
+    return;
+  }
+  pen.Advance(lo);
+  const Wide start = Wide(2) * lo * l.b + l.c;
+  int64_t k = int64_t(start / (Wide(2) * l.a));
+  int64_t rest = int64_t(start % (Wide(2) * l.a));
+  const int64_t a2 = 2 * l.a, b2 = 2 * l.b;
+  for (int64_t i = lo; i < hi; ++i) {
+    const int64_t major = l.major0 + l.majorSign * i, minor = l.minor0 + l.minorSign * k;
+    if (l.xMajor)
+      pen.Plot(major, minor);
+    else
+      pen.Plot(minor, major);
+    rest += b2;
+    while (rest >= a2) rest -= a2, ++k;
+  }
+  pen.Advance(l.a - hi);
+}
+
+}  // namespace
+
+void FillFigures(const Surface& s, const DrawState& st, const std::vector<Figure>& figures) {
+  if (st.brush.style == BS_NULL) return;
+  const std::vector<Edge> edges = EdgesOnSurface(s, figures);
+  if (edges.empty()) return;
+  std::vector<const Edge*> active;
+  std::vector<int64_t> columns;
+  size_t next = 0;
+  for (int64_t y = edges.front().first; y < s.height; ++y) {
+    while (next < edges.size() && edges[next].first == y) active.push_back(&edges[next++]);
+    std::erase_if(active, [y](const Edge* e) { return e->end <= y; });
+    if (active.empty()) {
+      if (next == edges.size()) break;
+      y = edges[next].first - 1;
+      continue;
+    }
+    columns.clear();
+    for (const Edge* e : active) columns.push_back(CrossingColumn(*e, y));
+    std::sort(columns.begin(), columns.end());
+    for (size_t i = 0; i + 1 < columns.size(); i += 2)
+      FillSpan(s, st, st.brush, y, columns[i], columns[i + 1]);
+  }
+}
+
+void StrokeFigures(const Surface& s, const DrawState& st, const std::vector<Figure>& figures,
+                   bool closed) {
+  PenPlotter pen(s, st);
+  if (!pen.Draws()) return;
+  for (const Figure& f : figures) {
+    for (size_t i = 1; i < f.size(); ++i) StrokeEdge(s, pen, f[i - 1], f[i]);
+    if (closed && f.size() > 1) StrokeEdge(s, pen, f.back(), f.front());
+  }
+}
+
+}  // namespace gdi

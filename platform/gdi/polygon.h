@@ -1,0 +1,34 @@
+// Closed polygons of whole-pixel vertices: filled with the brush, outlined
+// with the pen. Vertices may lie anywhere in 64-bit space; the work is bounded
+// by the surface, not by the coordinates.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "brush.h"
+#include "surface.h"
+
+namespace gdi {
+
+struct Vertex {
+  int64_t x, y;
+};
+
+// A polyline; closed figures repeat nothing: the edge from the last vertex
+// back to the first is implied where a caller closes it.
+using Figure = std::vector<Vertex>;
+
+// Fills the figures, each taken as closed, with the brush by the alternate
+// (even-odd) rule: the pixels (x, y) with x from the ceiling of the left
+// crossing of row y to one short of the ceiling of the right crossing, an edge
+// covering the rows from its upper end to one short of its lower end.
+void FillFigures(const Surface& s, const DrawState& st, const std::vector<Figure>& figures);
+
+// Strokes each figure's edges with the pen, one run of the dash pattern over
+// all of them, each edge from its first vertex up to its last, which is left
+// out; closed figures also get the edge from the last vertex to the first.
+void StrokeFigures(const Surface& s, const DrawState& st, const std::vector<Figure>& figures,
+                   bool closed);
+
+}  // namespace gdi
