@@ -90,17 +90,28 @@ class ArcFigure {
   Vec start_, end_;
 };
 
-// The first index whose pixel's direction is not before the ray; pixels at
-// angle 0 after the outline has passed half way round count as 2 pi.
-int64_t Pick(const ArcFigure& f, const std::vector<Point>& points, Vec ray) {
+// The first index whose pixel's direction lies past the ray. A pixel right
+// on the ray counts as past a start ray from 0 to 180 degrees and an end ray
+// above 0 up to 180, and as before it otherwise; pixels at angle 0 after the
+// outline has passed half way round count as 2 pi, and an end ray at 0 ends
+// the arc at the first of them (or at the outline's first pixel).
+int64_t Pick(const ArcFigure& f, const std::vector<Point>& points, Vec ray, bool start) {
+  const bool upper = ray.y > 0 || (ray.y == 0 && ray.x < 0);
+  const bool zero = ray.y == 0 && ray.x > 0;
+  const bool onRayIsPast = upper || (start && zero);
   bool past = false;
   for (size_t i = 0; i < points.size(); ++i) {
     const Vec d = f.Direction(points[i]);
     if (d.y < 0) past = true;
-    const bool atZero = d.y == 0 && d.x > 0;
-    if ((past && atZero) || !Before(d, ray)) return int64_t(i);
+    const bool full = past && d.y == 0 && d.x > 0;
+    // An end ray at 0 stops at the first pixel of the whole turn.
+    if (zero && !start) {
+      if (full) return int64_t(i) + 1;
+      continue;
+    }
+    if (full || Before(ray, d) || (onRayIsPast && !Before(d, ray))) return int64_t(i);
   }
-  return 0;
+  return int64_t(points.size()) + (zero && !start ? 1 : 0);
 }
 
 // The arc's pixels: first index and count along the outline. A pie's takes
@@ -110,7 +121,7 @@ struct Stretch {
 };
 Stretch ArcStretch(const ArcFigure& f, const std::vector<Point>& points, bool pie) {
   const int64_t n = int64_t(points.size());
-  const int64_t s = Pick(f, points, f.Start()), e = Pick(f, points, f.End());
+  const int64_t s = Pick(f, points, f.Start(), true), e = Pick(f, points, f.End(), false);
   return {s, ((e - 1 - s) % n + n) % n + (pie ? 1 : 0)};
 }
 
