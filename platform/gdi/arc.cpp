@@ -41,6 +41,10 @@ struct Vec {
 bool Before(Vec a, Vec b) {
   const bool lowA = a.y < 0 || (a.y == 0 && a.x < 0), lowB = b.y < 0 || (b.y == 0 && b.x < 0);
   if (lowA != lowB) return lowB;
+  constexpr int64_t kSmall = int64_t{1} << 31;  // products stay within 64 bits
+  if (std::abs(a.x) < kSmall && std::abs(a.y) < kSmall && std::abs(b.x) < kSmall &&
+      std::abs(b.y) < kSmall)
+    return a.x * b.y - a.y * b.x > 0;
   return Wide{a.x} * b.y - Wide{a.y} * b.x > 0;
 }
 
@@ -158,26 +162,38 @@ void FillPolygon(const Surface& s, const DrawState& st, const std::vector<Point>
   for (const Point& p : poly) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
   const int64_t y0 = std::max<int64_t>(top, 0), y1 = std::min<int64_t>(bottom, s.height);
   if (y0 >= y1) return;
-  std::vector<std::vector<int64_t>> cuts(size_t(y1 - y0));
+  // A pie's rows cross its outline at most twice on the arc and once on each
+  // line; a few more places are kept for rows through the middle pixel.
+  constexpr size_t kCuts = 8;
+  const size_t rows = size_t(y1 - y0);
+  std::vector<int64_t> cuts(rows * kCuts);
+  std::vector<uint8_t> count(rows);
   for (size_t i = 0; i < poly.size(); ++i) {
     Point a = poly[i], b = poly[(i + 1) % poly.size()];
     if (a.y == b.y) continue;
     if (a.y > b.y) std::swap(a, b);
     // Rows a.y <= y < b.y cross the edge at x = a.x + (y - a.y) * dx / dy.
     const int64_t from = std::max(a.y, y0), to = std::min(b.y, y1);
-    for (int64_t y = from; y < to; ++y)
-      cuts[size_t(y - y0)].push_back(a.x + CeilDiv(Wide{y - a.y} * (b.x - a.x), b.y - a.y));
+    for (int64_t y = from; y < to; ++y) {
+      const size_t r = size_t(y - y0);
+      if (count[r] == kCuts) continue;
+      const int64_t x =
+          b.y - a.y == 1 ? a.x : a.x + CeilDiv(Wide{y - a.y} * (b.x - a.x), b.y - a.y);
+      cuts[r * kCuts + count[r]++] = x;
+    }
   }
-  for (int64_t y = y0; y < y1; ++y) {
-    std::vector<int64_t>& row = cuts[size_t(y - y0)];
-    std::sort(row.begin(), row.end());
-    for (size_t i = 0; i + 1 < row.size(); i += 2) FillSpan(s, st, st.brush, y, row[i], row[i + 1]);
+  for (size_t r = 0; r < rows; ++r) {
+    int64_t* row = cuts.data() + r * kCuts;
+    std::sort(row, row + count[r]);
+    for (size_t i = 0; i + 1 < count[r]; i += 2)
+      FillSpan(s, st, st.brush, y0 + int64_t(r), row[i], row[i + 1]);
   }
 }
 
 // The outline's pixels in stroke order.
 std::vector<Point> OutlinePoints(const ArcFigure& f, const EllipseHalf& half) {
   std::vector<Point> points;
+  points.reserve(size_t(2 * (f.Box().w + f.Box().h)));
   PointSink sink{points};
   TraceOutline(f.Box(), half, 0, 0, sink);
   return points;

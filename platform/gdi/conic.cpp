@@ -21,19 +21,20 @@ namespace {
 
 constexpr int64_t kMaxStepped = int64_t{1} << 17;
 
-}  // namespace
+// The error terms reach about 16 a^2 b^2: 64 bits hold them for boxes up to
+// kNarrow wide and high.
+constexpr int64_t kNarrow = int64_t{1} << 13;
 
-EllipseHalf::EllipseHalf(int64_t w, int64_t h) : w_(w), h_(h), rows_(h - h / 2) {
-  if (w + h > kMaxStepped) return;
-  right_.assign(size_t(rows_), -1);
-  using Wide = __int128;
+template <class Wide>
+void StepRows(int64_t w, int64_t h, std::vector<int64_t>& right) {
   const int64_t a = w - 1, b = h - 1, b1 = b & 1;
   const Wide a8 = Wide{8} * a * a, b8 = Wide{8} * b * b;
   Wide dx = Wide{4} * (1 - a) * b * b, dy = Wide{4} * (b1 + 1) * a * a;
   Wide err = dx + dy + Wide{b1} * a * a;
   int64_t xl = 0, xr = a, yl = h / 2;
   auto mark = [&](int64_t x, int64_t y) {
-    int64_t& r = right_[size_t(y - h / 2)];
+    if (y >= h) return;
+    int64_t& r = right[size_t(y - h / 2)];
     r = std::max(r, x);
   };
   do {
@@ -56,12 +57,20 @@ EllipseHalf::EllipseHalf(int64_t w, int64_t h) : w_(w), h_(h), rows_(h - h / 2) 
   }
 }
 
-int64_t EllipseHalf::Right(int64_t k) const {
-  if (k < 0 || k >= rows_) return -1;
-  return right_.empty() ? RightByFormula(k) : right_[size_t(k)];
+}  // namespace
+
+EllipseHalf::EllipseHalf(int64_t w, int64_t h) : w_(w), h_(h), rows_(h - h / 2) {
+  if (w + h > kMaxStepped) return;
+  right_.assign(size_t(rows_), -1);
+  if (w <= kNarrow && h <= kNarrow)
+    StepRows<int64_t>(w, h, right_);
+  else
+    StepRows<__int128>(w, h, right_);
+  runStart_.resize(size_t(rows_));
+  for (int64_t k = 0; k < rows_; ++k) runStart_[size_t(k)] = RunStartOf(k);
 }
 
-int64_t EllipseHalf::RunStart(int64_t k) const {
+int64_t EllipseHalf::RunStartOf(int64_t k) const {
   const int64_t inner = k + 1 < rows_ ? Right(k + 1) + 1 : w_ / 2;
   return std::min(Right(k), std::max(inner, w_ / 2));
 }

@@ -23,18 +23,23 @@ class EllipseHalf {
 
   int64_t Rows() const { return rows_; }
   // Box-relative x of the rightmost pixel of lower-half row k.
-  int64_t Right(int64_t k) const;
+  int64_t Right(int64_t k) const {
+    if (k < 0 || k >= rows_) return -1;
+    return Whole() ? right_[size_t(k)] : RightByFormula(k);
+  }
   // Box-relative x of the outline run's first pixel in row k (its innermost).
-  int64_t RunStart(int64_t k) const;
+  int64_t RunStart(int64_t k) const { return Whole() ? runStart_[size_t(k)] : RunStartOf(k); }
   // Whether every row is held, so that the outline can be walked from end to
   // end; very large boxes work out only the rows asked for.
   bool Whole() const { return !right_.empty(); }
 
  private:
   int64_t RightByFormula(int64_t k) const;
+  int64_t RunStartOf(int64_t k) const;
 
   int64_t w_, h_, rows_;
-  std::vector<int64_t> right_;  // Right(k) of each row, when held
+  // Right(k) and RunStart(k) of each row, when held.
+  std::vector<int64_t> right_, runStart_;
 };
 
 // A box with rounded corners, in surface coordinates: the corner ellipse is
