@@ -96,26 +96,31 @@ class ArcFigure {
 
 // The first index whose pixel's direction lies past the ray. A pixel right
 // on the ray counts as past a start ray from 0 to 180 degrees and an end ray
-// above 0 up to 180, and as before it otherwise; pixels at angle 0 after the
-// outline has passed half way round count as 2 pi, and an end ray at 0 ends
-// the arc at the first of them (or at the outline's first pixel).
+// above 0 up to 180, and as before it otherwise; pixels at angle 0 in the
+// outline's second half count as 2 pi, and an end ray at 0 ends the arc at
+// the first of them (or at the outline's first pixel). Directions only grow
+// along the outline, so the index is found by halving.
 int64_t Pick(const ArcFigure& f, const std::vector<Point>& points, Vec ray, bool start) {
   const bool upper = ray.y > 0 || (ray.y == 0 && ray.x < 0);
   const bool zero = ray.y == 0 && ray.x > 0;
   const bool onRayIsPast = upper || (start && zero);
-  bool past = false;
-  for (size_t i = 0; i < points.size(); ++i) {
+  const bool toFullTurn = zero && !start;
+  const size_t n = points.size();
+  auto past = [&](size_t i) {
     const Vec d = f.Direction(points[i]);
-    if (d.y < 0) past = true;
-    const bool full = past && d.y == 0 && d.x > 0;
-    // An end ray at 0 stops at the first pixel of the whole turn.
-    if (zero && !start) {
-      if (full) return int64_t(i) + 1;
-      continue;
-    }
-    if (full || Before(ray, d) || (onRayIsPast && !Before(d, ray))) return int64_t(i);
+    const bool full = i > n / 2 && d.y == 0 && d.x > 0;
+    if (toFullTurn) return full;
+    return full || Before(ray, d) || (onRayIsPast && !Before(d, ray));
+  };
+  size_t lo = 0, hi = n;  // past(hi) holds, past(lo - 1) does not
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (past(mid))
+      hi = mid;
+    else
+      lo = mid + 1;
   }
-  return int64_t(points.size()) + (zero && !start ? 1 : 0);
+  return int64_t(lo) + (toFullTurn ? 1 : 0);
 }
 
 // The arc's pixels: first index and count along the outline. A pie's takes
