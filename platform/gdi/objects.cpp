@@ -1,5 +1,6 @@
 #include "objects.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -10,20 +11,33 @@ namespace {
 constexpr uintptr_t kIndexBits = 20;
 constexpr uintptr_t kIndexMask = (uintptr_t{1} << kIndexBits) - 1;
 constexpr size_t kMaxSlots = kIndexMask - 1;
+// Slots come in chunks that, once made, stay where they are.
+constexpr size_t kChunkBits = 12;
+constexpr size_t kChunkSlots = size_t{1} << kChunkBits;
+constexpr size_t kChunks = (kMaxSlots + kChunkSlots - 1) / kChunkSlots;
+
+// A slot's state in one word, so that a lookup reads it at once: the
+// generation in the high 32 bits, then the kind, then the live and stock flags.
+constexpr uint64_t kLive = 1, kStock = 2;
+constexpr uint64_t TagOf(uint32_t generation, Kind kind, uint64_t flags) {
+  return (uint64_t{generation} << 32) | (uint64_t(kind) << 8) | flags;
+}
+constexpr uint32_t GenerationOf(uint64_t tag) { return uint32_t(tag >> 32); }
+constexpr Kind KindOf(uint64_t tag) { return Kind((tag >> 8) & 0xFF); }
 
 struct Slot {
-  void* object = nullptr;
-  uint32_t generation = 1;
-  Kind kind = Kind::Pen;
-  bool live = false;
-  bool stock = false;
+  std::atomic<void*> object{nullptr};
+  std::atomic<uint64_t> tag{TagOf(1, Kind::Pen, 0)};
 };
 
-// The handle table. Owned by this file; every access holds `mutex`. It is
+// The handle table. Owned by this file. Registering and unregistering hold
+// `mutex`; lookups take no lock: they read a slot's tag, its object and the
+// tag again, and a slot that changed in between is taken as not found. It is
 // never destroyed, so a thread still drawing while the process exits finds it.
 struct Table {
   std::mutex mutex;
-  std::vector<Slot> slots;
+  std::atomic<Slot*> chunks[kChunks] = {};
+  size_t used = 0;  // slots handed out so far, under mutex
   std::vector<size_t> free;
   size_t live = 0;
 };
@@ -37,13 +51,21 @@ HGDIOBJ HandleOf(size_t index, uint32_t generation) {
   return reinterpret_cast<HGDIOBJ>((uintptr_t{generation} << kIndexBits) | (index + 1));
 }
 
-Slot* SlotOf(Table& t, HGDIOBJ handle) {
+Slot* SlotAt(Table& t, size_t index) {
+  Slot* chunk = t.chunks[index >> kChunkBits].load(std::memory_order_acquire);
+  return chunk ? chunk + (index & (kChunkSlots - 1)) : nullptr;
+}
+
+// The live slot a handle names and its tag, or null.
+Slot* SlotOf(Table& t, HGDIOBJ handle, uint64_t& tag) {
   auto bits = reinterpret_cast<uintptr_t>(handle);
   size_t index = (bits & kIndexMask);
-  if (index == 0 || index > t.slots.size()) return nullptr;
-  Slot& slot = t.slots[index - 1];
-  if (!slot.live || uintptr_t{slot.generation} != (bits >> kIndexBits)) return nullptr;
-  return &slot;
+  if (index == 0 || index > kMaxSlots) return nullptr;
+  Slot* slot = SlotAt(t, index - 1);
+  if (!slot) return nullptr;
+  tag = slot->tag.load(std::memory_order_acquire);
+  if (!(tag & kLive) || uintptr_t{GenerationOf(tag)} != (bits >> kIndexBits)) return nullptr;
+  return slot;
 }
 
 HGDIOBJ RegisterLocked(Table& t, Kind kind, void* object, bool stock) {
@@ -52,17 +74,19 @@ HGDIOBJ RegisterLocked(Table& t, Kind kind, void* object, bool stock) {
     index = t.free.back();
     t.free.pop_back();
   } else {
-    if (t.slots.size() >= kMaxSlots) return nullptr;
-    index = t.slots.size();
-    t.slots.emplace_back();
+    if (t.used >= kMaxSlots) return nullptr;
+    index = t.used;
+    std::atomic<Slot*>& chunk = t.chunks[index >> kChunkBits];
+    if (!chunk.load(std::memory_order_relaxed))
+      chunk.store(new Slot[kChunkSlots], std::memory_order_release);
+    ++t.used;
   }
-  Slot& slot = t.slots[index];
-  slot.object = object;
-  slot.kind = kind;
-  slot.live = true;
-  slot.stock = stock;
+  Slot& slot = *SlotAt(t, index);
+  const uint32_t generation = GenerationOf(slot.tag.load(std::memory_order_relaxed));
+  slot.object.store(object, std::memory_order_relaxed);
+  slot.tag.store(TagOf(generation, kind, kLive | (stock ? kStock : 0)), std::memory_order_release);
   if (!stock) ++t.live;
-  return HandleOf(index, slot.generation);
+  return HandleOf(index, generation);
 }
 
 }  // namespace
@@ -76,28 +100,32 @@ HGDIOBJ Register(Kind kind, void* object) {
 void Unregister(HGDIOBJ handle) {
   Table& t = TheTable();
   std::lock_guard lock(t.mutex);
-  Slot* slot = SlotOf(t, handle);
-  if (!slot || slot->stock) return;
-  slot->live = false;
-  slot->object = nullptr;
-  slot->generation = (slot->generation + 1) & 0x7FFFF;
-  if (slot->generation == 0) slot->generation = 1;
-  t.free.push_back(static_cast<size_t>(slot - t.slots.data()));
+  uint64_t tag;
+  Slot* slot = SlotOf(t, handle, tag);
+  if (!slot || (tag & kStock)) return;
+  uint32_t generation = (GenerationOf(tag) + 1) & 0x7FFFF;
+  if (generation == 0) generation = 1;
+  slot->tag.store(TagOf(generation, Kind::Pen, 0), std::memory_order_release);
+  slot->object.store(nullptr, std::memory_order_relaxed);
+  t.free.push_back(static_cast<size_t>(reinterpret_cast<uintptr_t>(handle) & kIndexMask) - 1);
   --t.live;
 }
 
 void* Lookup(HGDIOBJ handle, Kind kind) {
   Table& t = TheTable();
-  std::lock_guard lock(t.mutex);
-  Slot* slot = SlotOf(t, handle);
-  return slot && slot->kind == kind ? slot->object : nullptr;
+  uint64_t tag;
+  Slot* slot = SlotOf(t, handle, tag);
+  if (!slot || KindOf(tag) != kind) return nullptr;
+  void* object = slot->object.load(std::memory_order_acquire);
+  // Unregistered (and perhaps given out again) while being read: not found.
+  if (slot->tag.load(std::memory_order_acquire) != tag) return nullptr;
+  return object;
 }
 
 bool IsStock(HGDIOBJ handle) {
   Table& t = TheTable();
-  std::lock_guard lock(t.mutex);
-  Slot* slot = SlotOf(t, handle);
-  return slot && slot->stock;
+  uint64_t tag;
+  return SlotOf(t, handle, tag) && (tag & kStock);
 }
 
 size_t LiveObjectCount() {
