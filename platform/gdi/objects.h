@@ -1,9 +1,9 @@
 // Drawing objects and their handles: pens, brushes, bitmaps, device contexts.
 //
 // A handle is an index into one process-wide table with a generation count,
-// so a stale or made-up handle is refused instead of dereferenced. The table
-// is guarded by its own lock: objects may be made on one thread and deleted
-// on another.
+// so a stale or made-up handle is refused instead of dereferenced. Objects
+// may be made on one thread and deleted on another: the table's changes take
+// its own lock, and lookups take none.
 #pragma once
 
 #include <windows.h>
