@@ -10,7 +10,8 @@
 //
 // Boxes too large to step through (beyond kMaxStepped pixels of width plus
 // height) have their rows worked out from the ellipse equation in floating
-// point, row by row as they are asked for.
+// point, row by row as they are asked for; those rows may differ from the
+// stepped ones by a pixel.
 #include "conic.h"
 
 #include <algorithm>
@@ -76,9 +77,10 @@ int64_t EllipseHalf::RunStartOf(int64_t k) const {
 }
 
 int64_t EllipseHalf::RightByFormula(int64_t k) const {
-  // Offsets from the middle in half pixels, diameters in pixels less one.
+  // Offsets from the middle in half pixels, diameters in pixels less one;
+  // a row reaches as far as the ellipse does half a pixel nearer the middle.
   const long double a = w_ - 1, b = h_ - 1;
-  const long double y = 2 * (h_ / 2 + k) - b;
+  const long double y = std::max<long double>(2 * (h_ / 2 + k) - b - 1, 0);
   const long double t = 1 - (y * y) / (b * b);
   const long double x = t > 0 ? a * std::sqrt(t) : 0;
   // The rightmost pixel whose doubled offset a - 2 * (w - 1 - px) is within x.
