@@ -130,7 +130,7 @@ TEST_F(Backend, FocusMovedAwayWhileAKeyIsHeldGivesKillFocus) {
 }
 
 // A window that covered part of this one goes away: the uncovered part is
-// erased with the class brush and painted.
+// is painted with an erase first.
 TEST_F(Backend, UncoveredAreaIsErasedAndPainted) {
   auto w = Focused();
   ASSERT_NE(w->hwnd(), nullptr);
@@ -209,10 +209,6 @@ TEST_F(Backend, DrawnPixelsReachTheScreen) {
       DeleteObject(brush);
       ReleaseDC(w->hwnd(), dc);
     };
-    // The window's own first paint is over before another thread draws:
-    // window device contexts of two threads do not share pixels safely.
-    ASSERT_TRUE(w->WaitForMessage(WM_PAINT));
-    w->Run([] {});
     if (c.fromOwnThread)
       w->Run(fill);
     else

@@ -100,9 +100,18 @@ TEST_F(RealDemo, HeldRightMovesTheLauncherAndReleaseStopsIt) {
   int before = LauncherLeft(client_->Screenshot(w));
   ASSERT_GE(before, 50);
   Hold("Right", w, 400);
-  SleepMs(100);
-  int after = LauncherLeft(client_->Screenshot(w));
+  // Once the launcher stands (two looks 100 ms apart agree), it stays.
+  int after = -1;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        int first = LauncherLeft(client_->Screenshot(w));
+        SleepMs(100);
+        after = LauncherLeft(client_->Screenshot(w));
+        return first == after;
+      },
+      3000));
   EXPECT_GT(after, before + 20);
+  EXPECT_LT(after, 240) << "drove on to the right end";  // 245 at most
   SleepMs(300);
   EXPECT_EQ(LauncherLeft(client_->Screenshot(w)), after) << "the launcher drove on";
   Hold("Escape", w, 200);

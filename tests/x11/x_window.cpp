@@ -29,7 +29,8 @@ void XWindow::Loop(const std::string& caption) {
   WNDCLASSA c{};
   c.lpfnWndProc = Proc;
   c.lpszClassName = kClass;
-  c.hbrBackground = CreateSolidBrush(RGB(0, 0, 0));
+  // No class brush: the window's thread never draws on the window's pixels
+  // itself, so a test may draw on them from any one thread.
   RegisterClassA(&c);
   HWND hwnd = CreateWindowExA(0, kClass, caption.c_str(), WS_VISIBLE | WS_SYSMENU, 100, 100, 600,
                               400, nullptr, nullptr, nullptr, nullptr);
