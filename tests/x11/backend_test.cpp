@@ -129,7 +129,7 @@ TEST_F(Backend, FocusMovedAwayWhileAKeyIsHeldGivesKillFocus) {
   EXPECT_TRUE(w->WaitForMessage(WM_SETFOCUS));
 }
 
-// A window that covered part of this one goes away: the uncovered part is
+// A window that covered part of this one goes away: the uncovered part
 // is painted with an erase first.
 TEST_F(Backend, UncoveredAreaIsErasedAndPainted) {
   auto w = Focused();
