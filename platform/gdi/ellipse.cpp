@@ -1,9 +1,9 @@
 // Ellipses and rounded rectangles.
 //
 // Both are a box with rounded corners: a rounded rectangle's corners are the
-// quarters of its corner ellipse (its size clamped to the box), moved out to
-// the box's corners and joined by the straight sides; an ellipse is one
-// whose corner ellipse fills the box. The figure covers the box less its
+// quarters of its corner ellipse (its size taken without sign and clamped to
+// the box), moved out to the box's corners and joined by the straight sides;
+// an ellipse is one whose corner ellipse fills the box. The figure covers the box less its
 // last column and row, like a rectangle.
 //
 // The brush fills the whole area within the outline first, under the pen's
@@ -45,7 +45,7 @@ bool DrawRounded(const Surface& s, const DrawState& st, int x1, int y1, int x2, 
   RoundedBox f;
   f.left = std::min(x1, x2), f.top = std::min(y1, y2);
   f.w = int64_t{std::max(x1, x2)} - f.left, f.h = int64_t{std::max(y1, y2)} - f.top;
-  f.cw = std::min(cw, f.w), f.ch = std::min(ch, f.h);
+  f.cw = std::min(std::abs(cw), f.w), f.ch = std::min(std::abs(ch), f.h);
   if (f.cw < 3 || f.ch < 3) return DrawRectangle(s, st, x1, y1, x2, y2);
   const EllipseHalf half(f.cw, f.ch);
   FillRounded(s, st, f, half);
