@@ -266,7 +266,10 @@ PenPlotter::PenPlotter(const Surface& s, const DrawState& st)
       onMask_(PatternOf(st.pen.style)) {}
 
 void PenPlotter::PlotRun(int64_t x, int64_t y, int dx, int dy, int64_t count) {
-  if (count <= 0) return;
+  if (count <= 1) {  // the outlines of curves come a pixel at a time
+    if (count == 1) Plot(x, y);
+    return;
+  }
   int64_t lo = 0, hi = count;
   ClipSteps(x, dx, s_.width, lo, hi);
   ClipSteps(y, dy, s_.height, lo, hi);
@@ -291,6 +294,11 @@ void PenPlotter::PlotRun(int64_t x, int64_t y, int dx, int dy, int64_t count) {
 }
 
 void PenPlotter::Advance(int64_t n) {
+  if (n >= 0 && n < kPeriod) {
+    phase_ += n;
+    if (phase_ >= kPeriod) phase_ -= kPeriod;
+    return;
+  }
   int64_t phase = (phase_ + n % kPeriod) % kPeriod;
   phase_ = phase < 0 ? phase + kPeriod : phase;
 }
