@@ -29,9 +29,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kQuarter = kPi / 2;
-// A piece is halved at most this many times, so a curve gives at most 4096
-// lines however large it is.
-constexpr int kMaxDepth = 12;
+// A piece is halved at most this many times, so a curve gives at most 1024
+// lines however large it is (within a pixel of the circle up to radii of
+// about a million).
+constexpr int kMaxDepth = 10;
 using Wide = __int128;
 
 double RoundHalfUp(double v) { return std::floor(v + 0.5); }

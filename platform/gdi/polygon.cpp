@@ -21,20 +21,35 @@ Wide CeilDiv(Wide p, Wide q) {
   return (p % q != 0 && p > 0) ? d + 1 : d;
 }
 
+// An edge of a filled polygon, and where it crosses the row it is at: the
+// crossing is (q + rest / dy) for 0 <= rest < dy, so the first pixel column
+// right of (or on) it is q, or q + 1 when rest > 0. Each row down adds dx / dy.
 struct Edge {
   Vertex top, bottom;  // top.y < bottom.y
   int64_t first, end;  // rows [first, end) on the surface
-};
+  int64_t q, rest, dy, stepQ, stepRest;
 
-// The first pixel column right of (or on) the edge's crossing of row y.
-int64_t CrossingColumn(const Edge& e, int64_t y) {
-  const Wide dy = e.bottom.y - e.top.y;
-  const Wide num = Wide(e.top.x) * dy + Wide(y - e.top.y) * (e.bottom.x - e.top.x);
-  const Wide c = CeilDiv(num, dy);
-  // Far outside the surface the exact column does not matter, only its side.
-  constexpr Wide kFar = Wide(1) << 62;
-  return int64_t(std::clamp(c, -kFar, kFar));
-}
+  void Start() {
+    dy = bottom.y - top.y;
+    const int64_t dx = bottom.x - top.x;
+    const Wide num = Wide(top.x) * dy + Wide(first - top.y) * dx;
+    Wide wq = num / dy, wr = num % dy;
+    if (wr < 0) wr += dy, --wq;
+    // Far outside the surface only the crossing's side matters.
+    constexpr Wide kFar = Wide(1) << 62;
+    q = int64_t(std::clamp(wq, -kFar, kFar));
+    rest = int64_t(wr);
+    stepQ = dx / dy;
+    stepRest = dx % dy;
+    if (stepRest < 0) stepRest += dy, --stepQ;
+  }
+  int64_t Column() const { return rest > 0 ? q + 1 : q; }
+  void Down() {
+    q += stepQ;
+    rest += stepRest;
+    if (rest >= dy) rest -= dy, ++q;
+  }
+};
 
 std::vector<Edge> EdgesOnSurface(const Surface& s, const std::vector<Figure>& figures) {
   std::vector<Edge> edges;
@@ -44,7 +59,7 @@ std::vector<Edge> EdgesOnSurface(const Surface& s, const std::vector<Figure>& fi
       if (a.y == b.y) continue;
       if (a.y > b.y) std::swap(a, b);
       const int64_t first = std::max<int64_t>(a.y, 0), end = std::min<int64_t>(b.y, s.height);
-      if (first < end) edges.push_back({a, b, first, end});
+      if (first < end) edges.push_back({a, b, first, end, 0, 0, 1, 0, 0});
     }
   std::sort(edges.begin(), edges.end(),
             [](const Edge& l, const Edge& r) { return l.first < r.first; });
@@ -107,16 +122,21 @@ void StrokeEdge(const Surface& s, PenPlotter& pen, Vertex from, Vertex to) {
   const Steps l = StepsOf(from, to);
   if (l.a == 0) return;
   int64_t lo = 0, hi = l.a;
-  ClipMajor(l, l.xMajor ? s.width : s.height, lo, hi);
-  ClipMinor(l, l.xMajor ? s.height : s.width, lo, hi);
+  if (!s.Contains(from.x, from.y) || !s.Contains(to.x, to.y)) {
+    ClipMajor(l, l.xMajor ? s.width : s.height, lo, hi);
+    ClipMinor(l, l.xMajor ? s.height : s.width, lo, hi);
+  }
   if (lo >= hi) {
     pen.Advance(l.a);
     return;
   }
   pen.Advance(lo);
-  const Wide start = Wide(2) * lo * l.b + l.c;
-  int64_t k = int64_t(start / (Wide(2) * l.a));
-  int64_t rest = int64_t(start % (Wide(2) * l.a));
+  int64_t k = 0, rest = l.c;
+  if (lo > 0) {
+    const Wide start = Wide(2) * lo * l.b + l.c;
+    k = int64_t(start / (Wide(2) * l.a));
+    rest = int64_t(start % (Wide(2) * l.a));
+  }
   const int64_t a2 = 2 * l.a, b2 = 2 * l.b;
   for (int64_t i = lo; i < hi; ++i) {
     const int64_t major = l.major0 + l.majorSign * i, minor = l.minor0 + l.minorSign * k;
@@ -134,13 +154,16 @@ void StrokeEdge(const Surface& s, PenPlotter& pen, Vertex from, Vertex to) {
 
 void FillFigures(const Surface& s, const DrawState& st, const std::vector<Figure>& figures) {
   if (st.brush.style == BS_NULL) return;
-  const std::vector<Edge> edges = EdgesOnSurface(s, figures);
+  std::vector<Edge> edges = EdgesOnSurface(s, figures);
   if (edges.empty()) return;
-  std::vector<const Edge*> active;
+  std::vector<Edge*> active;
   std::vector<int64_t> columns;
   size_t next = 0;
   for (int64_t y = edges.front().first; y < s.height; ++y) {
-    while (next < edges.size() && edges[next].first == y) active.push_back(&edges[next++]);
+    while (next < edges.size() && edges[next].first == y) {
+      edges[next].Start();
+      active.push_back(&edges[next++]);
+    }
     std::erase_if(active, [y](const Edge* e) { return e->end <= y; });
     if (active.empty()) {
       if (next == edges.size()) break;
@@ -148,7 +171,10 @@ void FillFigures(const Surface& s, const DrawState& st, const std::vector<Figure
       continue;
     }
     columns.clear();
-    for (const Edge* e : active) columns.push_back(CrossingColumn(*e, y));
+    for (Edge* e : active) {
+      columns.push_back(e->Column());
+      e->Down();
+    }
     std::sort(columns.begin(), columns.end());
     for (size_t i = 0; i + 1 < columns.size(); i += 2)
       FillSpan(s, st, st.brush, y, columns[i], columns[i + 1]);
