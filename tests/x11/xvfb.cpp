@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@ Xvfb::Xvfb() {
   if (pipe(fds) != 0) return;
   pid_ = fork();
   if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // no server outlives a test that crashed
     close(fds[0]);
     int null = open("/dev/null", O_RDWR);
     dup2(null, STDOUT_FILENO);
@@ -121,6 +123,7 @@ Child::Child(const std::vector<std::string>& argv, const std::string& display) {
   std::vector<char*> args = Pointers(argv), envp = Pointers(env);
   pid_ = fork();
   if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     dup2(err, STDERR_FILENO);
     execve(args[0], args.data(), envp.data());
     _exit(127);
