@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -100,11 +101,21 @@ struct ThreadConnection {
 };
 thread_local ThreadConnection Current;
 
+// Every connection ever opened; they are never freed (see ThreadEnded).
+// Owned by this file, guarded by `mutex`.
+struct Connections {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<Connection>> all;
+};
+
 Connection* Connection::Open() {
   x11::InstallErrorHandlers();
   Display* display = XOpenDisplay(nullptr);
   if (!display) return nullptr;
-  return new Connection(display);
+  static Connections* connections = new Connections;
+  std::lock_guard lock(connections->mutex);
+  connections->all.emplace_back(new Connection(display));
+  return connections->all.back().get();
 }
 
 Connection::Connection(Display* display)
