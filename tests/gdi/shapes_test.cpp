@@ -1,0 +1,117 @@
+// Ellipses, rounded rectangles, arcs and pies with corners anywhere in the
+// 32-bit range: each draws what lies on the surface, in time bounded by the
+// surface, with no overflow.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <climits>
+#include <functional>
+#include <vector>
+
+#include "gdi/raster.h"
+
+namespace {
+
+constexpr int kW = 40, kH = 30;
+constexpr uint32_t kGround = 0x000000, kPenPixel = 0xFFFFFF, kBrushPixel = 0xFF0000;
+
+using Draw = std::function<void(const gdi::Surface&, const gdi::DrawState&)>;
+// What each pixel should be after the figure.
+using Expect = std::function<uint32_t(int x, int y)>;
+
+uint32_t Ground(int, int) { return kGround; }
+uint32_t Brush(int, int) { return kBrushPixel; }
+
+TEST(Shapes, FarCornersDrawOnlyWhatLiesOnTheSurface) {
+  struct Case {
+    const char* name;
+    Draw draw;
+    Expect expect;
+  };
+  // A box of the whole 32-bit range has its middle pixel at (-1, -1), just
+  // above and left of the surface.
+  const Case cases[] = {
+      {"ellipse round the surface",
+       [](auto& s, auto& st) { gdi::DrawEllipse(s, st, INT_MIN, INT_MIN, INT_MAX, INT_MAX); },
+       Brush},
+      {"same, corners swapped",
+       [](auto& s, auto& st) { gdi::DrawEllipse(s, st, INT_MAX, INT_MAX, INT_MIN, INT_MIN); },
+       Brush},
+      {"rounded rectangle, corner sizes past the box and negative",
+       [](auto& s, auto& st) {
+         gdi::DrawRoundRect(s, st, INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MIN, INT_MAX);
+       },
+       Brush},
+      {"lower half pie, the surface inside it",
+       [](auto& s, auto& st) {
+         gdi::DrawPie(s, st, INT_MIN, INT_MIN, INT_MAX, INT_MAX, -100, -1, 100, -1);
+       },
+       Brush},
+      {"upper half pie, the surface outside it",
+       [](auto& s, auto& st) {
+         gdi::DrawPie(s, st, INT_MIN, INT_MIN, INT_MAX, INT_MAX, 100, -1, -100, -1);
+       },
+       Ground},
+      {"arc far outside",
+       [](auto& s, auto& st) {
+         gdi::DrawArc(s, st, INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, 0, INT_MIN, 0);
+       },
+       Ground},
+      {"ellipse whose top row crosses the surface",
+       [](auto& s, auto& st) { gdi::DrawEllipse(s, st, -2000000000, 10, 2000000000, INT_MAX); },
+       [](int, int y) { return y < 10    ? kGround
+                               : y == 10 ? kPenPixel
+                                         : kBrushPixel; }},
+      {"ellipse of width 0", [](auto& s, auto& st) { gdi::DrawEllipse(s, st, 5, 5, 5, 20); },
+       Ground},
+      {"ellipse of one pixel", [](auto& s, auto& st) { gdi::DrawEllipse(s, st, 5, 5, 6, 6); },
+       Ground},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> pixels(kW * kH, kGround);
+    const gdi::Surface s{pixels.data(), kW, kH};
+    gdi::DrawState st;
+    st.pen = {PS_SOLID, 0, 0xFFFFFF};
+    st.brush = {BS_SOLID, 0x0000FF, 0};
+    c.draw(s, st);
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) wrong += pixels[y * kW + x] != c.expect(x, y);
+    EXPECT_EQ(wrong, 0) << c.name;
+  }
+}
+
+// Calls that must draw the same pixels as another.
+TEST(Shapes, EquivalentCallsDrawAlike) {
+  struct Case {
+    const char* name;
+    Draw draw, same;
+  };
+  const Case cases[] = {
+      {"corner sizes without their sign",
+       [](auto& s, auto& st) { gdi::DrawRoundRect(s, st, 3, 2, 35, 27, -12, -9); },
+       [](auto& s, auto& st) { gdi::DrawRoundRect(s, st, 3, 2, 35, 27, 12, 9); }},
+      {"corner ellipse larger than the box is the ellipse",
+       [](auto& s, auto& st) { gdi::DrawRoundRect(s, st, 3, 2, 35, 27, 500, 27); },
+       [](auto& s, auto& st) { gdi::DrawEllipse(s, st, 3, 2, 35, 27); }},
+      {"corner ellipse under 3 pixels is a rectangle",
+       [](auto& s, auto& st) { gdi::DrawRoundRect(s, st, 3, 2, 35, 27, 2, 20); },
+       [](auto& s, auto& st) { gdi::DrawRectangle(s, st, 3, 2, 35, 27); }},
+      {"ellipse two pixels high is a rectangle",
+       [](auto& s, auto& st) { gdi::DrawEllipse(s, st, 3, 2, 35, 4); },
+       [](auto& s, auto& st) { gdi::DrawRectangle(s, st, 3, 2, 35, 4); }},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> a(kW * kH, kGround), b(kW * kH, kGround);
+    const gdi::Surface sa{a.data(), kW, kH}, sb{b.data(), kW, kH};
+    gdi::DrawState st;
+    st.pen = {PS_DASHDOT, 0, 0xFFFFFF};
+    st.brush = {BS_HATCHED, 0x0000FF, HS_DIAGCROSS};
+    st.bkMode = TRANSPARENT;
+    c.draw(sa, st);
+    c.same(sb, st);
+    EXPECT_EQ(a, b) << c.name;
+  }
+}
+
+}  // namespace
