@@ -38,9 +38,10 @@ class HostTest : public testing::Test {
 
 TEST_F(HostTest, PaintsTheSurfaceAndEndsOnEscape) {
   SetBody([] {
-    SetTitle(kTitle, sizeof kTitle);
     SetBackColor(0x0000FF);
     ClearSurface();
+    // The caption tells the driver that the surface has been cleared.
+    SetTitle(kTitle, sizeof kTitle);
     while (!KeyPressed(VK_ESCAPE)) Delay(2);
     RequestClose();
   });
@@ -94,6 +95,7 @@ TEST_F(HostTest, CloseButtonWhileTheBodyDrawsEndsCleanly) {
     }
   });
   auto driver = [] {
+    WaitForWindow();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     TesseloHeadlessClose();
   };
@@ -117,9 +119,7 @@ TEST_F(HostTest, OperationsAfterClosingEndTheDrawingThread) {
   auto run = [] {
     LOGPEN before{};
     int code = RunHost([] {
-      // The close button acts on a window that exists: wait for it first.
-      int w = 0, h = 0;
-      for (int i = 0; i < 500 && !TesseloHeadlessClientSize(&w, &h); ++i) Sleep(2);
+      WaitForWindow();
       TesseloHeadlessClose();
     });
     for (int i = 0; i < 500 && !bodyEnded; ++i) Sleep(2);

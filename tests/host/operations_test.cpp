@@ -182,9 +182,16 @@ uint32_t FillColourAt(int x, int y) {
   return GetPixel(tesselo::SurfaceDC, x, y);
 }
 
+// Counted once the window's thread is idle: while it paints it holds a
+// device context of its own, which counts as a live object.
+size_t LiveObjectsWhenIdle() {
+  TesseloHeadlessWaitIdle(5000);
+  return TesseloLiveGdiObjects();
+}
+
 TEST(OperationsTest, PenAndBrushRecordsAndRefusals) {
   ExpectInBody([] {
-    const size_t objects = TesseloLiveGdiObjects();
+    const size_t objects = LiveObjectsWhenIdle();
     // A refused build leaves the pen in use; the record keeps the new value.
     TesseloFailCall("CreatePenIndirect", 1);
     SetPenColor(0x0000FF);
@@ -240,7 +247,7 @@ TEST(OperationsTest, PenAndBrushRecordsAndRefusals) {
       SetBrushColor(0x654321);
       SetBrushStyle(i % 9);
     }
-    Check(TesseloLiveGdiObjects() == objects, "exactly one library pen and one brush alive");
+    Check(LiveObjectsWhenIdle() == objects, "exactly one library pen and one brush alive");
 
     // ClearSurface leaves pen, brush and position alone.
     SetPenStyle(PenSolid);
@@ -251,7 +258,7 @@ TEST(OperationsTest, PenAndBrushRecordsAndRefusals) {
     Check(GetPixel(tesselo::SurfaceDC, 300, 200) == 0x800000, "cleared in the background colour");
     Check(tesselo::CurrentX == 33 && tesselo::CurrentY == 44, "position kept");
     Check(LineColourAt(20, 20) == 0xFFFFFF, "pen kept");
-    Check(TesseloLiveGdiObjects() == objects, "ClearSurface deletes its own brush");
+    Check(LiveObjectsWhenIdle() == objects, "ClearSurface deletes its own brush");
   });
 }
 

@@ -105,9 +105,7 @@ int RunOnce(Moment moment, uint64_t seed) {
   std::function<void()> driver;
   if (moment == Moment::AnyTime) {
     driver = [] {
-      int w = 0, h = 0;
-      for (int i = 0; i < 5000 && !TesseloHeadlessClientSize(&w, &h); ++i)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      WaitForWindow();
       std::this_thread::sleep_for(std::chrono::microseconds(ThePlan.closeAt));
       TesseloHeadlessClose();
     };

@@ -29,6 +29,15 @@ int RunHost(std::function<void()> driver) {
   return WinMain(nullptr, nullptr, const_cast<char*>(""), 0);
 }
 
+bool WaitForWindow() {
+  for (int i = 0; i < 5000; ++i) {
+    int w = 0, h = 0;
+    if (TesseloHeadlessClientSize(&w, &h)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
 bool WaitForCaption(const std::string& caption) {
   for (int i = 0; i < 500; ++i) {
     char text[256] = {};

@@ -13,6 +13,10 @@
 // headless back end; returns WinMain's exit code. Run it inside EXPECT_EXIT.
 int RunHost(std::function<void()> driver = {});
 
+// Waits (bounded) until the host's window exists, so that input and the
+// close button reach it; they are lost before. Returns whether it does.
+bool WaitForWindow();
+
 // Waits (bounded) until the window's caption is `caption`.
 bool WaitForCaption(const std::string& caption);
 
