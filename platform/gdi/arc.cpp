@@ -72,9 +72,9 @@ class ArcFigure {
   bool Degenerate() const { return box_.w < 3 || box_.h < 3; }
 
   // A pixel's direction from the middle, the middle rows and columns of an
-  // even size folded together.
+  // even size folded together; p is relative to the box.
   Vec Direction(Point p) const {
-    const int64_t bx = p.x - box_.left, by = p.y - box_.top, w = box_.w, h = box_.h;
+    const int64_t bx = p.x, by = p.y, w = box_.w, h = box_.h;
     const int64_t cx = (w & 1) ? w / 2 : (bx >= w / 2 ? w / 2 : w / 2 - 1);
     const int64_t cy = (h & 1) ? h / 2 : (by >= h / 2 ? h / 2 : h / 2 - 1);
     return {bx - cx, cy - by};
@@ -195,13 +195,25 @@ void FillPolygon(const Surface& s, const DrawState& st, const std::vector<Point>
   }
 }
 
-// The outline's pixels in stroke order.
-std::vector<Point> OutlinePoints(const ArcFigure& f, const EllipseHalf& half) {
-  std::vector<Point> points;
-  points.reserve(size_t(2 * (f.Box().w + f.Box().h)));
-  PointSink sink{points};
-  TraceOutline(f.Box(), half, 0, 0, sink);
-  return points;
+// The outline's pixels in stroke order, relative to the box. Figures of one
+// size come again and again (a frame draws the same gauges and signals), so
+// each thread keeps the outline of the last size it walked.
+const std::vector<Point>& OutlinePoints(int64_t w, int64_t h) {
+  struct Last {
+    int64_t w = 0, h = 0;
+    std::vector<Point> points;
+  };
+  thread_local Last last;  // owned by the drawing thread that uses it
+  if (last.w != w || last.h != h || last.points.empty()) {
+    last.points.clear();
+    last.points.reserve(size_t(2 * (w + h)));
+    const EllipseHalf half(w, h);
+    const RoundedBox box{0, 0, w, h, w, h};
+    PointSink sink{last.points};
+    TraceOutline(box, half, 0, 0, sink);
+    last.w = w, last.h = h;
+  }
+  return last.points;
 }
 
 // Whether direction d lies counter-clockwise from the start ray, before the
@@ -237,7 +249,8 @@ struct DirectionSink {
     for (int64_t i = lo; i < hi; ++i) Plot(x + i * dx, y);
   }
   void Plot(int64_t x, int64_t y) {
-    if (s.Contains(x, y) && Within(f, f.Direction({x, y}))) pen.Plot(x, y);
+    if (s.Contains(x, y) && Within(f, f.Direction({x - f.Box().left, y - f.Box().top})))
+      pen.Plot(x, y);
   }
 };
 
@@ -269,7 +282,7 @@ bool DrawLargePie(const Surface& s, const DrawState& st, PenPlotter& pen, const 
       const int64_t x0 = std::max<int64_t>(b.LeftX(half.Right(k)), 0);
       const int64_t x1 = std::min<int64_t>(b.RightX(half.Right(k)) + 1, s.width);
       for (int64_t x = x0; x < x1; ++x)
-        if (Within(f, f.Direction({x, y}))) FillSpan(s, st, st.brush, y, x, x + 1);
+        if (Within(f, f.Direction({x - b.left, by}))) FillSpan(s, st, st.brush, y, x, x + 1);
     }
   }
   if (!pen.Draws()) return true;
@@ -291,14 +304,14 @@ bool DrawArc(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   if (f.Degenerate()) return true;
   PenPlotter pen(s, st);
   if (!pen.Draws()) return true;
-  const EllipseHalf half(f.Box().w, f.Box().h);
-  if (!half.Whole()) return DrawLargeArc(s, pen, f, half);
-  const std::vector<Point> points = OutlinePoints(f, half);
+  const RoundedBox& b = f.Box();
+  if (!EllipseHalf::Stepped(b.w, b.h)) return DrawLargeArc(s, pen, f, EllipseHalf(b.w, b.h));
+  const std::vector<Point>& points = OutlinePoints(b.w, b.h);
   const Stretch arc = ArcStretch(f, points, false);
   const size_t n = points.size();
   for (int64_t i = 0; i < arc.count; ++i) {
     const Point p = points[size_t(arc.first + i) % n];
-    pen.Plot(p.x, p.y);
+    pen.Plot(b.left + p.x, b.top + p.y);
   }
   return true;
 }
@@ -308,15 +321,18 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   const ArcFigure f(x1, y1, x2, y2, x3, y3, x4, y4);
   if (f.Degenerate()) return true;
   PenPlotter pen(s, st);
-  const EllipseHalf half(f.Box().w, f.Box().h);
-  if (!half.Whole()) return DrawLargePie(s, st, pen, f, half);
-  const std::vector<Point> points = OutlinePoints(f, half);
+  const RoundedBox& b = f.Box();
+  if (!EllipseHalf::Stepped(b.w, b.h)) return DrawLargePie(s, st, pen, f, EllipseHalf(b.w, b.h));
+  const std::vector<Point>& points = OutlinePoints(b.w, b.h);
   const Stretch arc = ArcStretch(f, points, true);
   const size_t n = points.size();
   std::vector<Point> poly;
   poly.reserve(size_t(arc.count) + 1);
-  for (int64_t i = 0; i < arc.count; ++i) poly.push_back(points[size_t(arc.first + i) % n]);
-  const Point middle{f.Box().left + f.Box().w / 2, f.Box().top + f.Box().h / 2};
+  for (int64_t i = 0; i < arc.count; ++i) {
+    const Point p = points[size_t(arc.first + i) % n];
+    poly.push_back({b.left + p.x, b.top + p.y});
+  }
+  const Point middle{b.left + b.w / 2, b.top + b.h / 2};
   poly.push_back(middle);
   FillPolygon(s, st, poly);
   if (!pen.Draws()) return true;

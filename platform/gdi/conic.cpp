@@ -60,8 +60,10 @@ void StepRows(int64_t w, int64_t h, std::vector<int64_t>& right) {
 
 }  // namespace
 
+bool EllipseHalf::Stepped(int64_t w, int64_t h) { return w + h <= kMaxStepped; }
+
 EllipseHalf::EllipseHalf(int64_t w, int64_t h) : w_(w), h_(h), rows_(h - h / 2) {
-  if (w + h > kMaxStepped) return;
+  if (!Stepped(w, h)) return;
   right_.assign(size_t(rows_), -1);
   if (w <= kNarrow && h <= kNarrow)
     StepRows<int64_t>(w, h, right_);

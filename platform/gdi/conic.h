@@ -20,6 +20,8 @@ namespace gdi {
 class EllipseHalf {
  public:
   EllipseHalf(int64_t w, int64_t h);
+  // Whether a box of this size is stepped out row by row (and so held whole).
+  static bool Stepped(int64_t w, int64_t h);
 
   int64_t Rows() const { return rows_; }
   // Box-relative x of the rightmost pixel of lower-half row k.
