@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include "brush.h"
+
 namespace gdi {
 namespace {
 

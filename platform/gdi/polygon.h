@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "brush.h"
 #include "surface.h"
 
 namespace gdi {
