@@ -13,6 +13,8 @@
 // along the top, down the left, along the bottom and up the right side; a
 // pixel where two parts meet is stroked once. A corner ellipse less than 3
 // pixels wide or high draws a rectangle.
+#include <optional>
+
 #include "brush.h"
 #include "conic.h"
 #include "raster.h"
@@ -40,6 +42,21 @@ void StrokeRounded(const Surface& s, PenPlotter& pen, const RoundedBox& f,
   TraceOutline(f, half, 0, s.height, pen);
 }
 
+// The rows of a corner ellipse of this size. Each thread keeps the last size
+// it worked out: a frame draws the same wheels and gauges again and again.
+const EllipseHalf& HalfOf(int64_t w, int64_t h) {
+  struct Last {
+    int64_t w = 0, h = 0;
+    std::optional<EllipseHalf> half;
+  };
+  thread_local Last last;  // owned by the drawing thread that uses it
+  if (!last.half || last.w != w || last.h != h) {
+    last.half.emplace(w, h);
+    last.w = w, last.h = h;
+  }
+  return *last.half;
+}
+
 bool DrawRounded(const Surface& s, const DrawState& st, int x1, int y1, int x2, int y2, int64_t cw,
                  int64_t ch) {
   RoundedBox f;
@@ -47,7 +64,7 @@ bool DrawRounded(const Surface& s, const DrawState& st, int x1, int y1, int x2, 
   f.w = int64_t{std::max(x1, x2)} - f.left, f.h = int64_t{std::max(y1, y2)} - f.top;
   f.cw = std::min(std::abs(cw), f.w), f.ch = std::min(std::abs(ch), f.h);
   if (f.cw < 3 || f.ch < 3) return DrawRectangle(s, st, x1, y1, x2, y2);
-  const EllipseHalf half(f.cw, f.ch);
+  const EllipseHalf& half = HalfOf(f.cw, f.ch);
   FillRounded(s, st, f, half);
   PenPlotter pen(s, st);
   if (pen.Draws()) StrokeRounded(s, pen, f, half);
