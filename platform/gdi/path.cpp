@@ -20,6 +20,7 @@
 // end point, rounded to whole pixels.
 #include "path.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "raster.h"
@@ -124,6 +125,10 @@ Fixed FixedOf(const PathPoint& p) { return {int64_t(p.x) * 16, int64_t(p.y) * 16
 
 bool HasRoom(const Path& path, size_t n) { return path.points.size() + n <= Path::kMaxPoints; }
 
+// The end of an arc of a large radius can lie past the 32-bit range; the
+// current position then stands at the range's end.
+LONG PositionOf(double v) { return LONG(std::clamp(v, -2147483648.0, 2147483647.0)); }
+
 }  // namespace
 
 bool PathAngleArc(Path& path, POINT& pos, int x, int y, DWORD r, float start, float sweep) {
@@ -159,7 +164,7 @@ bool PathAngleArc(Path& path, POINT& pos, int x, int y, DWORD r, float start, fl
     for (size_t i = 0; i + 1 < cuts.size(); ++i) AppendArcPiece(path, circle, cuts[i], cuts[i + 1]);
   }
   const PathPoint& end = path.points.back();
-  pos = {LONG(end.x), LONG(end.y)};
+  pos = {PositionOf(end.x), PositionOf(end.y)};
   return true;
 }
 
