@@ -72,6 +72,7 @@ constexpr Picture kPictures[] = {
     {80, "demo-burst-erased", "the burst erased", false},
 };
 constexpr int kLastFrame = 80;
+constexpr int kHitFrame = 60;
 
 // The legend's text, whose green letters come from the approved image, and
 // the dial face.
@@ -175,6 +176,8 @@ void OnFrame(int frame) {
   static const bool update = std::getenv("TESSELO_UPDATE_DEMO_PICTURES") != nullptr;
   for (const KeyStep& k : kKeys)
     if (k.frame == frame + 1) Key(k.key, k.down);
+  if (frame == kHitFrame)
+    Check(demo::BurstLeft == 20 && !demo::TargetAlive, "the missile meets the target in frame 60");
   for (const Picture& p : kPictures) {
     if (p.frame != frame) continue;
     image::Image shown;
