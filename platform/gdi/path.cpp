@@ -102,9 +102,9 @@ bool IsFlat(Fixed p0, Fixed p1, Fixed p2, Fixed p3) {
   }
   const int64_t run = ToPixel(p3.x - p0.x);
   if (run == 0) return true;
-  const Wide slope = (p3.y - p0.y) / run;
+  const int64_t slope = (p3.y - p0.y) / run;
   for (const Fixed& p : {p1, p2}) {
-    const Wide off = Wide(p.y - p0.y) - slope * ToPixel(p.x - p0.x);
+    const Wide off = Wide(p.y - p0.y) - Wide(slope) * ToPixel(p.x - p0.x);
     if (off > 16 || off < -16) return false;
   }
   return true;
@@ -179,7 +179,10 @@ std::vector<Figure> FlattenPath(const Path& path) {
   std::vector<Figure> figures;
   for (size_t i = 0; i < path.points.size(); ++i) {
     const PathPoint& p = path.points[i];
-    if (p.kind == PathPoint::MoveTo || figures.empty()) figures.emplace_back();
+    if (p.kind == PathPoint::MoveTo || figures.empty()) {
+      figures.emplace_back();
+      figures.back().reserve(64);
+    }
     Figure& f = figures.back();
     if (p.kind != PathPoint::BezierTo || i + 2 >= path.points.size() || f.empty()) {
       f.push_back({int64_t(p.x), int64_t(p.y)});

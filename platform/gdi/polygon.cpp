@@ -55,6 +55,9 @@ struct Edge {
 
 std::vector<Edge> EdgesOnSurface(const Surface& s, const std::vector<Figure>& figures) {
   std::vector<Edge> edges;
+  size_t vertices = 0;
+  for (const Figure& f : figures) vertices += f.size();
+  edges.reserve(vertices);
   for (const Figure& f : figures)
     for (size_t i = 0; i < f.size(); ++i) {
       Vertex a = f[i], b = f[(i + 1) % f.size()];
@@ -139,16 +142,23 @@ void StrokeEdge(const Surface& s, PenPlotter& pen, Vertex from, Vertex to) {
     k = int64_t(start / (Wide(2) * l.a));
     rest = int64_t(start % (Wide(2) * l.a));
   }
-  const int64_t a2 = 2 * l.a, b2 = 2 * l.b;
-  for (int64_t i = lo; i < hi; ++i) {
-    const int64_t major = l.major0 + l.majorSign * i, minor = l.minor0 + l.minorSign * k;
-    if (l.xMajor)
-      pen.Plot(major, minor);
-    else
-      pen.Plot(minor, major);
+  // Every step in [lo, hi) lands on the surface: walk it by pointer.
+  const int64_t a2 = 2 * l.a, b2 = 2 * l.b, width = s.width;
+  const int64_t majorStride = l.xMajor ? l.majorSign : l.majorSign * width;
+  const int64_t minorStride = l.xMajor ? l.minorSign * width : l.minorSign;
+  const int64_t major = l.major0 + l.majorSign * lo, minor = l.minor0 + l.minorSign * k;
+  int64_t at = l.xMajor ? minor * width + major : major * width + minor;
+  uint32_t* const pixels = s.pixels;
+  pen.PlotEach(hi - lo, [&] {
+    uint32_t* p = pixels + at;
+    at += majorStride;
     rest += b2;
-    while (rest >= a2) rest -= a2, ++k;
-  }
+    if (rest >= a2) {
+      rest -= a2;
+      at += minorStride;
+    }
+    return p;
+  });
   pen.Advance(l.a - hi);
 }
 
@@ -160,13 +170,21 @@ void FillFigures(const Surface& s, const DrawState& st, const std::vector<Figure
   if (edges.empty()) return;
   std::vector<Edge*> active;
   std::vector<int64_t> columns;
+  active.reserve(16);
+  columns.reserve(16);
   size_t next = 0;
+  int64_t nextEnd = INT64_MAX;  // the first row past an active edge
   for (int64_t y = edges.front().first; y < s.height; ++y) {
     while (next < edges.size() && edges[next].first == y) {
       edges[next].Start();
+      nextEnd = std::min(nextEnd, edges[next].end);
       active.push_back(&edges[next++]);
     }
-    std::erase_if(active, [y](const Edge* e) { return e->end <= y; });
+    if (y >= nextEnd) {
+      std::erase_if(active, [y](const Edge* e) { return e->end <= y; });
+      nextEnd = INT64_MAX;
+      for (const Edge* e : active) nextEnd = std::min(nextEnd, e->end);
+    }
     if (active.empty()) {
       if (next == edges.size()) break;
       y = edges[next].first - 1;
@@ -177,7 +195,11 @@ void FillFigures(const Surface& s, const DrawState& st, const std::vector<Figure
       columns.push_back(e->Column());
       e->Down();
     }
-    std::sort(columns.begin(), columns.end());
+    if (columns.size() == 2) {
+      if (columns[0] > columns[1]) std::swap(columns[0], columns[1]);
+    } else {
+      std::sort(columns.begin(), columns.end());
+    }
     for (size_t i = 0; i + 1 < columns.size(); i += 2)
       FillSpan(s, st, st.brush, y, columns[i], columns[i + 1]);
   }
