@@ -190,6 +190,10 @@ void FillSpan(const Surface& s, const DrawState& st, const BrushState& brush, in
   }
   if (st.bkMode == OPAQUE) {
     const uint32_t bg = PixelOf(st.bkColor);
+    if (bits == 0) {  // a row between the pattern's lines: background only
+      FillPixels(row + x0, x1 - x0, bg);
+      return;
+    }
     uint32_t pattern[8];
     for (int i = 0; i < 8; ++i) pattern[i] = (bits >> i) & 1 ? fg : bg;
     FillPattern(row + x0, x1 - x0, pattern, x0);
