@@ -59,6 +59,18 @@ struct Span {
   int y, x0, x1;  // inclusive
 };
 
+// Marks of the pixels a fill has taken, kept from fill to fill by each thread
+// that fills (owned by it): a pixel is taken when its mark equals the fill's
+// stamp, so a new fill needs a new stamp, not cleared marks; they are cleared
+// once every 255 fills. Surfaces of more pixels than kReusedMarks get marks of
+// their own for the one fill.
+struct Marks {
+  std::vector<unsigned char> marks;
+  unsigned char stamp = 0;
+};
+thread_local Marks ReusedMarks;
+constexpr size_t kReusedMarks = size_t{1} << 22;
+
 // A row range still to scan: row y over [x0, x1], reached from the span
 // [px0, px1] of row y - dir, whose pixels are in the area already.
 struct Pending {
@@ -71,11 +83,30 @@ struct Pending {
 class AreaFinder {
  public:
   AreaFinder(const Surface& s, uint32_t pixel, bool border)
-      : s_(s), pixel_(pixel), border_(border), seen_(size_t(s.width) * size_t(s.height), 0) {}
+      : s_(s), pixel_(pixel), border_(border) {
+    const size_t pixels = size_t(s.width) * size_t(s.height);
+    if (pixels > kReusedMarks) {
+      own_.assign(pixels, 0);
+      seen_ = own_.data();
+      stamp_ = 1;
+      return;
+    }
+    Marks& m = ReusedMarks;
+    if (m.marks.size() < pixels) {
+      m.marks.assign(pixels, 0);
+      m.stamp = 0;
+    }
+    if (++m.stamp == 0) {  // every stamp used: clear the marks once
+      std::fill(m.marks.begin(), m.marks.end(), 0);
+      m.stamp = 1;
+    }
+    seen_ = m.marks.data();
+    stamp_ = m.stamp;
+  }
 
   bool Inside(int x, int y) const {
     size_t at = size_t(y) * size_t(s_.width) + size_t(x);
-    return !seen_[at] && ((s_.pixels[at] == pixel_) != border_);
+    return seen_[at] != stamp_ && ((s_.pixels[at] == pixel_) != border_);
   }
 
   const std::vector<Span>& Find(int x, int y) {
@@ -100,7 +131,7 @@ class AreaFinder {
   void ScanRange(const Pending& range) {
     const int y = range.y;
     const uint32_t* row = s_.Row(y);
-    unsigned char* seen = seen_.data() + size_t(y) * size_t(s_.width);
+    unsigned char* seen = seen_ + size_t(y) * size_t(s_.width);
     const uint32_t pixel = pixel_;
     const bool border = border_;
     const int width = s_.width;
@@ -110,13 +141,13 @@ class AreaFinder {
       x = FindPixel(row, x, range.x1 + 1, pixel, !border);
       if (x > range.x1) break;
       const int b = FindPixel(row, x + 1, width, pixel, border) - 1;
-      if (seen[x]) {
+      if (seen[x] == stamp_) {
         x = b + 1;
         continue;
       }
       int a = x;
       while (a > 0 && match(a - 1)) --a;
-      std::fill(seen + a, seen + b + 1, 1);
+      std::fill(seen + a, seen + b + 1, stamp_);
       spans_.push_back({y, a, b});
       if (range.dir == 0) {
         Queue(y - 1, a, b, -1, a, b);
@@ -137,7 +168,9 @@ class AreaFinder {
   const Surface& s_;
   uint32_t pixel_;
   bool border_;
-  std::vector<unsigned char> seen_;
+  unsigned char* seen_;  // a mark a pixel: stamp_ when taken
+  unsigned char stamp_;
+  std::vector<unsigned char> own_;  // the marks of a surface too large to reuse them
   std::vector<Pending> pending_;
   std::vector<Span> spans_;
 };

@@ -90,4 +90,29 @@ TEST(FloodFill, PaintsExactlyTheConnectedArea) {
       }
 }
 
+// The marks of taken pixels are kept from fill to fill: an area filled again
+// after any number of fills elsewhere is found whole.
+TEST(FloodFill, FindsAnAreaWholeAfterFillsElsewhere) {
+  std::vector<uint32_t> px(kW * kH, kArea);
+  for (int y = 0; y < kH; ++y) px[y * kW + 30] = kWall;  // left and right of a wall
+  const gdi::Surface s{px.data(), kW, kH};
+  gdi::DrawState st;
+  st.brush = {BS_SOLID, kBrush, 0};
+  const COLORREF wall = gdi::ColorOf(kWall);
+  auto fillLeft = [&] {
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < 30; ++x) px[y * kW + x] = kArea;
+    gdi::FloodFill(s, st, 5, 5, wall, FLOODFILLBORDER);
+    int unpainted = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < 30; ++x) unpainted += px[y * kW + x] != kPainted;
+    return unpainted;
+  };
+  for (int between = 0; between < 300; ++between) {
+    fillLeft();
+    for (int i = 0; i < between; ++i) gdi::FloodFill(s, st, 50, 5, wall, FLOODFILLBORDER);
+    ASSERT_EQ(fillLeft(), 0) << "after " << between << " fills elsewhere";
+  }
+}
+
 }  // namespace
