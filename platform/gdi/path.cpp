@@ -21,6 +21,7 @@
 #include "path.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "raster.h"
@@ -54,29 +55,36 @@ void Append(Path& path, Point p, PathPoint::Kind kind) {
   path.points.push_back({RoundHalfUp(p.x), RoundHalfUp(p.y), kind});
 }
 
-// The Bezier curve of the arc from angle u0 to u1 (less than a quarter turn
-// apart), in the circle's unit terms, appended as three points.
-void AppendArcPiece(Path& path, const Circle& c, double u0, double u1) {
+// The Bezier curve of the arc from angle u0 to u1 (at most a quarter turn
+// apart), in the circle's unit terms, appended as three points; c and s are
+// the cosines and sines of the two angles.
+void AppendArcPiece(Path& path, const Circle& c, double u0, double c0, double s0, double u1,
+                    double c1, double s1) {
   const double k = 4.0 / 3.0 * std::tan((u1 - u0) / 4);
-  const double c0 = std::cos(u0), s0 = std::sin(u0), c1 = std::cos(u1), s1 = std::sin(u1);
   Append(path, c.At(c0 - k * s0, s0 + k * c0), PathPoint::BezierTo);
   Append(path, c.At(c1 + k * s1, s1 - k * c1), PathPoint::BezierTo);
   Append(path, c.At(c1, s1), PathPoint::BezierTo);
 }
 
 // The angles from t0 to t1 at which the arc is cut: t0, every quarter turn
-// strictly between, then t1.
-std::vector<double> Cuts(double t0, double t1) {
+// strictly between, then t1; at most a whole turn, so at most six.
+struct Cuts {
+  std::array<double, 6> at;
+  size_t count = 0;
+};
+
+Cuts CutsOf(double t0, double t1) {
   constexpr double kSlack = 1e-9;
-  std::vector<double> cuts{t0};
+  Cuts cuts;
+  cuts.at[cuts.count++] = t0;
   if (t1 > t0) {
     for (double c = (std::floor(t0 / kQuarter) + 1) * kQuarter; c < t1 - kSlack; c += kQuarter)
-      if (c > t0 + kSlack) cuts.push_back(c);
+      if (c > t0 + kSlack && cuts.count < cuts.at.size() - 1) cuts.at[cuts.count++] = c;
   } else {
     for (double c = (std::ceil(t0 / kQuarter) - 1) * kQuarter; c > t1 + kSlack; c -= kQuarter)
-      if (c < t0 - kSlack) cuts.push_back(c);
+      if (c < t0 - kSlack && cuts.count < cuts.at.size() - 1) cuts.at[cuts.count++] = c;
   }
-  cuts.push_back(t1);
+  if (t1 != t0) cuts.at[cuts.count++] = t1;
   return cuts;
 }
 
@@ -158,10 +166,13 @@ bool PathAngleArc(Path& path, POINT& pos, int x, int y, DWORD r, float start, fl
     while (t1 >= t0) t1 -= 2 * kPi;
 
   const Circle circle{cx - radius, cy - radius, cx + radius - 1, cy + radius - 1};
-  Append(path, circle.At(std::cos(t0), std::sin(t0)), PathPoint::LineTo);
-  if (t1 != t0) {
-    const std::vector<double> cuts = Cuts(t0, t1);
-    for (size_t i = 0; i + 1 < cuts.size(); ++i) AppendArcPiece(path, circle, cuts[i], cuts[i + 1]);
+  const Cuts cuts = CutsOf(t0, t1);
+  double c0 = std::cos(t0), s0 = std::sin(t0);
+  Append(path, circle.At(c0, s0), PathPoint::LineTo);
+  for (size_t i = 0; i + 1 < cuts.count; ++i) {
+    const double c1 = std::cos(cuts.at[i + 1]), s1 = std::sin(cuts.at[i + 1]);
+    AppendArcPiece(path, circle, cuts.at[i], c0, s0, cuts.at[i + 1], c1, s1);
+    c0 = c1, s0 = s1;
   }
   const PathPoint& end = path.points.back();
   pos = {PositionOf(end.x), PositionOf(end.y)};
