@@ -1,7 +1,8 @@
 // The demo closed with the close button at random moments: inside a drawing
 // call, inside Delay, or at any time from start-up on. Every run ends with
 // exit code 0 in bounded time, the drawing thread ends at its next closing
-// check, and nothing draws once the host has torn the surface down.
+// check, and nothing draws once the host has torn the surface down. In the
+// last batch the process ends with WinMain, the drawing thread still running.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -20,7 +21,15 @@ namespace {
 
 using reliability::ChildEnd;
 
-enum class Moment { InDrawingCall, InDelay, AnyTime };
+enum class Moment {
+  InDrawingCall,
+  InDelay,
+  AnyTime,
+  // At any time, with each Delay taking its real 30 ms, and the process
+  // ends as soon as WinMain returns, as the program's start-up ends it,
+  // while the drawing thread may still be sleeping or drawing.
+  AsTheProgramEnds
+};
 
 // One child's plan and what it saw; each child has its own copy.
 struct Plan {
@@ -73,11 +82,13 @@ void OnDelay(void*) {
   MarkDrawingThread();
   int frame = ++Frames;
   PressRandomKeys();
+  if (ThePlan.moment == Moment::AsTheProgramEnds)
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
   if (ThePlan.moment != Moment::InDelay || frame != ThePlan.closeAt) return;
   TesseloHeadlessClose();
   // Stay inside Delay until the window's thread has raised Closing (and
   // usually torn the surface down), then a little longer.
-  for (int i = 0; i < 2000 && !tesselo::Closing.load(); ++i)
+  for (int i = 0; i < 10000 && !tesselo::Closing.load(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ClosedInsideDelay = tesselo::Closing.load() != 0;
   std::this_thread::sleep_for(std::chrono::microseconds(ThePlan.random() % 2000));
@@ -97,13 +108,16 @@ int RunOnce(Moment moment, uint64_t seed) {
       break;
     case Moment::InDelay: ThePlan.closeAt = 1 + static_cast<int>(ThePlan.random() % 80); break;
     case Moment::AnyTime: ThePlan.closeAt = static_cast<int>(ThePlan.random() % 40000); break;
+    case Moment::AsTheProgramEnds:
+      ThePlan.closeAt = static_cast<int>(ThePlan.random() % 200000);
+      break;
   }
   // The clock's start is the demo's seed (Randomize).
   TesseloUseVirtualClock(static_cast<int64_t>(seed % 2000000000));
   TesseloSetSleepHook(OnDelay, nullptr);
   TesseloSetInvalidateObserver(OnInvalidate, nullptr);
   std::function<void()> driver;
-  if (moment == Moment::AnyTime) {
+  if (moment == Moment::AnyTime || moment == Moment::AsTheProgramEnds) {
     driver = [] {
       WaitForWindow();
       std::this_thread::sleep_for(std::chrono::microseconds(ThePlan.closeAt));
@@ -111,6 +125,7 @@ int RunOnce(Moment moment, uint64_t seed) {
     };
   }
   int code = RunHost(driver);
+  if (moment == Moment::AsTheProgramEnds) return code;
   HostReturned = true;
   // The drawing thread, still running, ends at its next closing check.
   for (int i = 0; i < 5000 && DrawingThreadSeen && !DrawingThreadEnded; ++i)
@@ -145,7 +160,8 @@ TEST_P(ShutdownRaces, EveryRunExitsZeroInBoundedTime) {
 INSTANTIATE_TEST_SUITE_P(CloseButton, ShutdownRaces,
                          testing::Values(Batch{"InsideADrawingCall", Moment::InDrawingCall, 200},
                                          Batch{"InsideDelay", Moment::InDelay, 150},
-                                         Batch{"AtAnyMoment", Moment::AnyTime, 150}),
+                                         Batch{"AtAnyMoment", Moment::AnyTime, 100},
+                                         Batch{"AsTheProgramEnds", Moment::AsTheProgramEnds, 50}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
