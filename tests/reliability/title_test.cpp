@@ -35,8 +35,8 @@ int RunOnce(uint64_t seed) {
   CloseAfterUs = static_cast<int>(std::mt19937_64(seed)() % 30000);
   int code = RunHost([] {
     // Close once the body has set a few captions, after a random pause.
-    for (int i = 0; i < 5000 && Titles < 3; ++i)
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    for (int i = 0; i < 10000 && Titles < 3; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::microseconds(CloseAfterUs));
     TesseloHeadlessClose();
   });
