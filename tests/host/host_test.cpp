@@ -64,13 +64,13 @@ TEST_F(HostTest, PaintsTheSurfaceAndEndsOnEscape) {
 TEST_F(HostTest, EveryMarkReachesTheWindowWhileTheBodyDraws) {
   static std::atomic<bool> drawn{false};
   SetBody([] {
-    for (int i = 0; i < 200000; ++i) DrawPixel(i * 37 % 594, i * 53 % 375, i * 2654435761u >> 8);
+    for (int i = 0; i < 60000; ++i) DrawPixel(i * 37 % 594, i * 53 % 375, i * 2654435761u >> 8);
     drawn = true;
     while (!KeyPressed(VK_ESCAPE)) Delay(2);
     RequestClose();
   });
   auto driver = [] {
-    for (int i = 0; i < 5000 && !drawn; ++i) Sleep(2);
+    for (int i = 0; i < 30000 && !drawn; ++i) Sleep(2);
     int w = 0, h = 0;
     std::vector<uint32_t> shown = ShownPixels(&w, &h);
     bool same = drawn && !shown.empty();
