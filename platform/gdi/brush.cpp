@@ -175,7 +175,7 @@ COLORREF SurfaceColor(COLORREF c) {
   return c & 0xFFFFFF;
 }
 
-void FillSpan(const Surface& s, const DrawState& st, const BrushState& brush, int64_t y, int64_t x0,
+void FillSpan(const Surface& s, const DrawState&, const BrushState& brush, int64_t y, int64_t x0,
               int64_t x1) {
   if (brush.style == BS_NULL || y < 0 || y >= s.height) return;
   x0 = std::max<int64_t>(x0, 0);
@@ -188,8 +188,8 @@ void FillSpan(const Surface& s, const DrawState& st, const BrushState& brush, in
     FillPixels(row + x0, x1 - x0, fg);
     return;
   }
-  if (st.bkMode == OPAQUE) {
-    const uint32_t bg = PixelOf(st.bkColor);
+  if (brush.bkMode == OPAQUE) {
+    const uint32_t bg = PixelOf(brush.bkColor);
     if (bits == 0) {  // a row between the pattern's lines: background only
       FillPixels(row + x0, x1 - x0, bg);
       return;
@@ -211,9 +211,9 @@ namespace {
 
 // An opaque hatched box, already clipped: the eight row patterns are made
 // once for the box; rows all of one colour are stored as plain runs.
-void FillHatchedBox(const Surface& s, const DrawState& st, const BrushState& brush, int64_t x0,
+void FillHatchedBox(const Surface& s, const DrawState&, const BrushState& brush, int64_t x0,
                     int64_t y0, int64_t x1, int64_t y1) {
-  const uint32_t fg = PixelOf(brush.color), bg = PixelOf(st.bkColor);
+  const uint32_t fg = PixelOf(brush.color), bg = PixelOf(brush.bkColor);
   unsigned rowBits[8];
   uint32_t patterns[8][8];
   for (int r = 0; r < 8; ++r) {
@@ -241,7 +241,7 @@ void FillBox(const Surface& s, const DrawState& st, const BrushState& brush, int
   y1 = std::min<int64_t>(y1, s.height);
   if (x0 >= x1) return;
   if (brush.style != BS_SOLID) {
-    if (st.bkMode == OPAQUE) {
+    if (brush.bkMode == OPAQUE) {
       FillHatchedBox(s, st, brush, x0, y0, x1, y1);
       return;
     }

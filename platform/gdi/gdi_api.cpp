@@ -31,7 +31,19 @@ void PresentAll(const DcObject& dc) {
 bool Traced(const DcObject& dc) { return gdi::Tracing() && !dc.window; }
 
 void SelectStateFromPen(DcObject& dc, const gdi::PenObject& pen) { dc.state.pen = pen.pen; }
-void SelectStateFromBrush(DcObject& dc, const gdi::BrushObject& b) { dc.state.brush = b.brush; }
+void SelectStateFromBrush(DcObject& dc, const gdi::BrushObject& b) {
+  dc.state.brush = b.brush;
+  dc.brushTookBackground = false;
+}
+
+// The selected brush takes the background colour and mode in force when it
+// first draws; later changes reach only the next brush selected.
+void TakeBrushBackground(DcObject& dc) {
+  if (dc.brushTookBackground) return;
+  dc.state.brush.bkColor = dc.state.bkColor;
+  dc.state.brush.bkMode = dc.state.bkMode;
+  dc.brushTookBackground = true;
+}
 
 DcObject* NewDc() {
   auto* dc = new DcObject;
@@ -316,6 +328,7 @@ BOOL WINAPI Rectangle(HDC handle, int x1, int y1, int x2, int y2) {
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;
   if (Traced(*dc)) gdi::TraceOp("Rectangle", {x1, y1, x2, y2});
+  TakeBrushBackground(*dc);
   bool ok = gdi::DrawRectangle(dc->target, dc->state, x1, y1, x2, y2);
   PresentAll(*dc);
   return ok;
@@ -326,6 +339,7 @@ BOOL WINAPI Ellipse(HDC handle, int x1, int y1, int x2, int y2) {
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;
   if (Traced(*dc)) gdi::TraceOp("Ellipse", {x1, y1, x2, y2});
+  TakeBrushBackground(*dc);
   bool ok = gdi::DrawEllipse(dc->target, dc->state, x1, y1, x2, y2);
   PresentAll(*dc);
   return ok;
@@ -336,6 +350,7 @@ BOOL WINAPI RoundRect(HDC handle, int x1, int y1, int x2, int y2, int w, int h) 
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;
   if (Traced(*dc)) gdi::TraceOp("RoundRect", {x1, y1, x2, y2, w, h});
+  TakeBrushBackground(*dc);
   bool ok = gdi::DrawRoundRect(dc->target, dc->state, x1, y1, x2, y2, w, h);
   PresentAll(*dc);
   return ok;
@@ -356,6 +371,7 @@ BOOL WINAPI Pie(HDC handle, int x1, int y1, int x2, int y2, int x3, int y3, int 
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;
   if (Traced(*dc)) gdi::TraceOp("Pie", {x1, y1, x2, y2, x3, y3, x4, y4});
+  TakeBrushBackground(*dc);
   bool ok = gdi::DrawPie(dc->target, dc->state, x1, y1, x2, y2, x3, y3, x4, y4);
   PresentAll(*dc);
   return ok;
@@ -383,6 +399,7 @@ BOOL WINAPI ExtFloodFill(HDC handle, int x, int y, COLORREF color, UINT mode) {
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;
   if (Traced(*dc)) gdi::TraceOp("ExtFloodFill", {x, y, gdi::TraceColor(color), mode});
+  TakeBrushBackground(*dc);
   bool ok = gdi::FloodFill(dc->target, dc->state, x, y, color, mode);
   PresentAll(*dc);
   return ok;
@@ -434,6 +451,7 @@ BOOL WINAPI StrokeAndFillPath(HDC handle) {
   DcObject* dc = gdi::LookupDc(handle);
   if (!dc || dc->path.phase != gdi::Path::Phase::Closed) return FALSE;
   if (Traced(*dc)) gdi::TracePathStroke();
+  TakeBrushBackground(*dc);
   bool ok = gdi::StrokeAndFill(dc->target, dc->state, dc->path);
   dc->path.phase = gdi::Path::Phase::None;
   dc->path.points.clear();
@@ -470,7 +488,10 @@ int WINAPI FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
     else
       gdi::TraceLine("# FillRect with a brush that is not solid (not rendered by case files)");
   }
-  gdi::FillRectWithBrush(dc->target, dc->state, b->brush, *rect);
+  gdi::BrushState fill = b->brush;
+  fill.bkColor = dc->state.bkColor;
+  fill.bkMode = dc->state.bkMode;
+  gdi::FillRectWithBrush(dc->target, dc->state, fill, *rect);
   PresentAll(*dc);
   return 1;
 }

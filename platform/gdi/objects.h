@@ -37,6 +37,8 @@ struct DcObject {
   Path path;
   HGDIOBJ pen = nullptr;
   HGDIOBJ brush = nullptr;
+  // Whether the selected brush has drawn and taken its background.
+  bool brushTookBackground = false;
   HGDIOBJ bitmap = nullptr;
   // A window's device context draws on the window's shown pixels, and
   // presents what it changed; a memory one on its selected bitmap.
