@@ -186,29 +186,35 @@ bool PathLineTo(Path& path, POINT& pos, int x, int y) {
   return true;
 }
 
-std::vector<Figure> FlattenPath(const Path& path) {
-  std::vector<Figure> figures;
+std::span<const Figure> FlattenPath(const Path& path) {
+  // The figures of the last path; each keeps its vertices' room for the next.
+  thread_local std::vector<Figure> figures;  // owned by the drawing thread that uses it
+  size_t count = 0;
+  Figure* f = nullptr;
   for (size_t i = 0; i < path.points.size(); ++i) {
     const PathPoint& p = path.points[i];
-    if (p.kind == PathPoint::MoveTo || figures.empty()) {
-      figures.emplace_back();
-      figures.back().reserve(64);
+    if (p.kind == PathPoint::MoveTo || !f) {
+      if (count == figures.size()) {
+        figures.emplace_back();
+        figures.back().reserve(64);
+      }
+      f = &figures[count++];
+      f->clear();
     }
-    Figure& f = figures.back();
-    if (p.kind != PathPoint::BezierTo || i + 2 >= path.points.size() || f.empty()) {
-      f.push_back({int64_t(p.x), int64_t(p.y)});
+    if (p.kind != PathPoint::BezierTo || i + 2 >= path.points.size() || f->empty()) {
+      f->push_back({int64_t(p.x), int64_t(p.y)});
       continue;
     }
-    const Vertex from = f.back();
+    const Vertex from = f->back();
     FlattenCurve({from.x * 16, from.y * 16}, FixedOf(p), FixedOf(path.points[i + 1]),
-                 FixedOf(path.points[i + 2]), 0, f);
+                 FixedOf(path.points[i + 2]), 0, *f);
     i += 2;
   }
-  return figures;
+  return {figures.data(), count};
 }
 
 bool StrokeAndFill(const Surface& s, const DrawState& st, const Path& path) {
-  const std::vector<Figure> figures = FlattenPath(path);
+  const std::span<const Figure> figures = FlattenPath(path);
   FillFigures(s, st, figures);
   StrokeFigures(s, st, figures, true);
   return true;

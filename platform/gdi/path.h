@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <span>
 #include <vector>
 
 #include "polygon.h"
@@ -34,8 +35,9 @@ bool PathAngleArc(Path& path, POINT& pos, int x, int y, DWORD r, float start, fl
 // Appends a line from the current position to (x, y); false for a full path.
 bool PathLineTo(Path& path, POINT& pos, int x, int y);
 
-// The path's figures with their curves flattened into lines.
-std::vector<Figure> FlattenPath(const Path& path);
+// The path's figures with their curves flattened into lines. They live in
+// storage of the calling thread, good until its next call.
+std::span<const Figure> FlattenPath(const Path& path);
 
 // Strokes the figures of the path with the pen without closing them.
 bool StrokePath(const Surface& s, const DrawState& st, const Path& path);

@@ -9,6 +9,7 @@
 #include "polygon.h"
 
 #include <algorithm>
+#include <span>
 
 #include "brush.h"
 
@@ -34,16 +35,26 @@ struct Edge {
   void Start() {
     dy = bottom.y - top.y;
     const int64_t dx = bottom.x - top.x;
-    const Wide num = Wide(top.x) * dy + Wide(first - top.y) * dx;
+    stepQ = dx / dy;
+    stepRest = dx % dy;
+    if (stepRest < 0) stepRest += dy, --stepQ;
+    // Within 31 bits the products and their sum stay within 64 bits.
+    constexpr int64_t kSmall = int64_t{1} << 31;
+    const int64_t down = first - top.y;
+    if (top.x > -kSmall && top.x < kSmall && dy < kSmall && dx > -kSmall && dx < kSmall &&
+        down < kSmall) {
+      const int64_t num = top.x * dy + down * dx;
+      q = num / dy, rest = num % dy;
+      if (rest < 0) rest += dy, --q;
+      return;
+    }
+    const Wide num = Wide(top.x) * dy + Wide(down) * dx;
     Wide wq = num / dy, wr = num % dy;
     if (wr < 0) wr += dy, --wq;
     // Far outside the surface only the crossing's side matters.
     constexpr Wide kFar = Wide(1) << 62;
     q = int64_t(std::clamp(wq, -kFar, kFar));
     rest = int64_t(wr);
-    stepQ = dx / dy;
-    stepRest = dx % dy;
-    if (stepRest < 0) stepRest += dy, --stepQ;
   }
   int64_t Column() const { return rest > 0 ? q + 1 : q; }
   void Down() {
@@ -53,22 +64,22 @@ struct Edge {
   }
 };
 
-std::vector<Edge> EdgesOnSurface(const Surface& s, const std::vector<Figure>& figures) {
-  std::vector<Edge> edges;
-  size_t vertices = 0;
-  for (const Figure& f : figures) vertices += f.size();
-  edges.reserve(vertices);
-  for (const Figure& f : figures)
-    for (size_t i = 0; i < f.size(); ++i) {
-      Vertex a = f[i], b = f[(i + 1) % f.size()];
+// The figures' edges that cross the surface's rows, in the order of their
+// first row, into edges (emptied first).
+void EdgesOnSurface(const Surface& s, std::span<const Figure> figures, std::vector<Edge>& edges) {
+  edges.clear();
+  for (const Figure& f : figures) {
+    const size_t n = f.size();
+    for (size_t i = 0; i < n; ++i) {
+      Vertex a = f[i], b = f[i + 1 < n ? i + 1 : 0];
       if (a.y == b.y) continue;
       if (a.y > b.y) std::swap(a, b);
       const int64_t first = std::max<int64_t>(a.y, 0), end = std::min<int64_t>(b.y, s.height);
       if (first < end) edges.push_back({a, b, first, end, 0, 0, 1, 0, 0});
     }
+  }
   std::sort(edges.begin(), edges.end(),
             [](const Edge& l, const Edge& r) { return l.first < r.first; });
-  return edges;
 }
 
 // One edge of an outline: steps i in [0, a) at major coordinate major0 +
@@ -164,14 +175,22 @@ void StrokeEdge(const Surface& s, PenPlotter& pen, Vertex from, Vertex to) {
 
 }  // namespace
 
-void FillFigures(const Surface& s, const DrawState& st, const std::vector<Figure>& figures) {
+void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> figures) {
   if (st.brush.style == BS_NULL) return;
-  std::vector<Edge> edges = EdgesOnSurface(s, figures);
+  // Scratch kept by each drawing thread from fill to fill, so that a fill
+  // allocates nothing once the buffers have grown to its figures' size.
+  struct Scratch {
+    std::vector<Edge> edges;
+    std::vector<Edge*> active;
+    std::vector<int64_t> columns;
+  };
+  thread_local Scratch scratch;  // owned by the drawing thread that uses it
+  std::vector<Edge>& edges = scratch.edges;
+  EdgesOnSurface(s, figures, edges);
   if (edges.empty()) return;
-  std::vector<Edge*> active;
-  std::vector<int64_t> columns;
-  active.reserve(16);
-  columns.reserve(16);
+  std::vector<Edge*>& active = scratch.active;
+  std::vector<int64_t>& columns = scratch.columns;
+  active.clear();
   size_t next = 0;
   int64_t nextEnd = INT64_MAX;  // the first row past an active edge
   for (int64_t y = edges.front().first; y < s.height; ++y) {
@@ -190,22 +209,26 @@ void FillFigures(const Surface& s, const DrawState& st, const std::vector<Figure
       y = edges[next].first - 1;
       continue;
     }
-    columns.clear();
-    for (Edge* e : active) {
-      columns.push_back(e->Column());
-      e->Down();
+    if (active.size() == 2) {
+      // The common case, a row crossing the outline twice: no list to sort.
+      int64_t c0 = active[0]->Column(), c1 = active[1]->Column();
+      active[0]->Down(), active[1]->Down();
+      if (c0 > c1) std::swap(c0, c1);
+      FillSpan(s, st, st.brush, y, c0, c1);
+      continue;
     }
-    if (columns.size() == 2) {
-      if (columns[0] > columns[1]) std::swap(columns[0], columns[1]);
-    } else {
-      std::sort(columns.begin(), columns.end());
+    columns.resize(active.size());
+    for (size_t i = 0; i < active.size(); ++i) {
+      columns[i] = active[i]->Column();
+      active[i]->Down();
     }
+    std::sort(columns.begin(), columns.end());
     for (size_t i = 0; i + 1 < columns.size(); i += 2)
       FillSpan(s, st, st.brush, y, columns[i], columns[i + 1]);
   }
 }
 
-void StrokeFigures(const Surface& s, const DrawState& st, const std::vector<Figure>& figures,
+void StrokeFigures(const Surface& s, const DrawState& st, std::span<const Figure> figures,
                    bool closed) {
   PenPlotter pen(s, st);
   if (!pen.Draws()) return;

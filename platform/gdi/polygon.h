@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "surface.h"
@@ -22,12 +23,12 @@ using Figure = std::vector<Vertex>;
 // (even-odd) rule: the pixels (x, y) with x from the ceiling of the left
 // crossing of row y to one short of the ceiling of the right crossing, an edge
 // covering the rows from its upper end to one short of its lower end.
-void FillFigures(const Surface& s, const DrawState& st, const std::vector<Figure>& figures);
+void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> figures);
 
 // Strokes each figure's edges with the pen, one run of the dash pattern over
 // all of them, each edge from its first vertex up to its last, which is left
 // out; closed figures also get the edge from the last vertex to the first.
-void StrokeFigures(const Surface& s, const DrawState& st, const std::vector<Figure>& figures,
+void StrokeFigures(const Surface& s, const DrawState& st, std::span<const Figure> figures,
                    bool closed);
 
 }  // namespace gdi
