@@ -51,19 +51,24 @@ struct Circle {
   }
 };
 
-void Append(Path& path, Point p, PathPoint::Kind kind) {
-  path.points.push_back({RoundHalfUp(p.x), RoundHalfUp(p.y), kind});
-}
+// The points of one arc, gathered before they join the path in one go.
+struct ArcPoints {
+  std::array<PathPoint, 16> at;  // a line and at most five pieces of three
+  size_t count = 0;
+  void Append(Point p, PathPoint::Kind kind) {
+    at[count++] = {RoundHalfUp(p.x), RoundHalfUp(p.y), kind};
+  }
+};
 
 // The Bezier curve of the arc from angle u0 to u1 (at most a quarter turn
 // apart), in the circle's unit terms, appended as three points; c and s are
 // the cosines and sines of the two angles.
-void AppendArcPiece(Path& path, const Circle& c, double u0, double c0, double s0, double u1,
+void AppendArcPiece(ArcPoints& path, const Circle& c, double u0, double c0, double s0, double u1,
                     double c1, double s1) {
   const double k = 4.0 / 3.0 * std::tan((u1 - u0) / 4);
-  Append(path, c.At(c0 - k * s0, s0 + k * c0), PathPoint::BezierTo);
-  Append(path, c.At(c1 + k * s1, s1 - k * c1), PathPoint::BezierTo);
-  Append(path, c.At(c1, s1), PathPoint::BezierTo);
+  path.Append(c.At(c0 - k * s0, s0 + k * c0), PathPoint::BezierTo);
+  path.Append(c.At(c1 + k * s1, s1 - k * c1), PathPoint::BezierTo);
+  path.Append(c.At(c1, s1), PathPoint::BezierTo);
 }
 
 // The angles from t0 to t1 at which the arc is cut: t0, every quarter turn
@@ -98,23 +103,30 @@ int64_t ToPixel(int64_t v) { return (v + 8) >> 4; }
 
 bool IsFlat(Fixed p0, Fixed p1, Fixed p2, Fixed p3) {
   // Along the chord's major axis as x.
-  if (std::abs(p3.y - p0.y) > std::abs(p3.x - p0.x)) {
-    for (Fixed* p : {&p0, &p1, &p2, &p3}) std::swap(p->x, p->y);
-  }
-  for (const Fixed& p : {p1, p2}) {
-    if (p.x < p0.x) {
-      if (p.x < p3.x) return false;
-    } else if (p.x > p3.x) {
-      return false;
-    }
-  }
-  const int64_t run = ToPixel(p3.x - p0.x);
+  const bool swap = std::abs(p3.y - p0.y) > std::abs(p3.x - p0.x);
+  const int64_t x0 = swap ? p0.y : p0.x, y0 = swap ? p0.x : p0.y;
+  const int64_t x1 = swap ? p1.y : p1.x, y1 = swap ? p1.x : p1.y;
+  const int64_t x2 = swap ? p2.y : p2.x, y2 = swap ? p2.x : p2.y;
+  const int64_t x3 = swap ? p3.y : p3.x, y3 = swap ? p3.x : p3.y;
+  // A control point left of the start must not be left of the end too, one
+  // at or right of the start not right of the end. Taken without branches:
+  // the outcome is hard to foresee.
+  const bool out1 = (x1 < x0) ? (x1 < x3) : (x1 > x3);
+  const bool out2 = (x2 < x0) ? (x2 < x3) : (x2 > x3);
+  if (out1 | out2) return false;
+  const int64_t run = ToPixel(x3 - x0);
   if (run == 0) return true;
-  const int64_t slope = (p3.y - p0.y) / run;
-  for (const Fixed& p : {p1, p2}) {
-    const Wide off = Wide(p.y - p0.y) - Wide(slope) * ToPixel(p.x - p0.x);
-    if (off > 16 || off < -16) return false;
+  const int64_t slope = (y3 - y0) / run;
+  const int64_t r1 = ToPixel(x1 - x0), r2 = ToPixel(x2 - x0);
+  constexpr int64_t kSmall = int64_t{1} << 30;  // the products stay within 64 bits
+  if (slope > -kSmall && slope < kSmall && r1 > -kSmall && r1 < kSmall && r2 > -kSmall &&
+      r2 < kSmall && y1 - y0 > -kSmall && y1 - y0 < kSmall && y2 - y0 > -kSmall &&
+      y2 - y0 < kSmall) {
+    const int64_t off1 = (y1 - y0) - slope * r1, off2 = (y2 - y0) - slope * r2;
+    return (off1 <= 16) & (off1 >= -16) & (off2 <= 16) & (off2 >= -16);
   }
+  for (const Wide off : {Wide(y1 - y0) - Wide(slope) * r1, Wide(y2 - y0) - Wide(slope) * r2})
+    if (off > 16 || off < -16) return false;
   return true;
 }
 
@@ -168,12 +180,14 @@ bool PathAngleArc(Path& path, POINT& pos, int x, int y, DWORD r, float start, fl
   const Circle circle{cx - radius, cy - radius, cx + radius - 1, cy + radius - 1};
   const Cuts cuts = CutsOf(t0, t1);
   double c0 = std::cos(t0), s0 = std::sin(t0);
-  Append(path, circle.At(c0, s0), PathPoint::LineTo);
+  ArcPoints arc;
+  arc.Append(circle.At(c0, s0), PathPoint::LineTo);
   for (size_t i = 0; i + 1 < cuts.count; ++i) {
     const double c1 = std::cos(cuts.at[i + 1]), s1 = std::sin(cuts.at[i + 1]);
-    AppendArcPiece(path, circle, cuts.at[i], c0, s0, cuts.at[i + 1], c1, s1);
+    AppendArcPiece(arc, circle, cuts.at[i], c0, s0, cuts.at[i + 1], c1, s1);
     c0 = c1, s0 = s1;
   }
+  path.points.insert(path.points.end(), arc.at.begin(), arc.at.begin() + arc.count);
   const PathPoint& end = path.points.back();
   pos = {PositionOf(end.x), PositionOf(end.y)};
   return true;

@@ -56,11 +56,13 @@ struct Edge {
     q = int64_t(std::clamp(wq, -kFar, kFar));
     rest = int64_t(wr);
   }
-  int64_t Column() const { return rest > 0 ? q + 1 : q; }
+  // Without branches: which way a row goes is hard to foresee.
+  int64_t Column() const { return q + (rest > 0); }
   void Down() {
-    q += stepQ;
     rest += stepRest;
-    if (rest >= dy) rest -= dy, ++q;
+    const bool carry = rest >= dy;
+    q += stepQ + carry;
+    rest -= carry ? dy : 0;
   }
 };
 
