@@ -62,7 +62,9 @@ void StepRows(int64_t w, int64_t h, std::vector<int64_t>& right) {
 
 bool EllipseHalf::Stepped(int64_t w, int64_t h) { return w + h <= kMaxStepped; }
 
-EllipseHalf::EllipseHalf(int64_t w, int64_t h) : w_(w), h_(h), rows_(h - h / 2) {
+void EllipseHalf::Reset(int64_t w, int64_t h) {
+  w_ = w, h_ = h, rows_ = h - h / 2;
+  right_.clear(), runStart_.clear();
   if (!Stepped(w, h)) return;
   right_.assign(size_t(rows_), -1);
   if (w <= kNarrow && h <= kNarrow)

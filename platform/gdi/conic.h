@@ -19,7 +19,9 @@ namespace gdi {
 
 class EllipseHalf {
  public:
-  EllipseHalf(int64_t w, int64_t h);
+  EllipseHalf(int64_t w, int64_t h) { Reset(w, h); }
+  // Makes this the outline of a w x h box, keeping the rows' storage.
+  void Reset(int64_t w, int64_t h);
   // Whether a box of this size is stepped out row by row (and so held whole).
   static bool Stepped(int64_t w, int64_t h);
 
@@ -39,7 +41,7 @@ class EllipseHalf {
   int64_t RightByFormula(int64_t k) const;
   int64_t RunStartOf(int64_t k) const;
 
-  int64_t w_, h_, rows_;
+  int64_t w_ = 0, h_ = 0, rows_ = 0;
   // Right(k) and RunStart(k) of each row, when held.
   std::vector<int64_t> right_, runStart_;
 };

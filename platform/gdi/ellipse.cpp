@@ -37,9 +37,48 @@ void FillRounded(const Surface& s, const DrawState& st, const RoundedBox& f,
   }
 }
 
-void StrokeRounded(const Surface& s, PenPlotter& pen, const RoundedBox& f,
+// Hands the outline's runs to the pen: a solid pen's straight to the pixels,
+// a patterned one's through the pen's own stepping when the run lies on the
+// surface; the pen clips what does not. The runs are short (a curve's come a
+// pixel or two at a time), so a call for each would cost more than the run.
+struct OutlineSink {
+  const Surface& s;
+  PenPlotter& pen;
+  bool solid;
+  uint32_t color;
+
+  void PlotRun(int64_t x, int64_t y, int dx, int dy, int64_t count) {
+    const int64_t xEnd = x + dx * (count - 1), yEnd = y + dy * (count - 1);
+    if (count <= 0 || !s.Contains(x, y) || !s.Contains(xEnd, yEnd)) {
+      if (solid && !RunMeetsSurface(x, y, xEnd, yEnd)) return;  // nothing to step past
+      pen.PlotRun(x, y, dx, dy, count);
+      return;
+    }
+    uint32_t* p = s.Row(int(y)) + x;
+    const int64_t stride = int64_t{dy} * s.width + dx;
+    if (solid) {
+      for (int64_t i = 0; i < count; ++i, p += stride) *p = color;
+      return;
+    }
+    pen.PlotEach(count, [&] {
+      uint32_t* at = p;
+      p += stride;
+      return at;
+    });
+  }
+  // Whether the box spanned by a run's two ends touches the surface.
+  bool RunMeetsSurface(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
+    return std::max(x0, x1) >= 0 && std::min(x0, x1) < s.width && std::max(y0, y1) >= 0 &&
+           std::min(y0, y1) < s.height;
+  }
+};
+
+void StrokeRounded(const Surface& s, const DrawState& st, PenPlotter& pen, const RoundedBox& f,
                    const EllipseHalf& half) {
-  TraceOutline(f, half, 0, s.height, pen);
+  // Only the plain solid style is taken as solid here; the other styles go
+  // through the pen's pattern, which draws a solid one just the same.
+  OutlineSink sink{s, pen, st.pen.style == PS_SOLID, PixelOf(st.pen.color)};
+  TraceOutline(f, half, 0, s.height, sink);
 }
 
 // The rows of a corner ellipse of this size. Each thread keeps the last size
@@ -50,8 +89,11 @@ const EllipseHalf& HalfOf(int64_t w, int64_t h) {
     std::optional<EllipseHalf> half;
   };
   thread_local Last last;  // owned by the drawing thread that uses it
-  if (!last.half || last.w != w || last.h != h) {
+  if (!last.half) {
     last.half.emplace(w, h);
+    last.w = w, last.h = h;
+  } else if (last.w != w || last.h != h) {
+    last.half->Reset(w, h);
     last.w = w, last.h = h;
   }
   return *last.half;
@@ -67,7 +109,7 @@ bool DrawRounded(const Surface& s, const DrawState& st, int x1, int y1, int x2, 
   const EllipseHalf& half = HalfOf(f.cw, f.ch);
   FillRounded(s, st, f, half);
   PenPlotter pen(s, st);
-  if (pen.Draws()) StrokeRounded(s, pen, f, half);
+  if (pen.Draws()) StrokeRounded(s, st, pen, f, half);
   return true;
 }
 
