@@ -1,5 +1,11 @@
 // The run-time start-up of a program on the platform layer: it calls the
 // program's WinMain, as the native start-up does, and ends with its result.
+#include <malloc.h>
 #include <windows.h>
 
-int main() { return WinMain(nullptr, nullptr, const_cast<char*>(""), 1); }
+int main() {
+  // A program here has a window thread and a few more; they share one
+  // allocation arena instead of each reserving and touching its own.
+  mallopt(M_ARENA_MAX, 1);
+  return WinMain(nullptr, nullptr, const_cast<char*>(""), 1);
+}

@@ -256,11 +256,14 @@ void Connection::SendWaitingHandovers() {
 void Connection::Drain() {
   if (!display_) return;
   SendWaitingHandovers();
-  while (XPending(display_)) {
+  // One read from the socket; the events it brought are handled from the
+  // queue without asking the socket again after each.
+  if (!XPending(display_)) return;
+  do {
     XEvent e;
     XNextEvent(display_, &e);
     Handle(e);
-  }
+  } while (display_ && XEventsQueued(display_, QueuedAlready) > 0);
 }
 
 bool Connection::ReadyToWait() {
