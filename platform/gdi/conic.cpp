@@ -71,8 +71,13 @@ void EllipseHalf::Reset(int64_t w, int64_t h) {
     StepRows<int64_t>(w, h, right_);
   else
     StepRows<__int128>(w, h, right_);
+  // RunStartOf(k) of every row, from the rows just worked out.
   runStart_.resize(size_t(rows_));
-  for (int64_t k = 0; k < rows_; ++k) runStart_[size_t(k)] = RunStartOf(k);
+  const int64_t middle = w / 2;
+  for (size_t k = 0; k < size_t(rows_); ++k) {
+    const int64_t inner = k + 1 < size_t(rows_) ? right_[k + 1] + 1 : middle;
+    runStart_[k] = std::min(right_[k], std::max(inner, middle));
+  }
 }
 
 int64_t EllipseHalf::RunStartOf(int64_t k) const {
