@@ -22,7 +22,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "raster.h"
 
@@ -37,7 +39,17 @@ constexpr double kQuarter = kPi / 2;
 constexpr int kMaxDepth = 10;
 using Wide = __int128;
 
-double RoundHalfUp(double v) { return std::floor(v + 0.5); }
+// floor(v + 0.5), by conversion where it fits 62 bits: std::floor is a long
+// sequence in a build for the baseline instruction set. The two agree: v +
+// 0.5 is never -0 (x + 0.5 rounds -0.5 to +0), and a negative non-integer
+// goes one down from its truncation.
+double RoundHalfUp(double v) {
+  constexpr double kFits = 4611686018427387904.0;  // 2^62
+  const double w = v + 0.5;
+  if (!(w > -kFits && w < kFits)) return std::floor(w);
+  const double f = double(int64_t(w));
+  return f > w ? f - 1 : f;
+}
 
 struct Point {
   double x, y;
@@ -50,6 +62,46 @@ struct Circle {
     return {left + (right - left) * ((cosine + 1) / 2), top + (bottom - top) * ((1 - sine) / 2)};
   }
 };
+
+// The cosine and sine of an angle where arcs are cut at a quarter turn, and
+// the tangent a piece between two such cuts takes. The cuts are whole
+// multiples of a quarter turn, worked out the same way each time, so there
+// are a few dozen of these values in all: each thread keeps the ones it has
+// met, in slots picked by the angle's bits, and works out a value afresh
+// when its slot holds another.
+struct Memo {
+  struct Slot {
+    uint64_t key = 0;
+    double a = 0, b = 0;
+    bool used = false;
+  };
+  std::array<Slot, 64> slots;
+
+  template <class Work>
+  Slot& At(double angle, Work work) {
+    const uint64_t bits = std::bit_cast<uint64_t>(angle);
+    Slot& slot = slots[(bits ^ (bits >> 17) ^ (bits >> 31) ^ (bits >> 47)) & 63];
+    if (!slot.used || slot.key != bits) {
+      slot.key = bits, slot.used = true;
+      work(angle, slot.a, slot.b);
+    }
+    return slot;
+  }
+};
+
+void QuarterCut(double angle, double& cosine, double& sine) {
+  thread_local Memo memo;  // owned by the drawing thread that uses it
+  const Memo::Slot& slot = memo.At(angle, [](double u, double& c, double& s) {
+    c = std::cos(u);
+    s = std::sin(u);
+  });
+  cosine = slot.a, sine = slot.b;
+}
+
+double QuarterTangent(double quarterOfSweep) {
+  thread_local Memo memo;  // owned by the drawing thread that uses it
+  return memo.At(quarterOfSweep, [](double u, double& t, double&) { t = std::tan(u); }).a;
+}
 
 // The points of one arc, gathered before they join the path in one go.
 struct ArcPoints {
@@ -64,8 +116,9 @@ struct ArcPoints {
 // apart), in the circle's unit terms, appended as three points; c and s are
 // the cosines and sines of the two angles.
 void AppendArcPiece(ArcPoints& path, const Circle& c, double u0, double c0, double s0, double u1,
-                    double c1, double s1) {
-  const double k = 4.0 / 3.0 * std::tan((u1 - u0) / 4);
+                    double c1, double s1, bool betweenCuts) {
+  const double quarter = (u1 - u0) / 4;
+  const double k = 4.0 / 3.0 * (betweenCuts ? QuarterTangent(quarter) : std::tan(quarter));
   path.Append(c.At(c0 - k * s0, s0 + k * c0), PathPoint::BezierTo);
   path.Append(c.At(c1 + k * s1, s1 - k * c1), PathPoint::BezierTo);
   path.Append(c.At(c1, s1), PathPoint::BezierTo);
@@ -182,9 +235,15 @@ bool PathAngleArc(Path& path, POINT& pos, int x, int y, DWORD r, float start, fl
   double c0 = std::cos(t0), s0 = std::sin(t0);
   ArcPoints arc;
   arc.Append(circle.At(c0, s0), PathPoint::LineTo);
+  // Cuts 1 .. count - 2 lie at quarter turns; the first and last are the rays.
   for (size_t i = 0; i + 1 < cuts.count; ++i) {
-    const double c1 = std::cos(cuts.at[i + 1]), s1 = std::sin(cuts.at[i + 1]);
-    AppendArcPiece(arc, circle, cuts.at[i], c0, s0, cuts.at[i + 1], c1, s1);
+    const bool atQuarter = i + 2 < cuts.count;
+    double c1, s1;
+    if (atQuarter)
+      QuarterCut(cuts.at[i + 1], c1, s1);
+    else
+      c1 = std::cos(cuts.at[i + 1]), s1 = std::sin(cuts.at[i + 1]);
+    AppendArcPiece(arc, circle, cuts.at[i], c0, s0, cuts.at[i + 1], c1, s1, i > 0 && atQuarter);
     c0 = c1, s0 = s1;
   }
   path.points.insert(path.points.end(), arc.at.begin(), arc.at.begin() + arc.count);

@@ -66,9 +66,10 @@ struct Edge {
   }
 };
 
-// The figures' edges that cross the surface's rows, in the order of their
-// first row, into edges (emptied first).
-void EdgesOnSurface(const Surface& s, std::span<const Figure> figures, std::vector<Edge>& edges) {
+// The figures' edges that cross the surface's rows into edges, and into
+// order the same edges by their first row (both emptied first).
+void EdgesOnSurface(const Surface& s, std::span<const Figure> figures, std::vector<Edge>& edges,
+                    std::vector<Edge*>& order) {
   edges.clear();
   for (const Figure& f : figures) {
     const size_t n = f.size();
@@ -80,8 +81,10 @@ void EdgesOnSurface(const Surface& s, std::span<const Figure> figures, std::vect
       if (first < end) edges.push_back({a, b, first, end, 0, 0, 1, 0, 0});
     }
   }
-  std::sort(edges.begin(), edges.end(),
-            [](const Edge& l, const Edge& r) { return l.first < r.first; });
+  order.clear();
+  for (Edge& e : edges) order.push_back(&e);
+  std::sort(order.begin(), order.end(),
+            [](const Edge* l, const Edge* r) { return l->first < r->first; });
 }
 
 // One edge of an outline: steps i in [0, a) at major coordinate major0 +
@@ -183,49 +186,71 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
   // allocates nothing once the buffers have grown to its figures' size.
   struct Scratch {
     std::vector<Edge> edges;
-    std::vector<Edge*> active;
+    std::vector<Edge*> order, active;
     std::vector<int64_t> columns;
   };
   thread_local Scratch scratch;  // owned by the drawing thread that uses it
   std::vector<Edge>& edges = scratch.edges;
-  EdgesOnSurface(s, figures, edges);
-  if (edges.empty()) return;
-  std::vector<Edge*>& active = scratch.active;
-  std::vector<int64_t>& columns = scratch.columns;
-  active.clear();
-  size_t next = 0;
+  std::vector<Edge*>& order = scratch.order;
+  EdgesOnSurface(s, figures, edges, order);
+  if (order.empty()) return;
+  // Raw views of the buffers, with room for every edge at once: the pixel
+  // stores could alias a vector's own fields and force them to be read again.
+  if (scratch.active.size() < order.size()) {  // grown only: no clearing fill to fill
+    scratch.active.resize(order.size());
+    scratch.columns.resize(order.size());
+  }
+  Edge** const active = scratch.active.data();
+  int64_t* const columns = scratch.columns.data();
+  Edge* const* const sorted = order.data();
+  const size_t edgeCount = order.size();
+  const int64_t width = s.width, height = s.height;
+  // A solid brush's spans go straight to the pixels, as FillSpan puts them.
+  const bool solid = st.brush.style == BS_SOLID;
+  const uint32_t color = PixelOf(st.brush.color);
+  size_t next = 0, live = 0;    // edges started; edges active, in active[0, live)
   int64_t nextEnd = INT64_MAX;  // the first row past an active edge
-  for (int64_t y = edges.front().first; y < s.height; ++y) {
-    while (next < edges.size() && edges[next].first == y) {
-      edges[next].Start();
-      nextEnd = std::min(nextEnd, edges[next].end);
-      active.push_back(&edges[next++]);
+  for (int64_t y = sorted[0]->first; y < height; ++y) {
+    while (next < edgeCount && sorted[next]->first == y) {
+      Edge* e = sorted[next++];
+      e->Start();
+      nextEnd = std::min(nextEnd, e->end);
+      active[live++] = e;
     }
-    if (y >= nextEnd) {
-      std::erase_if(active, [y](const Edge* e) { return e->end <= y; });
+    if (y >= nextEnd) {  // drop the edges that end here, keeping the others' order
+      size_t kept = 0;
       nextEnd = INT64_MAX;
-      for (const Edge* e : active) nextEnd = std::min(nextEnd, e->end);
+      for (size_t i = 0; i < live; ++i)
+        if (active[i]->end > y) {
+          nextEnd = std::min(nextEnd, active[i]->end);
+          active[kept++] = active[i];
+        }
+      live = kept;
     }
-    if (active.empty()) {
-      if (next == edges.size()) break;
-      y = edges[next].first - 1;
+    if (live == 0) {
+      if (next == edgeCount) break;
+      y = sorted[next]->first - 1;
       continue;
     }
-    if (active.size() == 2) {
+    if (live == 2) {
       // The common case, a row crossing the outline twice: no list to sort.
       int64_t c0 = active[0]->Column(), c1 = active[1]->Column();
       active[0]->Down(), active[1]->Down();
       if (c0 > c1) std::swap(c0, c1);
-      FillSpan(s, st, st.brush, y, c0, c1);
+      if (solid) {
+        c0 = std::max<int64_t>(c0, 0), c1 = std::min(c1, width);
+        if (c0 < c1) FillPixels(s.pixels + y * width + c0, c1 - c0, color);
+      } else {
+        FillSpan(s, st, st.brush, y, c0, c1);
+      }
       continue;
     }
-    columns.resize(active.size());
-    for (size_t i = 0; i < active.size(); ++i) {
+    for (size_t i = 0; i < live; ++i) {
       columns[i] = active[i]->Column();
       active[i]->Down();
     }
-    std::sort(columns.begin(), columns.end());
-    for (size_t i = 0; i + 1 < columns.size(); i += 2)
+    std::sort(columns, columns + live);
+    for (size_t i = 0; i + 1 < live; i += 2)
       FillSpan(s, st, st.brush, y, columns[i], columns[i + 1]);
   }
 }
