@@ -183,15 +183,29 @@ bool IsFlat(Fixed p0, Fixed p1, Fixed p2, Fixed p3) {
   return true;
 }
 
-void FlattenCurve(Fixed p0, Fixed p1, Fixed p2, Fixed p3, int depth, Figure& out) {
-  if (depth == kMaxDepth || IsFlat(p0, p1, p2, p3)) {
-    out.push_back({ToPixel(p3.x), ToPixel(p3.y)});
-    return;
+// Halves the curve depth first, the first half before the second, keeping
+// the second halves still to do on a stack; each flat piece adds its end.
+void FlattenCurve(Fixed p0, Fixed p1, Fixed p2, Fixed p3, Figure& out) {
+  struct Half {
+    Fixed p1, p2, p3;  // its start is the end of the piece before it
+    int depth;
+  };
+  std::array<Half, kMaxDepth> pending;
+  size_t count = 0;
+  int depth = 0;
+  for (;;) {
+    if (depth == kMaxDepth || IsFlat(p0, p1, p2, p3)) {
+      out.push_back({ToPixel(p3.x), ToPixel(p3.y)});
+      if (count == 0) return;
+      const Half& h = pending[--count];
+      p0 = p3, p1 = h.p1, p2 = h.p2, p3 = h.p3, depth = h.depth;
+      continue;
+    }
+    const Fixed a = Midpoint(p0, p1), b = Midpoint(p1, p2), c = Midpoint(p2, p3);
+    const Fixed ab = Midpoint(a, b), bc = Midpoint(b, c), m = Midpoint(ab, bc);
+    pending[count++] = {bc, c, p3, depth + 1};
+    p1 = a, p2 = ab, p3 = m, ++depth;
   }
-  const Fixed a = Midpoint(p0, p1), b = Midpoint(p1, p2), c = Midpoint(p2, p3);
-  const Fixed ab = Midpoint(a, b), bc = Midpoint(b, c), m = Midpoint(ab, bc);
-  FlattenCurve(p0, a, ab, m, depth + 1, out);
-  FlattenCurve(m, bc, c, p3, depth + 1, out);
 }
 
 Fixed FixedOf(const PathPoint& p) { return {int64_t(p.x) * 16, int64_t(p.y) * 16}; }
@@ -280,7 +294,7 @@ std::span<const Figure> FlattenPath(const Path& path) {
     }
     const Vertex from = f->back();
     FlattenCurve({from.x * 16, from.y * 16}, FixedOf(p), FixedOf(path.points[i + 1]),
-                 FixedOf(path.points[i + 2]), 0, *f);
+                 FixedOf(path.points[i + 2]), *f);
     i += 2;
   }
   return {figures.data(), count};
