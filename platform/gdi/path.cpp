@@ -48,7 +48,7 @@ double RoundHalfUp(double v) {
   const double w = v + 0.5;
   if (!(w > -kFits && w < kFits)) return std::floor(w);
   const double f = double(int64_t(w));
-  return f > w ? f - 1 : f;
+  return f - double(f > w);  // no branch: a coin toss for the predictor
 }
 
 struct Point {
