@@ -151,7 +151,7 @@ void StrokeEdge(const Surface& s, PenPlotter& pen, Vertex from, Vertex to) {
     pen.Advance(l.a);
     return;
   }
-  pen.Advance(lo);
+  if (lo > 0) pen.Advance(lo);
   int64_t k = 0, rest = l.c;
   if (lo > 0) {
     const Wide start = Wide(2) * lo * l.b + l.c;
@@ -175,7 +175,7 @@ void StrokeEdge(const Surface& s, PenPlotter& pen, Vertex from, Vertex to) {
     }
     return p;
   });
-  pen.Advance(l.a - hi);
+  if (hi < l.a) pen.Advance(l.a - hi);
 }
 
 }  // namespace
@@ -205,17 +205,22 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
   Edge* const* const sorted = order.data();
   const size_t edgeCount = order.size();
   const int64_t width = s.width, height = s.height;
+  uint32_t* const pixels = s.pixels;
   // A solid brush's spans go straight to the pixels, as FillSpan puts them.
   const bool solid = st.brush.style == BS_SOLID;
   const uint32_t color = PixelOf(st.brush.color);
-  size_t next = 0, live = 0;    // edges started; edges active, in active[0, live)
-  int64_t nextEnd = INT64_MAX;  // the first row past an active edge
-  for (int64_t y = sorted[0]->first; y < height; ++y) {
-    while (next < edgeCount && sorted[next]->first == y) {
-      Edge* e = sorted[next++];
-      e->Start();
-      nextEnd = std::min(nextEnd, e->end);
-      active[live++] = e;
+  size_t next = 0, live = 0;             // edges started; edges active, in active[0, live)
+  int64_t nextEnd = INT64_MAX;           // the first row past an active edge
+  int64_t nextFirst = sorted[0]->first;  // the first row of the next edge to start
+  for (int64_t y = nextFirst; y < height; ++y) {
+    if (y == nextFirst) {
+      while (next < edgeCount && sorted[next]->first == y) {
+        Edge* e = sorted[next++];
+        e->Start();
+        nextEnd = std::min(nextEnd, e->end);
+        active[live++] = e;
+      }
+      nextFirst = next < edgeCount ? sorted[next]->first : INT64_MAX;
     }
     if (y >= nextEnd) {  // drop the edges that end here, keeping the others' order
       size_t kept = 0;
@@ -233,16 +238,30 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
       continue;
     }
     if (live == 2) {
-      // The common case, a row crossing the outline twice: no list to sort.
-      int64_t c0 = active[0]->Column(), c1 = active[1]->Column();
-      active[0]->Down(), active[1]->Down();
-      if (c0 > c1) std::swap(c0, c1);
-      if (solid) {
-        c0 = std::max<int64_t>(c0, 0), c1 = std::min(c1, width);
-        if (c0 < c1) FillPixels(s.pixels + y * width + c0, c1 - c0, color);
-      } else {
-        FillSpan(s, st, st.brush, y, c0, c1);
+      // The common case, rows crossing the outline twice: until an edge ends
+      // or starts, the two edges are stepped in locals and nothing is sorted.
+      Edge& e0 = *active[0];
+      Edge& e1 = *active[1];
+      const int64_t stop = std::min({nextEnd, nextFirst, height});
+      int64_t q0 = e0.q, r0 = e0.rest, q1 = e1.q, r1 = e1.rest;
+      const int64_t sq0 = e0.stepQ, sr0 = e0.stepRest, d0 = e0.dy;
+      const int64_t sq1 = e1.stepQ, sr1 = e1.stepRest, d1 = e1.dy;
+      for (; y < stop; ++y) {
+        int64_t c0 = q0 + (r0 > 0), c1 = q1 + (r1 > 0);
+        r0 += sr0, r1 += sr1;
+        const bool carry0 = r0 >= d0, carry1 = r1 >= d1;
+        q0 += sq0 + carry0, q1 += sq1 + carry1;
+        r0 -= carry0 ? d0 : 0, r1 -= carry1 ? d1 : 0;
+        if (c0 > c1) std::swap(c0, c1);
+        if (solid) {
+          c0 = std::max<int64_t>(c0, 0), c1 = std::min(c1, width);
+          if (c0 < c1) FillPixels(pixels + y * width + c0, c1 - c0, color);
+        } else {
+          FillSpan(s, st, st.brush, y, c0, c1);
+        }
       }
+      e0.q = q0, e0.rest = r0, e1.q = q1, e1.rest = r1;
+      --y;  // the loop's step brings it back to stop
       continue;
     }
     for (size_t i = 0; i < live; ++i) {
