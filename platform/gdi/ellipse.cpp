@@ -73,11 +73,41 @@ struct OutlineSink {
   }
 };
 
+// A solid pen's ellipse: the stroke's pixels are those of its runs, in
+// whatever order and however often they are set, so each surface row's runs
+// are filled in place. (An ellipse's runs meet without the side joins of a
+// rounded box's straight edges.)
+void StrokeSolidEllipse(const Surface& s, const RoundedBox& f, const EllipseHalf& half,
+                        uint32_t color) {
+  const int64_t width = s.width;
+  auto runs = [&](int64_t y, int64_t k) {
+    uint32_t* const row = s.Row(int(y));
+    const int64_t inner = half.RunStart(k), outer = half.Right(k);
+    const int64_t r0 = std::max<int64_t>(f.RightX(inner), 0);
+    const int64_t r1 = std::min<int64_t>(f.RightX(outer), width - 1);
+    for (int64_t x = r0; x <= r1; ++x) row[x] = color;
+    const int64_t l0 = std::max<int64_t>(f.LeftX(outer), 0);
+    const int64_t l1 = std::min<int64_t>(f.LeftX(inner), width - 1);
+    for (int64_t x = l0; x <= l1; ++x) row[x] = color;
+  };
+  const int64_t rows = half.Rows(), up = f.Upper(0), down = f.Lower(0);
+  // Upper row up - k and lower row down + k, for the k whose row is on the surface.
+  for (int64_t k = std::max<int64_t>(0, up - (s.height - 1)); k < rows && up - k >= 0; ++k)
+    runs(up - k, k);
+  for (int64_t k = std::max<int64_t>(0, -down); k < rows && down + k < s.height; ++k)
+    runs(down + k, k);
+}
+
 void StrokeRounded(const Surface& s, const DrawState& st, PenPlotter& pen, const RoundedBox& f,
                    const EllipseHalf& half) {
   // Only the plain solid style is taken as solid here; the other styles go
   // through the pen's pattern, which draws a solid one just the same.
-  OutlineSink sink{s, pen, st.pen.style == PS_SOLID, PixelOf(st.pen.color)};
+  const bool solid = st.pen.style == PS_SOLID;
+  if (solid && f.cw == f.w && f.ch == f.h && half.Whole()) {
+    StrokeSolidEllipse(s, f, half, PixelOf(st.pen.color));
+    return;
+  }
+  OutlineSink sink{s, pen, solid, PixelOf(st.pen.color)};
   TraceOutline(f, half, 0, s.height, sink);
 }
 
