@@ -164,6 +164,7 @@ void NotifyLocked(ThreadQueue& q) {
     if (write(q.WakeFd(), &one, sizeof one) < 0) {
       // The counter is already non-zero: the owner wakes anyway.
     }
+    q.sleeping = false;  // woken: more requests before it looks need no second wake
   }
 }
 

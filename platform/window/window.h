@@ -74,7 +74,7 @@ struct ThreadQueue {
   std::vector<Window*> windows;  // live windows of the thread, oldest first
   bool quit = false;
   int quitCode = 0;
-  bool sleeping = false;   // the owner waits in GetMessageA
+  bool sleeping = false;   // the owner waits in GetMessageA, not yet woken
   bool ownerGone = false;  // the owning thread has ended
   uint64_t requested = 0;  // messages, input and paint requests made so far
   uint64_t handled = 0;    // `requested` when the queue last ran empty
