@@ -8,7 +8,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -95,33 +94,6 @@ std::shared_ptr<ThreadQueue> CurrentQueue();
 // With the queue's mutex held: one more request was queued; wakes the owner.
 void NotifyLocked(ThreadQueue& queue);
 
-// The pixels a window's device contexts draw on, rows of the client's width
-// of 0x00RRGGBB: the window's own, or storage a back end lends (pixels the
-// screen reads without a copy), kept until the window object goes.
-class ShownPixels {
- public:
-  uint32_t* data() { return lent_ ? lent_.get() : own_.data(); }
-  const uint32_t* data() const { return lent_ ? lent_.get() : own_.data(); }
-  size_t size() const { return size_; }
-  void assign(size_t count, uint32_t value) {
-    lent_.reset();
-    own_.assign(count, value);
-    size_ = count;
-  }
-  // From now on the pixels are in `storage` (size() of them), with those so
-  // far. Only before any device context is made on the window.
-  void Lend(std::shared_ptr<uint32_t> storage) {
-    std::copy(own_.begin(), own_.end(), storage.get());
-    lent_ = std::move(storage);
-    std::vector<uint32_t>().swap(own_);
-  }
-
- private:
-  std::vector<uint32_t> own_;
-  std::shared_ptr<uint32_t> lent_;
-  size_t size_ = 0;
-};
-
 struct Window {
   HWND handle = nullptr;
   std::shared_ptr<ThreadQueue> queue;
@@ -130,7 +102,7 @@ struct Window {
   POINT outer{};  // screen position of the outer corner
   int clientWidth = 0;
   int clientHeight = 0;
-  ShownPixels shown;  // what the window's device contexts draw on
+  std::vector<uint32_t> shown;  // what the window's device contexts draw on
   Backend* backend = nullptr;
   // Set and cleared by the owner, cleared under queue->mutex after
   // `destroying`; other threads read it under the mutex while !destroying.

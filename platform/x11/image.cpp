@@ -3,13 +3,10 @@
 // any other visual takes them pixel by pixel.
 //
 // The shared image: a segment attached by both sides. The server reads it
-// after the put request arrives. When its rows are the window's rows the
-// window draws on the segment itself and a put copies nothing: a pixel
-// drawn while the server reads is shown by the put that follows its
-// drawing. Otherwise the image keeps its own copy, so a put asks for a
-// completion event and the next write waits for it. An attach the server
-// refuses (a connection from another machine) gives a protocol error, which
-// a trap catches; the window then uses the plain image.
+// after the put request arrives, so a put asks for a completion event and
+// the next write waits for it. An attach the server refuses (a connection
+// from another machine) gives a protocol error, which a trap catches; the
+// window then uses the plain image.
 #include "image.h"
 
 #include <X11/Xutil.h>
@@ -44,16 +41,12 @@ bool IsHostOrder(const XImage* image) {
   return (image->byte_order == LSBFirst) == (std::endian::native == std::endian::little);
 }
 
-// Whether the image's pixels are 0x00RRGGBB words.
-bool IsDirect(const XImage* image) {
-  return image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
-         image->green_mask == 0xFF00 && image->blue_mask == 0xFF && IsHostOrder(image);
-}
-
 // Writes the rectangle's pixels into the image at their own place.
 void Fill(XImage* image, const uint32_t* origin, size_t stride, const RECT& r) {
+  bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
+                image->green_mask == 0xFF00 && image->blue_mask == 0xFF && IsHostOrder(image);
   auto width = static_cast<size_t>(r.right - r.left);
-  if (IsDirect(image)) {
+  if (direct) {
     for (LONG y = r.top; y < r.bottom; ++y) {
       char* row = image->data + static_cast<ptrdiff_t>(y) * image->bytes_per_line + r.left * 4;
       std::memcpy(row, origin + static_cast<size_t>(y - r.top) * stride, width * 4);
@@ -85,7 +78,6 @@ class PlainImage final : public Image {
     XPutImage(display_, window_, gc_, image_, r.left, r.top, r.left, r.top,
               static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top));
   }
-  std::shared_ptr<uint32_t> Lend() override { return nullptr; }
   bool TakeCompletion(const XEvent&) override { return false; }
   bool Shared() const override { return false; }
 
@@ -96,12 +88,6 @@ class PlainImage final : public Image {
   GC gc_;
 };
 
-// The process's mapping of a segment: detached when the image and the
-// window that drew on it are both gone.
-std::shared_ptr<uint32_t> MapOf(void* address) {
-  return std::shared_ptr<uint32_t>(static_cast<uint32_t*>(address), [](uint32_t* a) { shmdt(a); });
-}
-
 class SharedImage final : public Image {
  public:
   SharedImage(Display* d, ::Window w, XImage* image, GC gc, XShmSegmentInfo info)
@@ -110,7 +96,6 @@ class SharedImage final : public Image {
         image_(image),
         gc_(gc),
         info_(info),
-        segment_(MapOf(info.shmaddr)),
         completion_(XShmGetEventBase(d) + ShmCompletion) {
     image_->obdata = reinterpret_cast<char*>(&info_);  // the segment the puts name
   }
@@ -119,22 +104,16 @@ class SharedImage final : public Image {
     XSync(display_, False);
     image_->data = nullptr;
     XDestroyImage(image_);
+    shmdt(info_.shmaddr);
     XFreeGC(display_, gc_);
   }
   void Put(const uint32_t* origin, size_t stride, const RECT& r) override {
-    if (!lent_) {
-      WaitUntilRead();
-      Fill(image_, origin, stride, r);
-    }
+    WaitUntilRead();
+    Fill(image_, origin, stride, r);
     XShmPutImage(display_, window_, gc_, image_, r.left, r.top, r.left, r.top,
                  static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top),
-                 lent_ ? False : True);
-    reading_ = !lent_;
-  }
-  std::shared_ptr<uint32_t> Lend() override {
-    if (!IsDirect(image_) || image_->bytes_per_line != image_->width * 4) return nullptr;
-    lent_ = true;
-    return segment_;
+                 True);
+    reading_ = true;
   }
   bool TakeCompletion(const XEvent& e) override {
     if (!IsMine(e)) return false;
@@ -165,9 +144,7 @@ class SharedImage final : public Image {
   XImage* image_;
   GC gc_;
   XShmSegmentInfo info_;
-  std::shared_ptr<uint32_t> segment_;
   int completion_;
-  bool lent_ = false;     // the window draws on the segment
   bool reading_ = false;  // a put was sent and its completion has not come
 };
 

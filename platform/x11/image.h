@@ -22,10 +22,6 @@ class Image {
   // Shows the rectangle r of the window. `origin` is its top-left pixel in
   // rows of 0x00RRGGBB, `stride` pixels apart.
   virtual void Put(const uint32_t* origin, size_t stride, const RECT& r) = 0;
-  // The image's pixels, in the window's layout, for the window to draw on
-  // directly; after that Put shows them as they are and ignores `origin`.
-  // Null when the image keeps a copy of its own.
-  virtual std::shared_ptr<uint32_t> Lend() = 0;
   // Whether the event tells that the server has read this image.
   virtual bool TakeCompletion(const XEvent& event) = 0;
   virtual bool Shared() const = 0;

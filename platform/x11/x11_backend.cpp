@@ -5,9 +5,7 @@
 //
 // Present from another thread (the thread that drew the pixels) copies the
 // rectangle's pixels aside under the queue's mutex and wakes the window's
-// thread, which sends them with its next look at the connection. A window
-// that draws on its shared image hands over the rectangle alone: the image
-// holds its pixels already.
+// thread, which sends them with its next look at the connection.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -30,8 +28,7 @@ namespace {
 // Pixels handed over by another thread, waiting for the window's thread.
 struct Handover {
   RECT rect;
-  std::vector<uint32_t>
-      pixels;  // the rectangle's rows, its width apart; none when drawn on the image
+  std::vector<uint32_t> pixels;  // the rectangle's rows, its width apart
 };
 
 // At most this many handovers wait; more merge into one of the whole client.
@@ -40,25 +37,12 @@ constexpr size_t kMaxHandovers = 8;
 struct X11Window : NativeWindow {
   ::Window id = 0;
   std::unique_ptr<x11::Image> image;
-  bool drawsOnImage = false;  // the window's shown pixels are the image's
-  bool focused = true;        // as the last focus event told
+  bool focused = true;  // as the last focus event told
   // Guarded by the window's queue mutex:
   std::vector<Handover> handovers;
 };
 
 X11Window* NativeOf(Window& w) { return static_cast<X11Window*>(w.native.get()); }
-
-// A copy of the rectangle's shown pixels, its rows its width apart.
-std::vector<uint32_t> PixelsOf(const Window& w, const RECT& r) {
-  auto width = static_cast<size_t>(r.right - r.left);
-  std::vector<uint32_t> pixels;
-  pixels.reserve(width * static_cast<size_t>(r.bottom - r.top));
-  for (LONG y = r.top; y < r.bottom; ++y) {
-    const uint32_t* row = w.shown.data() + static_cast<size_t>(y) * w.clientWidth + r.left;
-    pixels.insert(pixels.end(), row, row + width);
-  }
-  return pixels;
-}
 
 class Connection final : public Backend, public EventSource {
  public:
@@ -179,12 +163,6 @@ std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
     XFlush(display_);
     return nullptr;
   }
-  if (width == w.clientWidth && height == w.clientHeight) {
-    if (std::shared_ptr<uint32_t> pixels = native->image->Lend()) {
-      w.shown.Lend(std::move(pixels));
-      native->drawsOnImage = true;
-    }
-  }
   windows_[native->id] = &w;
   return native;
 }
@@ -241,7 +219,12 @@ void Connection::Present(Window& w, const RECT& r) {
     take = {0, 0, w.clientWidth, w.clientHeight};
   }
   Handover h{take, {}};
-  if (!n->drawsOnImage) h.pixels = PixelsOf(w, take);
+  auto width = static_cast<size_t>(take.right - take.left);
+  h.pixels.reserve(width * static_cast<size_t>(take.bottom - take.top));
+  for (LONG y = take.top; y < take.bottom; ++y) {
+    const uint32_t* row = w.shown.data() + static_cast<size_t>(y) * w.clientWidth + take.left;
+    h.pixels.insert(h.pixels.end(), row, row + width);
+  }
   n->handovers.push_back(std::move(h));
   handoversWaiting_ = true;
   NotifyLocked(*w.queue);
