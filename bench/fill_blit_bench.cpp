@@ -6,27 +6,13 @@
 #include <cstring>
 #include <vector>
 
+#include "board.h"
+
 namespace {
 
-constexpr int kWidth = 600, kHeight = 400;
-
-// A memory context drawing on a 600 x 400 bitmap.
-struct Board {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, kWidth, kHeight);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  ~Board() {
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-  void Fill(COLORREF color) {
-    RECT all{0, 0, kWidth, kHeight};
-    HBRUSH brush = CreateSolidBrush(color);
-    FillRect(dc, &all, brush);
-    DeleteObject(brush);
-  }
-};
+using bench::Board;
+using bench::kHeight;
+using bench::kWidth;
 
 // Each pass fills the whole surface, one colour over the other and back, so
 // that every pass repaints all of it. Arg: the fill mode.

@@ -2,24 +2,11 @@
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
+#include "board.h"
+
 namespace {
 
-// A memory context drawing on a 600 x 400 bitmap.
-struct Board {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, 600, 400);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  HGDIOBJ oldPen = nullptr, oldBrush = nullptr;
-  ~Board() {
-    if (oldPen) DeleteObject(SelectObject(dc, oldPen));
-    if (oldBrush) DeleteObject(SelectObject(dc, oldBrush));
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-  void UsePen(int style) { oldPen = SelectObject(dc, CreatePen(style, 0, 0xFFFFFF)); }
-  void UseBrush(const LOGBRUSH& b) { oldBrush = SelectObject(dc, CreateBrushIndirect(&b)); }
-};
+using bench::Board;
 
 // Four lines from one corner region across the surface, one in each octant
 // pair; arg: the pen style.

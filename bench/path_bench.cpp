@@ -2,38 +2,18 @@
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
+#include "board.h"
+
 namespace {
 
-// A memory context drawing on a 600 x 400 bitmap with a white pen.
-struct Board {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, 600, 400);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  HGDIOBJ oldPen = SelectObject(dc, CreatePen(PS_SOLID, 0, 0xFFFFFF));
-  HGDIOBJ oldBrush = nullptr;
-  ~Board() {
-    DeleteObject(SelectObject(dc, oldPen));
-    if (oldBrush) DeleteObject(SelectObject(dc, oldBrush));
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-  void UseBrush(const LOGBRUSH& b) { oldBrush = SelectObject(dc, CreateBrushIndirect(&b)); }
-  void Wedge(int x, int y, DWORD r, float start, float sweep) {
-    MoveToEx(dc, x, y, nullptr);
-    BeginPath(dc);
-    AngleArc(dc, x, y, r, start, sweep);
-    LineTo(dc, x, y);
-    EndPath(dc);
-    StrokeAndFillPath(dc);
-  }
-};
+using bench::Board;
 
 const LOGBRUSH kSolid{BS_SOLID, 0xC0C0C0, 0}, kHatched{BS_HATCHED, 0x00FFFF, HS_DIAGCROSS};
 
 // The dial's hand: radius 50, half a degree, stepped round the dial.
 void BM_WedgeHand(benchmark::State& state) {
   Board board;
+  board.UsePen(PS_SOLID);
   board.UseBrush(kSolid);
   int angle = 0;
   for (auto _ : state) {
@@ -46,6 +26,7 @@ BENCHMARK(BM_WedgeHand);
 // A quarter of a radius-50 circle; arg 1: hatched brush.
 void BM_WedgeQuarter(benchmark::State& state) {
   Board board;
+  board.UsePen(PS_SOLID);
   board.UseBrush(state.range(0) ? kHatched : kSolid);
   for (auto _ : state) board.Wedge(300, 200, 50, 30, 90);
 }
@@ -54,6 +35,7 @@ BENCHMARK(BM_WedgeQuarter)->Arg(0)->Arg(1);
 // A whole disc filling most of the surface.
 void BM_WedgeDisc(benchmark::State& state) {
   Board board;
+  board.UsePen(PS_SOLID);
   board.UseBrush(kSolid);
   for (auto _ : state) board.Wedge(300, 200, 190, 0, 360);
 }
@@ -63,6 +45,7 @@ BENCHMARK(BM_WedgeDisc);
 // cost is bounded by the surface, not by the radius.
 void BM_WedgeHuge(benchmark::State& state) {
   Board board;
+  board.UsePen(PS_SOLID);
   board.UseBrush(kSolid);
   for (auto _ : state) board.Wedge(300, -2000000000, 2000000150, -100, 20);
 }

@@ -2,40 +2,31 @@
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
+#include "board.h"
+
 namespace {
 
-// A memory context drawing on a 600 x 400 bitmap, with one pen and brush.
-struct Board {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, 600, 400);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  HGDIOBJ oldPen = nullptr, oldBrush = nullptr;
-  ~Board() {
-    if (oldPen) DeleteObject(SelectObject(dc, oldPen));
-    if (oldBrush) DeleteObject(SelectObject(dc, oldBrush));
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-  // arg: 0 solid pen and brush, 1 solid pen and cross-hatched brush, 2
-  // dash-dot pen and solid brush.
-  explicit Board(int64_t kind) {
-    oldPen = SelectObject(dc, CreatePen(kind == 2 ? PS_DASHDOT : PS_SOLID, 0, 0xFFFFFF));
-    const LOGBRUSH brush =
-        kind == 1 ? LOGBRUSH{BS_HATCHED, 0x00FFFF, HS_DIAGCROSS} : LOGBRUSH{BS_SOLID, 0xFF, 0};
-    oldBrush = SelectObject(dc, CreateBrushIndirect(&brush));
-  }
-};
+using bench::Board;
+
+// arg: 0 solid pen and brush, 1 solid pen and cross-hatched brush, 2
+// dash-dot pen and solid brush.
+void Equip(Board& board, int64_t kind) {
+  board.UsePen(kind == 2 ? PS_DASHDOT : PS_SOLID);
+  board.UseBrush(kind == 1 ? LOGBRUSH{BS_HATCHED, 0x00FFFF, HS_DIAGCROSS}
+                           : LOGBRUSH{BS_SOLID, 0xFF, 0});
+}
 
 void BM_Ellipse(benchmark::State& state) {
-  Board board(state.range(0));
+  Board board;
+  Equip(board, state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(Ellipse(board.dc, 100, 50, 500, 350));
 }
 BENCHMARK(BM_Ellipse)->Arg(0)->Arg(1)->Arg(2);
 
 // The demo's sizes: wheels, a cabin, a missile.
 void BM_EllipseSmall(benchmark::State& state) {
-  Board board(state.range(0));
+  Board board;
+  Equip(board, state.range(0));
   for (auto _ : state) {
     benchmark::DoNotOptimize(Ellipse(board.dc, 100, 100, 116, 116));
     benchmark::DoNotOptimize(Ellipse(board.dc, 200, 100, 240, 124));
@@ -47,28 +38,32 @@ BENCHMARK(BM_EllipseSmall)->Arg(0)->Arg(2);
 
 // A box billions of pixels wide whose outline crosses the surface.
 void BM_EllipseHuge(benchmark::State& state) {
-  Board board(state.range(0));
+  Board board;
+  Equip(board, state.range(0));
   for (auto _ : state)
     benchmark::DoNotOptimize(Ellipse(board.dc, -2000000000, 200, 2000000000, 2000000000));
 }
 BENCHMARK(BM_EllipseHuge)->Arg(0)->Arg(2);
 
 void BM_RoundRect(benchmark::State& state) {
-  Board board(state.range(0));
+  Board board;
+  Equip(board, state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(RoundRect(board.dc, 100, 50, 500, 350, 80, 60));
 }
 BENCHMARK(BM_RoundRect)->Arg(0)->Arg(1)->Arg(2);
 
 // Three quarters of the ellipse, counter-clockwise from 0 to 270 degrees.
 void BM_Arc(benchmark::State& state) {
-  Board board(state.range(0));
+  Board board;
+  Equip(board, state.range(0));
   for (auto _ : state)
     benchmark::DoNotOptimize(Arc(board.dc, 100, 50, 500, 350, 600, 200, 300, 400));
 }
 BENCHMARK(BM_Arc)->Arg(0)->Arg(2);
 
 void BM_Pie(benchmark::State& state) {
-  Board board(state.range(0));
+  Board board;
+  Equip(board, state.range(0));
   for (auto _ : state)
     benchmark::DoNotOptimize(Pie(board.dc, 100, 50, 500, 350, 600, 200, 300, 400));
 }

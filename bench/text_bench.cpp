@@ -2,6 +2,8 @@
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
+#include "board.h"
+
 namespace {
 
 // "- стрелка влево ('S')" and a space: 22 bytes of code page 1251.
@@ -9,17 +11,7 @@ constexpr char kLine[] = "- \xF1\xF2\xF0\xE5\xEB\xEA\xE0 \xE2\xEB\xE5\xE2\xEE ('
 constexpr int kCount = sizeof kLine - 1;
 static_assert(kCount == 22);
 
-// A memory context drawing on a 600 x 400 bitmap.
-struct Board {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, 600, 400);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  ~Board() {
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-};
+using bench::Board;
 
 void BM_TextOutLine(benchmark::State& state) {
   Board board;
