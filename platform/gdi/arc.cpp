@@ -217,13 +217,13 @@ void FillPolygon(const Surface& s, const DrawState& st, const std::vector<Point>
     const size_t m = count[r];
     if (m == 2) {  // the common case
       const int64_t lo = std::min(row[0], row[1]), hi = std::max(row[0], row[1]);
-      FillSpan(s, st, st.brush, y0 + int64_t(r), lo, hi);
+      FillSpan(s, st.brush, y0 + int64_t(r), lo, hi);
       continue;
     }
     for (size_t i = 1; i < m; ++i)  // a handful at most: insertion
       for (size_t j = i; j > 0 && row[j - 1] > row[j]; --j) std::swap(row[j - 1], row[j]);
     for (size_t i = 0; i + 1 < m; i += 2)
-      FillSpan(s, st, st.brush, y0 + int64_t(r), row[i], row[i + 1]);
+      FillSpan(s, st.brush, y0 + int64_t(r), row[i], row[i + 1]);
   }
 }
 
@@ -314,7 +314,7 @@ bool DrawLargePie(const Surface& s, const DrawState& st, PenPlotter& pen, const 
       const int64_t x0 = std::max<int64_t>(b.LeftX(half.Right(k)), 0);
       const int64_t x1 = std::min<int64_t>(b.RightX(half.Right(k)) + 1, s.width);
       for (int64_t x = x0; x < x1; ++x)
-        if (Within(f, f.Direction({x - b.left, by}))) FillSpan(s, st, st.brush, y, x, x + 1);
+        if (Within(f, f.Direction({x - b.left, by}))) FillSpan(s, st.brush, y, x, x + 1);
     }
   }
   if (!pen.Draws()) return true;

@@ -175,8 +175,7 @@ COLORREF SurfaceColor(COLORREF c) {
   return c & 0xFFFFFF;
 }
 
-void FillSpan(const Surface& s, const DrawState&, const BrushState& brush, int64_t y, int64_t x0,
-              int64_t x1) {
+void FillSpan(const Surface& s, const BrushState& brush, int64_t y, int64_t x0, int64_t x1) {
   if (brush.style == BS_NULL || y < 0 || y >= s.height) return;
   x0 = std::max<int64_t>(x0, 0);
   x1 = std::min<int64_t>(x1, s.width);
@@ -211,8 +210,8 @@ namespace {
 
 // An opaque hatched box, already clipped: the eight row patterns are made
 // once for the box; rows all of one colour are stored as plain runs.
-void FillHatchedBox(const Surface& s, const DrawState&, const BrushState& brush, int64_t x0,
-                    int64_t y0, int64_t x1, int64_t y1) {
+void FillHatchedBox(const Surface& s, const BrushState& brush, int64_t x0, int64_t y0, int64_t x1,
+                    int64_t y1) {
   const uint32_t fg = PixelOf(brush.color), bg = PixelOf(brush.bkColor);
   unsigned rowBits[8];
   uint32_t patterns[8][8];
@@ -232,8 +231,8 @@ void FillHatchedBox(const Surface& s, const DrawState&, const BrushState& brush,
 
 }  // namespace
 
-void FillBox(const Surface& s, const DrawState& st, const BrushState& brush, int64_t x0, int64_t y0,
-             int64_t x1, int64_t y1) {
+void FillBox(const Surface& s, const BrushState& brush, int64_t x0, int64_t y0, int64_t x1,
+             int64_t y1) {
   if (brush.style == BS_NULL) return;
   x0 = std::max<int64_t>(x0, 0);
   x1 = std::min<int64_t>(x1, s.width);
@@ -242,10 +241,10 @@ void FillBox(const Surface& s, const DrawState& st, const BrushState& brush, int
   if (x0 >= x1) return;
   if (brush.style != BS_SOLID) {
     if (brush.bkMode == OPAQUE) {
-      FillHatchedBox(s, st, brush, x0, y0, x1, y1);
+      FillHatchedBox(s, brush, x0, y0, x1, y1);
       return;
     }
-    for (int64_t y = y0; y < y1; ++y) FillSpan(s, st, brush, y, x0, x1);
+    for (int64_t y = y0; y < y1; ++y) FillSpan(s, brush, y, x0, x1);
     return;
   }
   const uint32_t fg = PixelOf(brush.color);

@@ -16,15 +16,14 @@ void FillPixels(uint32_t* p, int64_t count, uint32_t pixel);
 void FillPattern(uint32_t* p, int64_t count, const uint32_t (&pattern)[8], int64_t phase);
 
 // Fills row y from x0 to x1 (exclusive) with the brush: solid, hatched (the
-// pattern aligned to the surface origin; gaps in the background colour when
-// the mode is opaque) or null. Clips to the surface.
-void FillSpan(const Surface& s, const DrawState& st, const BrushState& brush, int64_t y, int64_t x0,
-              int64_t x1);
+// pattern aligned to the surface origin; gaps in the brush's background
+// colour when its mode is opaque) or null. Clips to the surface.
+void FillSpan(const Surface& s, const BrushState& brush, int64_t y, int64_t x0, int64_t x1);
 
 // Fills the box [x0, x1) x [y0, y1) with the brush, as FillSpan row by row.
 // Clips to the surface.
-void FillBox(const Surface& s, const DrawState& st, const BrushState& brush, int64_t x0, int64_t y0,
-             int64_t x1, int64_t y1);
+void FillBox(const Surface& s, const BrushState& brush, int64_t x0, int64_t y0, int64_t x1,
+             int64_t y1);
 
 // Plots the pixels of one pen stroke in order, following the pen's dash
 // pattern: "on" pixels in the pen colour, gaps in the background colour when

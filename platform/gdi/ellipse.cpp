@@ -33,7 +33,7 @@ void FillRounded(const Surface& s, const DrawState& st, const RoundedBox& f,
       const int64_t right = half.Right(y <= upperEnd ? upperEnd - y : y - lowerStart);
       x0 = f.LeftX(right), x1 = f.RightX(right) + 1;
     }
-    FillSpan(s, st, st.brush, y, x0, x1);
+    FillSpan(s, st.brush, y, x0, x1);
   }
 }
 

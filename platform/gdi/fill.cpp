@@ -31,11 +31,11 @@ void FillSolidRect(const Surface& s, const RECT& r, COLORREF color) {
   for (int64_t y = y0; y < y1; ++y) FillPixels(s.Row(int(y)) + x0, x1 - x0, p);
 }
 
-void FillRectWithBrush(const Surface& s, const DrawState& st, const BrushState& brush, RECT r) {
+void FillRectWithBrush(const Surface& s, const BrushState& brush, RECT r) {
   int64_t x0, x1, y0, y1;
   FillExtent(r.left, r.right, x0, x1);
   FillExtent(r.top, r.bottom, y0, y1);
-  FillBox(s, st, brush, x0, y0, x1, y1);
+  FillBox(s, brush, x0, y0, x1, y1);
 }
 
 }  // namespace gdi

@@ -182,8 +182,7 @@ bool FloodFill(const Surface& s, const DrawState& st, int x, int y, COLORREF col
   if (!s.Contains(x, y)) return false;
   AreaFinder finder(s, PixelOfArgument(color), mode == FLOODFILLBORDER);
   if (!finder.Inside(x, y)) return false;
-  for (const Span& span : finder.Find(x, y))
-    FillSpan(s, st, st.brush, span.y, span.x0, span.x1 + 1);
+  for (const Span& span : finder.Find(x, y)) FillSpan(s, st.brush, span.y, span.x0, span.x1 + 1);
   return true;
 }
 

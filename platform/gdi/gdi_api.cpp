@@ -491,7 +491,7 @@ int WINAPI FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
   gdi::BrushState fill = b->brush;
   fill.bkColor = dc->state.bkColor;
   fill.bkMode = dc->state.bkMode;
-  gdi::FillRectWithBrush(dc->target, dc->state, fill, *rect);
+  gdi::FillRectWithBrush(dc->target, fill, *rect);
   PresentAll(*dc);
   return 1;
 }

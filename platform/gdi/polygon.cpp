@@ -257,7 +257,7 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
           c0 = std::max<int64_t>(c0, 0), c1 = std::min(c1, width);
           if (c0 < c1) FillPixels(pixels + y * width + c0, c1 - c0, color);
         } else {
-          FillSpan(s, st, st.brush, y, c0, c1);
+          FillSpan(s, st.brush, y, c0, c1);
         }
       }
       e0.q = q0, e0.rest = r0, e1.q = q1, e1.rest = r1;
@@ -269,8 +269,7 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
       active[i]->Down();
     }
     std::sort(columns, columns + live);
-    for (size_t i = 0; i + 1 < live; i += 2)
-      FillSpan(s, st, st.brush, y, columns[i], columns[i + 1]);
+    for (size_t i = 0; i + 1 < live; i += 2) FillSpan(s, st.brush, y, columns[i], columns[i + 1]);
   }
 }
 

@@ -29,7 +29,7 @@ bool DrawLineTo(const Surface& s, DrawState& st, int x, int y);
 // as ordered by the caller.
 void FillSolidRect(const Surface& s, const RECT& r, COLORREF color);
 // FillRect semantics with a brush: solid, hatched or null.
-void FillRectWithBrush(const Surface& s, const DrawState& st, const BrushState& brush, RECT r);
+void FillRectWithBrush(const Surface& s, const BrushState& brush, RECT r);
 
 bool FloodFill(const Surface& s, const DrawState& st, int x, int y, COLORREF color, UINT mode);
 

@@ -30,10 +30,10 @@ bool DrawRectangle(const Surface& s, const DrawState& st, int x1, int y1, int x2
   if (w == 0 || h == 0 || (w == 1 && h == 1)) return true;
   PenPlotter pen(s, st);
   if (!pen.Draws()) {
-    FillBox(s, st, st.brush, left, top, right - 1, bottom - 1);
+    FillBox(s, st.brush, left, top, right - 1, bottom - 1);
     return true;
   }
-  FillBox(s, st, st.brush, left + 1, top + 1, right - 1, bottom - 1);
+  FillBox(s, st.brush, left + 1, top + 1, right - 1, bottom - 1);
   StrokeRing(pen, left, top, right - 1, bottom - 1);
   return true;
 }
