@@ -68,6 +68,12 @@ class PenPlotter {
   int64_t phase_ = 0;
 };
 
+// Strokes the straight segment from (x0, y0) to (x1, y1), its end left out,
+// as a one-pixel line: the pattern goes on over the steps that miss the
+// surface, and the work is bounded by the surface's size.
+void StrokeSegment(const Surface& s, PenPlotter& pen, int64_t x0, int64_t y0, int64_t x1,
+                   int64_t y1);
+
 // The loop keeps the pattern and colours in locals: pixel stores could
 // otherwise alias them and force a reload each pixel.
 template <class Next>

@@ -24,13 +24,13 @@ struct Steps {
   int64_t majorLimit, minorLimit;  // the surface's extent along each axis
 };
 
-Steps StepsOf(const Surface& s, POINT from, int x, int y) {
-  const int64_t dx = int64_t{x} - from.x, dy = int64_t{y} - from.y;
+Steps StepsOf(const Surface& s, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+  const int64_t dx = x1 - x0, dy = y1 - y0;
   Steps l;
   l.xMajor = std::abs(dx) >= std::abs(dy);
   const int64_t dMajor = l.xMajor ? dx : dy, dMinor = l.xMajor ? dy : dx;
-  l.major0 = l.xMajor ? from.x : from.y;
-  l.minor0 = l.xMajor ? from.y : from.x;
+  l.major0 = l.xMajor ? x0 : y0;
+  l.minor0 = l.xMajor ? y0 : x0;
   l.majorSign = dMajor < 0 ? -1 : 1;
   l.minorSign = dMinor < 0 ? -1 : 1;
   l.a = std::abs(dMajor);
@@ -88,10 +88,17 @@ void VisibleSteps(const Steps& l, int64_t& lo, int64_t& hi) {
   hi = std::min(hi, end);
 }
 
-void Stroke(const Surface& s, PenPlotter& pen, const Steps& l) {
+}  // namespace
+
+void StrokeSegment(const Surface& s, PenPlotter& pen, int64_t x0, int64_t y0, int64_t x1,
+                   int64_t y1) {
+  const Steps l = StepsOf(s, x0, y0, x1, y1);
   int64_t lo, hi;
   VisibleSteps(l, lo, hi);
-  if (lo >= hi) return;
+  if (lo >= hi) {
+    pen.Advance(l.a);
+    return;
+  }
   pen.Advance(lo);
   // Bresenham from step lo on: k(i) and the remainder of its division.
   const int64_t a2 = 2 * l.a, b2 = 2 * l.b;
@@ -121,16 +128,15 @@ void Stroke(const Surface& s, PenPlotter& pen, const Steps& l) {
     }
     return p;
   });
+  pen.Advance(l.a - hi);
 }
-
-}  // namespace
 
 bool DrawLineTo(const Surface& s, DrawState& st, int x, int y) {
   const POINT from = st.pos;
   st.pos = {x, y};
   PenPlotter pen(s, st);
   if (!pen.Draws() || (from.x == x && from.y == y)) return true;
-  Stroke(s, pen, StepsOf(s, from, x, y));
+  StrokeSegment(s, pen, from.x, from.y, x, y);
   return true;
 }
 

@@ -18,12 +18,6 @@ namespace {
 
 using Wide = __int128;
 
-// ceil(p / q) for q > 0.
-Wide CeilDiv(Wide p, Wide q) {
-  const Wide d = p / q;
-  return (p % q != 0 && p > 0) ? d + 1 : d;
-}
-
 // An edge of a filled polygon, and where it crosses the row it is at: the
 // crossing is (q + rest / dy) for 0 <= rest < dy, so the first pixel column
 // right of (or on) it is q, or q + 1 when rest > 0. Each row down adds dx / dy.
@@ -85,97 +79,6 @@ void EdgesOnSurface(const Surface& s, std::span<const Figure> figures, std::vect
   for (Edge& e : edges) order.push_back(&e);
   std::sort(order.begin(), order.end(),
             [](const Edge* l, const Edge* r) { return l->first < r->first; });
-}
-
-// One edge of an outline: steps i in [0, a) at major coordinate major0 +
-// majorSign * i and minor coordinate minor0 + minorSign * floor((2 i b + c) /
-// (2 a)); halves of a falling minor coordinate step early, so that, as for
-// lines, they go to the smaller coordinate.
-struct Steps {
-  bool xMajor;
-  int64_t major0, minor0;
-  int majorSign, minorSign;
-  int64_t a, b, c;
-};
-
-Steps StepsOf(Vertex from, Vertex to) {
-  const int64_t dx = to.x - from.x, dy = to.y - from.y;
-  Steps l;
-  l.xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
-  const int64_t dMajor = l.xMajor ? dx : dy, dMinor = l.xMajor ? dy : dx;
-  l.major0 = l.xMajor ? from.x : from.y;
-  l.minor0 = l.xMajor ? from.y : from.x;
-  l.majorSign = dMajor < 0 ? -1 : 1;
-  l.minorSign = dMinor < 0 ? -1 : 1;
-  l.a = dMajor < 0 ? -dMajor : dMajor;
-  l.b = dMinor < 0 ? -dMinor : dMinor;
-  l.c = dMinor < 0 ? l.a : l.a - 1;
-  return l;
-}
-
-// Narrows [lo, hi) to the steps whose coordinate along one axis, start +
-// sign * offset(i), lies in [0, limit).
-void ClipMajor(const Steps& l, int64_t limit, int64_t& lo, int64_t& hi) {
-  if (l.majorSign > 0) {
-    lo = std::max(lo, -l.major0);
-    hi = std::min(hi, limit - l.major0);
-  } else {
-    lo = std::max(lo, l.major0 - limit + 1);
-    hi = std::min(hi, l.major0 + 1);
-  }
-}
-
-void ClipMinor(const Steps& l, int64_t limit, int64_t& lo, int64_t& hi) {
-  // The offsets k that land on the surface, kLo..kHi.
-  const int64_t kLo = l.minorSign > 0 ? -l.minor0 : l.minor0 - limit + 1;
-  const int64_t kHi = l.minorSign > 0 ? limit - 1 - l.minor0 : l.minor0;
-  if (l.b == 0) {
-    if (kLo > 0 || kHi < 0) hi = lo;
-    return;
-  }
-  const Wide a2 = Wide(2) * l.a, b2 = Wide(2) * l.b;
-  const Wide first = CeilDiv(a2 * kLo - l.c, b2), end = CeilDiv(a2 * (Wide(kHi) + 1) - l.c, b2);
-  lo = int64_t(std::max<Wide>(lo, first));
-  hi = int64_t(std::min<Wide>(hi, end));
-}
-
-void StrokeEdge(const Surface& s, PenPlotter& pen, Vertex from, Vertex to) {
-  const Steps l = StepsOf(from, to);
-  if (l.a == 0) return;
-  int64_t lo = 0, hi = l.a;
-  if (!s.Contains(from.x, from.y) || !s.Contains(to.x, to.y)) {
-    ClipMajor(l, l.xMajor ? s.width : s.height, lo, hi);
-    ClipMinor(l, l.xMajor ? s.height : s.width, lo, hi);
-  }
-  if (lo >= hi) {
-    pen.Advance(l.a);
-    return;
-  }
-  if (lo > 0) pen.Advance(lo);
-  int64_t k = 0, rest = l.c;
-  if (lo > 0) {
-    const Wide start = Wide(2) * lo * l.b + l.c;
-    k = int64_t(start / (Wide(2) * l.a));
-    rest = int64_t(start % (Wide(2) * l.a));
-  }
-  // Every step in [lo, hi) lands on the surface: walk it by pointer.
-  const int64_t a2 = 2 * l.a, b2 = 2 * l.b, width = s.width;
-  const int64_t majorStride = l.xMajor ? l.majorSign : l.majorSign * width;
-  const int64_t minorStride = l.xMajor ? l.minorSign * width : l.minorSign;
-  const int64_t major = l.major0 + l.majorSign * lo, minor = l.minor0 + l.minorSign * k;
-  int64_t at = l.xMajor ? minor * width + major : major * width + minor;
-  uint32_t* const pixels = s.pixels;
-  pen.PlotEach(hi - lo, [&] {
-    uint32_t* p = pixels + at;
-    at += majorStride;
-    rest += b2;
-    if (rest >= a2) {
-      rest -= a2;
-      at += minorStride;
-    }
-    return p;
-  });
-  if (hi < l.a) pen.Advance(l.a - hi);
 }
 
 }  // namespace
@@ -278,8 +181,10 @@ void StrokeFigures(const Surface& s, const DrawState& st, std::span<const Figure
   PenPlotter pen(s, st);
   if (!pen.Draws()) return;
   for (const Figure& f : figures) {
-    for (size_t i = 1; i < f.size(); ++i) StrokeEdge(s, pen, f[i - 1], f[i]);
-    if (closed && f.size() > 1) StrokeEdge(s, pen, f.back(), f.front());
+    for (size_t i = 1; i < f.size(); ++i)
+      StrokeSegment(s, pen, f[i - 1].x, f[i - 1].y, f[i].x, f[i].y);
+    if (closed && f.size() > 1)
+      StrokeSegment(s, pen, f.back().x, f.back().y, f.front().x, f.front().y);
   }
 }
 
