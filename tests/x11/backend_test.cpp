@@ -10,6 +10,7 @@
 
 #include "tesselo_platform.h"
 #include "x_client.h"
+#include "x_server_test.h"
 #include "x_window.h"
 #include "xvfb.h"
 
@@ -20,16 +21,8 @@ constexpr UINT kDown = WM_KEYDOWN, kUp = WM_KEYUP, kSysDown = WM_SYSKEYDOWN;
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-class Backend : public ::testing::Test {
+class Backend : public XServerTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(xvfb_.ok()) << "Xvfb did not start";
-    setenv("DISPLAY", xvfb_.name().c_str(), 1);
-    unsetenv("TESSELO_HEADLESS");
-    client_ = std::make_unique<XClient>(xvfb_.name());
-    ASSERT_NE(client_->display(), nullptr);
-  }
-
   // Makes the window and gives it the keyboard focus.
   std::unique_ptr<XWindow> Focused(const char* caption = "X window") {
     auto w = std::make_unique<XWindow>(caption);
@@ -55,8 +48,6 @@ class Backend : public ::testing::Test {
     return false;
   }
 
-  Xvfb xvfb_;
-  std::unique_ptr<XClient> client_;
   ::Window id_ = 0;
 };
 

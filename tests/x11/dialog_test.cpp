@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "x_client.h"
+#include "x_server_test.h"
 #include "xvfb.h"
 
 namespace x11_test {
@@ -16,19 +17,7 @@ namespace {
 // "Не удалось" in code page 1251, then a second line.
 constexpr char kText[] = "\xCD\xE5 \xF3\xE4\xE0\xEB\xEE\xF1\xFC\nCreateWindow failed";
 
-class MessageBox : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(xvfb_.ok()) << "Xvfb did not start";
-    setenv("DISPLAY", xvfb_.name().c_str(), 1);
-    unsetenv("TESSELO_HEADLESS");
-    client_ = std::make_unique<XClient>(xvfb_.name());
-    ASSERT_NE(client_->display(), nullptr);
-  }
-
-  Xvfb xvfb_;
-  std::unique_ptr<XClient> client_;
-};
+using MessageBox = XServerTest;
 
 TEST_F(MessageBox, ShowsCaptionTextAndButtonAndEveryAnswerDismissesIt) {
   enum class Answer { Enter, Esc, Click, CloseRequest };
