@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "case_render.h"
+
 namespace bench {
 
 constexpr int kWidth = 600, kHeight = 400;
@@ -40,12 +42,7 @@ struct Board {
   }
   // The wedge: an angle arc and the line back to its centre, stroked and filled.
   void Wedge(int x, int y, DWORD r, float start, float sweep) {
-    MoveToEx(dc, x, y, nullptr);
-    BeginPath(dc);
-    AngleArc(dc, x, y, r, start, sweep);
-    LineTo(dc, x, y);
-    EndPath(dc);
-    StrokeAndFillPath(dc);
+    cases::DrawWedge(dc, x, y, r, start, sweep);
   }
 
  private:

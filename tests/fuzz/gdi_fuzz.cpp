@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "case_render.h"
+
 namespace {
 
 // One memory device context with a surface, made once.
@@ -37,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int step = 0; step < 64 && in.remaining_bytes() > 0; ++step) {
     switch (in.ConsumeIntegralInRange<int>(0, 17)) {
       case 0: {
-        LOGPEN pen{in.ConsumeIntegral<uint32_t>() % 12, {in.ConsumeIntegralInRange(0, 3), 0},
+        LOGPEN pen{in.ConsumeIntegral<uint32_t>() % 12,
+                   {in.ConsumeIntegralInRange(0, 3), 0},
                    in.ConsumeIntegral<uint32_t>()};
         Replace(dc, CreatePenIndirect(&pen));
         break;
@@ -77,12 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                   : in.ConsumeIntegral<DWORD>();
         float start = in.ConsumeFloatingPoint<float>();
         float sweep = in.ConsumeFloatingPoint<float>();
-        MoveToEx(dc, x, y, nullptr);
-        BeginPath(dc);
-        AngleArc(dc, x, y, r, start, sweep);
-        LineTo(dc, x, y);
-        EndPath(dc);
-        StrokeAndFillPath(dc);
+        cases::DrawWedge(dc, x, y, r, start, sweep);
         break;
       }
       case 14: {

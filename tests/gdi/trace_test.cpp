@@ -34,12 +34,7 @@ void Fill(HDC dc, RECT r, COLORREF color) {
 // The wedge as the library draws it: a path of an angle arc and the line
 // back to the centre, then the position put back.
 void Wedge(HDC dc, int x, int y, DWORD r, float start, float sweep, POINT back) {
-  MoveToEx(dc, x, y, nullptr);
-  BeginPath(dc);
-  AngleArc(dc, x, y, r, start, sweep);
-  LineTo(dc, x, y);
-  EndPath(dc);
-  StrokeAndFillPath(dc);
+  cases::DrawWedge(dc, x, y, r, start, sweep);
   MoveToEx(dc, back.x, back.y, nullptr);
 }
 

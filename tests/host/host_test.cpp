@@ -31,6 +31,22 @@ void Check(bool ok, const char* what) {
 }
 void Report() { std::fprintf(stderr, Failures ? "CHECKS FAILED\n" : "CHECKS PASSED\n"); }
 
+// Set once the thread that called MarkThreadEnd has ended and released its
+// run-time data.
+std::atomic<bool> ThreadEnded{false};
+void MarkThreadEnd() {
+  struct Marker {
+    ~Marker() { ThreadEnded = true; }
+  };
+  thread_local Marker marker;
+  (void)marker;
+}
+// Waits (bounded) for the marked thread to end.
+bool MarkedThreadEnds() {
+  for (int i = 0; i < 500 && !ThreadEnded; ++i) Sleep(2);
+  return ThreadEnded;
+}
+
 class HostTest : public testing::Test {
  protected:
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
@@ -103,29 +119,19 @@ TEST_F(HostTest, CloseButtonWhileTheBodyDrawsEndsCleanly) {
 }
 
 TEST_F(HostTest, OperationsAfterClosingEndTheDrawingThread) {
-  static std::atomic<bool> bodyEnded{false};
-  struct EndsWithThread {
-    ~EndsWithThread() { bodyEnded = true; }
-  };
   SetBody([] {
-    thread_local EndsWithThread marker;
-    (void)marker;
+    MarkThreadEnd();
     while (!tesselo::Closing.load()) Delay(1);
-    LOGPEN before = tesselo::PenRecord;
     SetPenColor(0x123456);
     Check(false, "SetPenColor returned after closing");
-    (void)before;
   });
   auto run = [] {
-    LOGPEN before{};
     int code = RunHost([] {
       WaitForWindow();
       TesseloHeadlessClose();
     });
-    for (int i = 0; i < 500 && !bodyEnded; ++i) Sleep(2);
-    Check(bodyEnded, "the drawing thread ended");
+    Check(MarkedThreadEnds(), "the drawing thread ended");
     Check(tesselo::PenRecord.lopnColor == 0xFFFFFF, "the pen record is untouched");
-    (void)before;
     Report();
     return code;
   };
@@ -133,13 +139,8 @@ TEST_F(HostTest, OperationsAfterClosingEndTheDrawingThread) {
 }
 
 TEST_F(HostTest, SetTitleAndRequestCloseAfterClosingDoNothing) {
-  static std::atomic<bool> bodyEnded{false};
-  struct EndsWithThread {
-    ~EndsWithThread() { bodyEnded = true; }
-  };
   SetBody([] {
-    thread_local EndsWithThread marker;
-    (void)marker;
+    MarkThreadEnd();
     SetTitle(kTitle, sizeof kTitle);
     while (!tesselo::Closing.load()) Delay(1);
     SetTitle("changed", 8);
@@ -150,8 +151,7 @@ TEST_F(HostTest, SetTitleAndRequestCloseAfterClosingDoNothing) {
       WaitForCaption(kTitle);
       TesseloHeadlessClose();
     });
-    for (int i = 0; i < 500 && !bodyEnded; ++i) Sleep(2);
-    Check(bodyEnded, "the drawing thread ended");
+    Check(MarkedThreadEnds(), "the drawing thread ended");
     Report();
     return code;
   };

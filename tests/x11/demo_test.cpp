@@ -158,25 +158,35 @@ TEST_F(RealDemo, ScreenshotShowsTheSurfacesPixels) {
   auto demo = Start();
   ::Window w = RunningWindow();
   ASSERT_NE(w, 0u);
-  Picture shot;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        shot = client_->Screenshot(w);
-        return shot.width == kClientWidth && shot.height == kClientHeight &&
-               shot.At(20, 320) == headless.At(20, 320) && shot.At(400, 150) != 0;
-      },
-      5000));
   struct Area {
     const char* what;
     int left, top, right, bottom;
   };
-  for (const Area& a : {Area{"left wall", 6, 251, 49, 299}, Area{"right wall", 301, 251, 349, 299},
-                        Area{"ground", 0, 301, 354, 349}, Area{"legend", 372, 132, 568, 226}}) {
+  const Area areas[] = {{"left wall", 6, 251, 49, 299},
+                        {"right wall", 301, 251, 349, 299},
+                        {"ground", 0, 301, 354, 349},
+                        {"legend", 372, 132, 568, 226}};
+  Picture shot;
+  auto wrongIn = [&](const Area& a) {
     int wrong = 0;
     for (int y = a.top; y < a.bottom; ++y)
       for (int x = a.left; x < a.right; ++x) wrong += shot.At(x, y) != headless.At(x, y);
-    EXPECT_EQ(wrong, 0) << a.what;
-  }
+    return wrong;
+  };
+  // The scene is drawn call by call: wait (bounded) until all of it is on
+  // screen; the checks below tell what was missing at the end of the wait.
+  WaitUntil(
+      [&] {
+        shot = client_->Screenshot(w);
+        if (shot.width != kClientWidth || shot.height != kClientHeight) return false;
+        for (const Area& a : areas)
+          if (wrongIn(a)) return false;
+        return true;
+      },
+      5000);
+  ASSERT_EQ(shot.width, kClientWidth);
+  ASSERT_EQ(shot.height, kClientHeight);
+  for (const Area& a : areas) EXPECT_EQ(wrongIn(a), 0) << a.what;
   Hold("Escape", w, 200);
   EXPECT_EQ(demo->Wait(kEndMs), 0);
 }

@@ -94,12 +94,7 @@ void Run(const Case& c, CaseSurface& s) {
       case Op::ExtFloodFill: ExtFloodFill(dc, v[0], v[1], COLORREF(v[2]), UINT(v[3])); break;
       case Op::FillRect: s.FillWith(v[0], v[1], v[2], v[3], COLORREF(v[4])); break;
       case Op::Wedge:
-        MoveToEx(dc, v[0], v[1], nullptr);
-        BeginPath(dc);
-        AngleArc(dc, v[0], v[1], DWORD(v[2]), FLOAT(step.args[3]), FLOAT(step.args[4]));
-        LineTo(dc, v[0], v[1]);
-        EndPath(dc);
-        StrokeAndFillPath(dc);
+        DrawWedge(dc, v[0], v[1], DWORD(v[2]), FLOAT(step.args[3]), FLOAT(step.args[4]));
         MoveToEx(dc, s.current.x, s.current.y, nullptr);
         break;
     }
@@ -108,6 +103,15 @@ void Run(const Case& c, CaseSurface& s) {
 }
 
 }  // namespace
+
+void DrawWedge(HDC dc, int x, int y, DWORD r, float start, float sweep) {
+  MoveToEx(dc, x, y, nullptr);
+  BeginPath(dc);
+  AngleArc(dc, x, y, r, start, sweep);
+  LineTo(dc, x, y);
+  EndPath(dc);
+  StrokeAndFillPath(dc);
+}
 
 bool RenderCase(const Case& c, image::Image& out, std::string& error) {
   CaseSurface s;

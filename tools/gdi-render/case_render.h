@@ -1,6 +1,8 @@
 // Rendering drawing cases with the platform layer's drawing calls.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +11,11 @@
 #include "png_io.h"
 
 namespace cases {
+
+// A case's Wedge, as the library draws one: the position moved to the
+// centre, a path of the angle arc and the line back to the centre, stroked
+// and filled. The position is left at the centre.
+void DrawWedge(HDC dc, int x, int y, DWORD r, float start, float sweep);
 
 // Draws the case on a new surface of its size, filled with black first.
 // Returns false with a message when the surface cannot be made.
