@@ -72,6 +72,11 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       break;
     case WM_KEYDOWN: RecordKey(wParam, 1); return 0;
     case WM_KEYUP: RecordKey(wParam, 0); return 0;
+    case WM_SYSKEYUP:
+      // A key pressed before Alt and released while it is held comes up as a
+      // system key; a system key-down still changes nothing.
+      RecordKey(wParam, 0);
+      break;
     case WM_KILLFOCUS:
       // A key released while another window has the focus sends us no key-up.
       for (auto& entry : KeyDown) entry.store(0, std::memory_order_relaxed);

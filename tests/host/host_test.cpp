@@ -254,6 +254,48 @@ TEST_F(HostTest, KeysFollowTheKeyboardAndFocusLossClearsThem) {
   EXPECT_EXIT(std::exit(RunHost()), ExitedWithCode(0), "CHECKS PASSED");
 }
 
+// Keys pressed and released around Alt, as the keyboard sends them: a
+// release under Alt comes as a system key-up and still clears the key, while
+// system key-downs (under Alt, and F10) set nothing.
+TEST_F(HostTest, AKeyReleasedWhileAltIsHeldIsUp) {
+  SetBody([] {
+    struct Step {
+      int key;
+      bool down;
+    };
+    struct Case {
+      const char* what;
+      std::vector<Step> steps;
+      int key;
+      bool down;  // the key's entry afterwards
+    };
+    const Case cases[] = {
+        {"Right released under Alt", {{VK_RIGHT, true}, {VK_MENU, true}, {VK_RIGHT, false}},
+         VK_RIGHT, false},
+        {"Right repeating under Alt stays down",
+         {{VK_RIGHT, true}, {VK_MENU, true}, {VK_RIGHT, true}}, VK_RIGHT, true},
+        {"Right pressed under Alt is not down", {{VK_MENU, true}, {VK_RIGHT, true}}, VK_RIGHT,
+         false},
+        {"Right pressed under Alt, held on after Alt",
+         {{VK_MENU, true}, {VK_RIGHT, true}, {VK_MENU, false}, {VK_RIGHT, true}}, VK_RIGHT, true},
+        {"F10 is a system key", {{VK_F10, true}}, VK_F10, false},
+        {"Alt itself is never down", {{VK_MENU, true}}, VK_MENU, false},
+    };
+    for (const Case& c : cases) {
+      for (const Step& s : c.steps) TesseloHeadlessKey(s.key, s.down ? 1 : 0);
+      TesseloHeadlessWaitIdle(5000);
+      Check(KeyPressed(static_cast<int16_t>(c.key)) == c.down, c.what);
+      // Every key up again for the next case.
+      for (int key : {VK_MENU, VK_F10, VK_RIGHT}) TesseloHeadlessKey(key, 0);
+      TesseloHeadlessWaitIdle(5000);
+      Check(!KeyPressed(VK_RIGHT), c.what);
+    }
+    Report();
+    RequestClose();
+  });
+  EXPECT_EXIT(std::exit(RunHost()), ExitedWithCode(0), "CHECKS PASSED");
+}
+
 TEST_F(HostTest, UncoveredAreaShowsTheCurrentSurfaceAfterOnePaint) {
   SetBody([] {
     SetBackColor(0x00FF00);

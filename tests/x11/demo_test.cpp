@@ -92,30 +92,42 @@ TEST_F(RealDemo, WindowHasTheClientSizeTheCaptionAndNoResizing) {
   EXPECT_EQ(demo->Wait(kEndMs), 0);
 }
 
+// Released plainly, or while Alt is held (a system key-up), the key is up.
 TEST_F(RealDemo, HeldRightMovesTheLauncherAndReleaseStopsIt) {
-  auto demo = Start();
-  ::Window w = RunningWindow();
-  ASSERT_NE(w, 0u);
-  SleepMs(200);
-  int before = LauncherLeft(client_->Screenshot(w));
-  ASSERT_GE(before, 50);
-  Hold("Right", w, 400);
-  // Once the launcher stands (two looks 100 ms apart agree), it stays.
-  int after = -1;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        int first = LauncherLeft(client_->Screenshot(w));
-        SleepMs(100);
-        after = LauncherLeft(client_->Screenshot(w));
-        return first == after;
-      },
-      3000));
-  EXPECT_GT(after, before + 20);
-  EXPECT_LT(after, 240) << "drove on to the right end";  // 245 at most
-  SleepMs(300);
-  EXPECT_EQ(LauncherLeft(client_->Screenshot(w)), after) << "the launcher drove on";
-  Hold("Escape", w, 200);
-  EXPECT_EQ(demo->Wait(kEndMs), 0);
+  struct Release {
+    const char* what;
+    const char* keys;  // xdotool's arguments, after Right went down
+  };
+  for (const Release& release :
+       {Release{"plain", "keyup Right"}, Release{"under Alt", "keydown alt keyup Right keyup alt"}}) {
+    SCOPED_TRACE(release.what);
+    auto demo = Start();
+    ::Window w = RunningWindow();
+    ASSERT_NE(w, 0u);
+    SleepMs(200);
+    int before = LauncherLeft(client_->Screenshot(w));
+    ASSERT_GE(before, 50);
+    ASSERT_EQ(client_->Xdotool("windowfocus --sync %w", w), 0);
+    ASSERT_EQ(client_->Xdotool("keydown Right"), 0);
+    SleepMs(400);
+    ASSERT_EQ(client_->Xdotool(release.keys), 0);
+    // Once the launcher stands (two looks 100 ms apart agree), it stays.
+    int after = -1;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          int first = LauncherLeft(client_->Screenshot(w));
+          SleepMs(100);
+          after = LauncherLeft(client_->Screenshot(w));
+          return first == after;
+        },
+        3000));
+    EXPECT_GT(after, before + 20);
+    EXPECT_LT(after, 240) << "drove on to the right end";  // 245 at most
+    SleepMs(300);
+    EXPECT_EQ(LauncherLeft(client_->Screenshot(w)), after) << "the launcher drove on";
+    Hold("Escape", w, 200);
+    EXPECT_EQ(demo->Wait(kEndMs), 0);
+  }
 }
 
 // The letter keys give their codes under any layout: the key that carries F
