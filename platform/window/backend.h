@@ -49,6 +49,12 @@ Backend* HeadlessBackend();
 // The X11 back end for the calling thread, or null when no display opens.
 Backend* X11BackendForThisThread();
 
+// Why windows cannot go to the X display, as one line for the user (the
+// last failure noted; empty when none was). The start-up's error report
+// gives it after its own line.
+void NoteDisplayFailure(const std::string& line);
+std::string DisplayFailure();
+
 // Shows a message box on the X display; false when no display opens.
 bool X11MessageBox(const std::string& text, const std::string& caption);
 

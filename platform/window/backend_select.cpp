@@ -2,6 +2,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
 
 #include "backend.h"
 #include "tesselo_platform.h"
@@ -17,7 +19,27 @@ bool EnvironmentAsksHeadless() {
   return value && std::strcmp(value, "1") == 0;
 }
 
+// The last display failure; process-wide, owned by this file.
+struct Failure {
+  std::mutex mutex;
+  std::string line;  // guarded by mutex
+};
+Failure& DisplayFailed() {
+  static Failure* failure = new Failure;
+  return *failure;
+}
+
 }  // namespace
+
+void NoteDisplayFailure(const std::string& line) {
+  std::lock_guard lock(DisplayFailed().mutex);
+  DisplayFailed().line = line;
+}
+
+std::string DisplayFailure() {
+  std::lock_guard lock(DisplayFailed().mutex);
+  return DisplayFailed().line;
+}
 
 bool HeadlessRequested() {
   return HeadlessAsked.load(std::memory_order_acquire) || EnvironmentAsksHeadless();
@@ -25,8 +47,6 @@ bool HeadlessRequested() {
 
 Backend* BackendForNewWindow() {
   if (HeadlessRequested()) return HeadlessBackend();
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return nullptr;
   return X11BackendForThisThread();
 }
 

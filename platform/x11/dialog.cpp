@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "../window/backend.h"
+#include "connect.h"
 #include "errors.h"
 #include "image.h"
 #include "properties.h"
+#include "server_wait.h"
 #include "tesselo_platform.h"
 
 namespace platform {
@@ -147,6 +149,8 @@ bool Dismisses(KeySym s) {
 void RunDialog(Display* d, const x11::Atoms& atoms, ::Window w, x11::Image& image,
                const Picture& p) {
   bool pressedOnButton = false;
+  const std::string silent = "Error: the X display " + x11::QuotedDisplayName() +
+                             " stopped answering\n";
   for (;;) {
     XEvent e;
     XNextEvent(d, &e);
@@ -154,8 +158,12 @@ void RunDialog(Display* d, const x11::Atoms& atoms, ::Window w, x11::Image& imag
     switch (e.type) {
       case MapNotify: XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime); break;
       case Expose:
-        if (e.xexpose.count == 0) image.Put(p.pixels.data(), p.width, {0, 0, p.width, p.height});
+        if (e.xexpose.count == 0) {
+          x11::ServerWait wait(silent.c_str());
+          image.Put(p.pixels.data(), p.width, {0, 0, p.width, p.height});
+        }
         break;
+      case DestroyNotify: return;  // another client destroyed it
       case KeyPress:
         if (Dismisses(XLookupKeysym(&e.xkey, 0))) return;
         break;
@@ -183,8 +191,7 @@ void RunDialog(Display* d, const x11::Atoms& atoms, ::Window w, x11::Image& imag
 bool X11MessageBox(const std::string& text, const std::string& caption) {
   Picture picture;
   if (!MakePicture(text, picture)) return false;
-  x11::InstallErrorHandlers();
-  Display* d = XOpenDisplay(nullptr);
+  Display* d = x11::OpenDisplay();
   if (!d) return false;
   int screen = DefaultScreen(d);
   int x = std::max(0, (DisplayWidth(d, screen) - picture.width) / 2);

@@ -1,35 +1,57 @@
 // Xlib runs the error handlers on the thread that reads the server's answer,
 // which is the thread that owns the display, so each thread keeps its own
-// innermost trap.
+// innermost trap and its own watched windows.
 #include "errors.h"
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
+#include <vector>
+
 
 namespace platform::x11 {
 namespace {
 
 // The innermost trap of this thread; owned by the traps themselves.
 thread_local ErrorTrap* Innermost = nullptr;
+// This thread's live windows; owned by the thread's connection.
+thread_local std::vector<::Window> Watched;
+
+constexpr char kWindowLost[] = "Error: the window was destroyed by another X client\n";
 
 [[noreturn]] int OnConnectionLost(Display*) {
-  static const char line[] = "Error: lost the connection to the X display\n";
-  if (write(STDERR_FILENO, line, sizeof line - 1) < 0) {
+  EndProcess("Error: lost the connection to the X display\n");
+}
+
+}  // namespace
+
+void EndProcess(const char* line) {
+  if (write(STDERR_FILENO, line, std::strlen(line)) < 0) {
     // Nowhere left to report to.
   }
   _exit(1);
 }
 
-}  // namespace
+void WatchWindow(::Window window) { Watched.push_back(window); }
 
-int OnProtocolError(Display* display, XErrorEvent*) {
+void UnwatchWindow(::Window window) { std::erase(Watched, window); }
+
+void EndIfWatched(::Window window) {
+  if (std::find(Watched.begin(), Watched.end(), window) != Watched.end()) EndProcess(kWindowLost);
+}
+
+int OnProtocolError(Display* display, XErrorEvent* error) {
   for (ErrorTrap* t = Innermost; t; t = t->outer_) {
     if (t->display_ == display) {
       t->failed_ = true;
-      break;
+      return 0;
     }
   }
+  // A put, a drawing or a property change on a window that no longer is.
+  if (error->error_code == BadWindow || error->error_code == BadDrawable)
+    EndIfWatched(static_cast<::Window>(error->resourceid));
   return 0;
 }
 

@@ -1,6 +1,8 @@
 // What becomes of X errors: a lost connection ends the process with one line
-// on standard error; a request that may fail is caught by an ErrorTrap; any
-// other protocol error is ignored.
+// on standard error; so does an error about a window of the calling thread
+// that it did not destroy itself (another client destroyed it); a request
+// that may fail is caught by an ErrorTrap; any other protocol error is
+// ignored.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -9,6 +11,16 @@ namespace platform::x11 {
 
 // Installs the process's X error handlers; once, from any thread.
 void InstallErrorHandlers();
+
+// Writes `line` (ending in a newline) to standard error and ends the process
+// with exit code 1 at once. Async-signal-safe.
+[[noreturn]] void EndProcess(const char* line);
+
+// The calling thread's windows: an error naming one of them means it is gone.
+void WatchWindow(::Window window);
+void UnwatchWindow(::Window window);
+// Ends the process when `window` is one of the calling thread's windows.
+void EndIfWatched(::Window window);
 
 // Catches the protocol errors of the calling thread's requests on `display`
 // from its making until Failed().

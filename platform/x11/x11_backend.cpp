@@ -6,6 +6,11 @@
 // Present from another thread (the thread that drew the pixels) copies the
 // rectangle's pixels aside under the queue's mutex and wakes the window's
 // thread, which sends them with its next look at the connection.
+//
+// Every call that talks to the server is bounded in time (ServerWait). A
+// window destroyed by another client ends the process as a lost server
+// does: its DestroyNotify, or the error of a request on it, whichever the
+// thread reads first.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -17,10 +22,12 @@
 #include <vector>
 
 #include "../window/window.h"
+#include "connect.h"
 #include "errors.h"
 #include "image.h"
 #include "keymap.h"
 #include "properties.h"
+#include "server_wait.h"
 
 namespace platform {
 namespace {
@@ -81,6 +88,7 @@ class Connection final : public Backend, public EventSource {
   Window* Find(::Window id);
 
   Display* display_;
+  const std::string silent_;  // the line for a server that stopped answering
   int fd_;
   x11::Atoms atoms_;
   std::unique_ptr<x11::KeyMap> keys_;
@@ -109,9 +117,12 @@ struct Connections {
 };
 
 Connection* Connection::Open() {
-  x11::InstallErrorHandlers();
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = x11::OpenDisplay();
   if (!display) return nullptr;
+  if (!x11::ScreenUsable(display)) {
+    XCloseDisplay(display);
+    return nullptr;
+  }
   static Connections* connections = new Connections;
   std::lock_guard lock(connections->mutex);
   connections->all.emplace_back(new Connection(display));
@@ -120,6 +131,7 @@ Connection* Connection::Open() {
 
 Connection::Connection(Display* display)
     : display_(display),
+      silent_("Error: the X display " + x11::QuotedDisplayName() + " stopped answering\n"),
       fd_(ConnectionNumber(display)),
       atoms_(display),
       keys_(std::make_unique<x11::KeyMap>(display)),
@@ -145,11 +157,13 @@ Window* Connection::Find(::Window id) {
 
 std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
   if (!display_) return nullptr;
+  x11::ServerWait wait(silent_.c_str());
   int width = std::max(w.clientWidth, 1), height = std::max(w.clientHeight, 1);
   int screen = DefaultScreen(display_);
   XSetWindowAttributes a{};
   a.background_pixel = BlackPixel(display_, screen);
-  a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | FocusChangeMask;
+  a.event_mask =
+      ExposureMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
   auto native = std::make_unique<X11Window>();
   native->id =
       XCreateWindow(display_, RootWindow(display_, screen), w.outer.x, w.outer.y,
@@ -164,17 +178,21 @@ std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
     return nullptr;
   }
   windows_[native->id] = &w;
+  x11::WatchWindow(native->id);
   return native;
 }
 
 void Connection::Show(Window& w) {
+  x11::ServerWait wait(silent_.c_str());
   XMapWindow(display_, NativeOf(w)->id);
   XFlush(display_);
 }
 
 void Connection::Destroy(Window& w) {
+  x11::ServerWait wait(silent_.c_str());
   X11Window* n = NativeOf(w);
   windows_.erase(n->id);
+  x11::UnwatchWindow(n->id);
   n->image.reset();
   XDestroyWindow(display_, n->id);
   XFlush(display_);
@@ -187,16 +205,19 @@ void Connection::ShowCaption(Window& w) {
     std::lock_guard lock(w.queue->mutex);
     caption = w.caption;
   }
+  x11::ServerWait wait(silent_.c_str());
   x11::SetCaption(display_, atoms_, NativeOf(w)->id, caption);
   XFlush(display_);
 }
 
 void Connection::Minimize(Window& w) {
+  x11::ServerWait wait(silent_.c_str());
   XIconifyWindow(display_, NativeOf(w)->id, DefaultScreen(display_));
   XFlush(display_);
 }
 
 void Connection::Restore(Window& w) {
+  x11::ServerWait wait(silent_.c_str());
   XMapRaised(display_, NativeOf(w)->id);
   XFlush(display_);
 }
@@ -205,6 +226,7 @@ void Connection::Present(Window& w, const RECT& r) {
   if (w.OnOwnerThread()) {
     X11Window* n = NativeOf(w);
     if (!n || !display_) return;
+    x11::ServerWait wait(silent_.c_str());
     SendWaitingHandovers();  // older pixels first
     n->image->Put(w.shown.data() + static_cast<size_t>(r.top) * w.clientWidth + r.left,
                   static_cast<size_t>(w.clientWidth), r);
@@ -255,6 +277,7 @@ void Connection::SendWaitingHandovers() {
 
 void Connection::Drain() {
   if (!display_) return;
+  x11::ServerWait wait(silent_.c_str());
   SendWaitingHandovers();
   // One read from the socket; the events it brought are handled from the
   // queue without asking the socket again after each.
@@ -268,7 +291,10 @@ void Connection::Drain() {
 
 bool Connection::ReadyToWait() {
   if (!display_) return true;
-  XFlush(display_);
+  {
+    x11::ServerWait wait(silent_.c_str());
+    XFlush(display_);
+  }
   if (XEventsQueued(display_, QueuedAlready) > 0) return false;
   std::lock_guard lock(queue_->mutex);
   return !handoversWaiting_;
@@ -285,6 +311,7 @@ void Connection::Handle(XEvent& e) {
   Window* w = Find(e.xany.window);
   if (!w) return;
   switch (e.type) {
+    case DestroyNotify: x11::EndIfWatched(e.xdestroywindow.window); break;
     case Expose: {
       const XExposeEvent& x = e.xexpose;
       RECT r{x.x, x.y, x.x + x.width, x.y + x.height};

@@ -26,9 +26,17 @@ long long NowMs() {
 }
 
 // Xvfb writes the display number it took to -displayfd once it listens.
-Xvfb::Xvfb() {
+Xvfb::Xvfb(const XvfbOptions& options) {
+  std::vector<std::string> argv = {"Xvfb", "-displayfd", "", "-nolisten", "tcp", "-screen", "0",
+                                   "1024x768x" + std::to_string(options.depth), "-noreset"};
+  if (!options.sharedMemory) argv.insert(argv.end(), {"-extension", "MIT-SHM"});
+  if (!options.authFile.empty()) argv.insert(argv.end(), {"-auth", options.authFile});
   int fds[2];
   if (pipe(fds) != 0) return;
+  argv[2] = std::to_string(fds[1]);
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
   pid_ = fork();
   if (pid_ == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);  // no server outlives a test that crashed
@@ -36,9 +44,7 @@ Xvfb::Xvfb() {
     int null = open("/dev/null", O_RDWR);
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
-    std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-           "1024x768x24", "-noreset", static_cast<char*>(nullptr));
+    execvp("Xvfb", args.data());
     _exit(127);
   }
   close(fds[1]);
@@ -72,6 +78,14 @@ Xvfb::~Xvfb() {
   }
 }
 
+void Xvfb::Pause() {
+  if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void Xvfb::Resume() {
+  if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
 void Xvfb::Kill() {
   if (pid_ <= 0) return;
   kill(pid_, SIGKILL);
@@ -86,7 +100,8 @@ namespace {
 // The environment of a program under test: this one's with DISPLAY set,
 // no headless request, and ThreadSanitizer's wait of a second at exit
 // (for other threads' reports) left out, since the tests time the end.
-std::vector<std::string> ChildEnvironment(const std::string& display) {
+std::vector<std::string> ChildEnvironment(const std::string& display,
+                                          const std::vector<std::string>& added) {
   std::vector<std::string> env;
   std::string tsan = "TSAN_OPTIONS=";
   for (char** e = environ; *e; ++e) {
@@ -98,8 +113,9 @@ std::vector<std::string> ChildEnvironment(const std::string& display) {
     }
     env.push_back(entry);
   }
-  env.push_back("DISPLAY=" + display);
+  if (!display.empty()) env.push_back("DISPLAY=" + display);
   env.push_back(tsan + "atexit_sleep_ms=0");
+  env.insert(env.end(), added.begin(), added.end());
   return env;
 }
 
@@ -114,12 +130,13 @@ std::vector<char*> Pointers(const std::vector<std::string>& strings) {
 
 // Everything the child needs is made before fork: after it, only
 // async-signal-safe calls.
-Child::Child(const std::vector<std::string>& argv, const std::string& display) {
+Child::Child(const std::vector<std::string>& argv, const std::string& display,
+             const std::vector<std::string>& added) {
   char path[] = "/tmp/tesselo-x11-stderr-XXXXXX";
   int err = mkstemp(path);
   if (err < 0) return;
   errPath_ = path;
-  std::vector<std::string> env = ChildEnvironment(display);
+  std::vector<std::string> env = ChildEnvironment(display, added);
   std::vector<char*> args = Pointers(argv), envp = Pointers(env);
   pid_ = fork();
   if (pid_ == 0) {
