@@ -42,10 +42,20 @@ void DrawPixel(int32_t x, int32_t y, TesseloColor color) {
   Invalidate(x, y, int64_t{x} + 1, int64_t{y} + 1);
 }
 
+// A fill marks the bounds of what it painted, as the surface's bounds
+// accumulation reports them; where the platform reports none, the whole
+// client area, so that nothing painted goes unshown.
 void FillArea(int32_t x, int32_t y, TesseloColor color, int32_t mode) {
   auto lock = EnterSurface();
+  SetBoundsRect(SurfaceDC, nullptr, DCB_ENABLE | DCB_RESET);
   ExtFloodFill(SurfaceDC, x, y, color, static_cast<UINT>(mode));
-  InvalidateAll();
+  RECT painted{};
+  UINT state = GetBoundsRect(SurfaceDC, &painted, DCB_RESET);
+  SetBoundsRect(SurfaceDC, nullptr, DCB_DISABLE);
+  if ((state & DCB_SET) == DCB_SET)
+    Invalidate(painted.left, painted.top, painted.right, painted.bottom);
+  else
+    InvalidateAll();
 }
 
 void ClearSurface(void) {

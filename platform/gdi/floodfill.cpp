@@ -177,12 +177,22 @@ class AreaFinder {
 
 }  // namespace
 
-bool FloodFill(const Surface& s, const DrawState& st, int x, int y, COLORREF color, UINT mode) {
+bool FloodFill(const Surface& s, const DrawState& st, int x, int y, COLORREF color, UINT mode,
+               RECT* painted) {
+  if (painted) *painted = {0, 0, 0, 0};
   if (mode != FLOODFILLBORDER && mode != FLOODFILLSURFACE) return false;
   if (!s.Contains(x, y)) return false;
   AreaFinder finder(s, PixelOfArgument(color), mode == FLOODFILLBORDER);
   if (!finder.Inside(x, y)) return false;
-  for (const Span& span : finder.Find(x, y)) FillSpan(s, st.brush, span.y, span.x0, span.x1 + 1);
+  RECT bounds{x, y, x + 1, y + 1};
+  for (const Span& span : finder.Find(x, y)) {
+    FillSpan(s, st.brush, span.y, span.x0, span.x1 + 1);
+    bounds.left = std::min<LONG>(bounds.left, span.x0);
+    bounds.right = std::max<LONG>(bounds.right, span.x1 + 1);
+    bounds.top = std::min<LONG>(bounds.top, span.y);
+    bounds.bottom = std::max<LONG>(bounds.bottom, span.y + 1);
+  }
+  if (painted) *painted = bounds;
   return true;
 }
 

@@ -2,6 +2,7 @@
 // to the rasterizer.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -21,9 +22,29 @@ using gdi::Kind;
 // Bitmaps larger than this many pixels are refused (bounded memory).
 constexpr int64_t kMaxBitmapPixels = int64_t{1} << 26;
 
-// Shows what a drawing call changed when the context draws on a window.
-void PresentAll(const DcObject& dc) {
-  if (dc.window) platform::PresentWindow(dc.window, {0, 0, dc.target.width, dc.target.height});
+// What a drawing call changed (client or bitmap coordinates, inside the
+// target): added to the accumulated bounds while they are on, and shown when
+// the context draws on a window.
+void AddBounds(RECT& b, const RECT& r) {
+  b = b.left >= b.right ? r
+                        : RECT{std::min(b.left, r.left), std::min(b.top, r.top),
+                               std::max(b.right, r.right), std::max(b.bottom, r.bottom)};
+}
+
+void Changed(DcObject& dc, const RECT& r) {
+  if (r.left >= r.right || r.top >= r.bottom) return;
+  if (dc.boundsOn) AddBounds(dc.bounds, r);
+  if (dc.window) platform::PresentWindow(dc.window, r);
+}
+
+// The same for a call that does not tell what it changed: the whole target.
+void ChangedAll(DcObject& dc) { Changed(dc, {0, 0, dc.target.width, dc.target.height}); }
+
+// The state of the accumulated bounds: DCB_SET or DCB_RESET (empty), with
+// DCB_ENABLE or DCB_DISABLE.
+UINT BoundsState(const DcObject& dc) {
+  return (dc.bounds.left < dc.bounds.right ? DCB_SET : DCB_RESET) |
+         (dc.boundsOn ? DCB_ENABLE : DCB_DISABLE);
 }
 
 // Whether a call on this context goes into the drawing trace: memory
@@ -319,7 +340,7 @@ BOOL WINAPI LineTo(HDC handle, int x, int y) {
   }
   if (Traced(*dc)) gdi::TraceOp("LineTo", {x, y});
   bool ok = gdi::DrawLineTo(dc->target, dc->state, x, y);
-  PresentAll(*dc);
+  ChangedAll(*dc);
   return ok;
 }
 
@@ -330,7 +351,7 @@ BOOL WINAPI Rectangle(HDC handle, int x1, int y1, int x2, int y2) {
   if (Traced(*dc)) gdi::TraceOp("Rectangle", {x1, y1, x2, y2});
   TakeBrushBackground(*dc);
   bool ok = gdi::DrawRectangle(dc->target, dc->state, x1, y1, x2, y2);
-  PresentAll(*dc);
+  ChangedAll(*dc);
   return ok;
 }
 
@@ -341,7 +362,7 @@ BOOL WINAPI Ellipse(HDC handle, int x1, int y1, int x2, int y2) {
   if (Traced(*dc)) gdi::TraceOp("Ellipse", {x1, y1, x2, y2});
   TakeBrushBackground(*dc);
   bool ok = gdi::DrawEllipse(dc->target, dc->state, x1, y1, x2, y2);
-  PresentAll(*dc);
+  ChangedAll(*dc);
   return ok;
 }
 
@@ -352,7 +373,7 @@ BOOL WINAPI RoundRect(HDC handle, int x1, int y1, int x2, int y2, int w, int h) 
   if (Traced(*dc)) gdi::TraceOp("RoundRect", {x1, y1, x2, y2, w, h});
   TakeBrushBackground(*dc);
   bool ok = gdi::DrawRoundRect(dc->target, dc->state, x1, y1, x2, y2, w, h);
-  PresentAll(*dc);
+  ChangedAll(*dc);
   return ok;
 }
 
@@ -362,7 +383,7 @@ BOOL WINAPI Arc(HDC handle, int x1, int y1, int x2, int y2, int x3, int y3, int 
   if (!dc) return FALSE;
   if (Traced(*dc)) gdi::TraceOp("Arc", {x1, y1, x2, y2, x3, y3, x4, y4});
   bool ok = gdi::DrawArc(dc->target, dc->state, x1, y1, x2, y2, x3, y3, x4, y4);
-  PresentAll(*dc);
+  ChangedAll(*dc);
   return ok;
 }
 
@@ -373,7 +394,7 @@ BOOL WINAPI Pie(HDC handle, int x1, int y1, int x2, int y2, int x3, int y3, int 
   if (Traced(*dc)) gdi::TraceOp("Pie", {x1, y1, x2, y2, x3, y3, x4, y4});
   TakeBrushBackground(*dc);
   bool ok = gdi::DrawPie(dc->target, dc->state, x1, y1, x2, y2, x3, y3, x4, y4);
-  PresentAll(*dc);
+  ChangedAll(*dc);
   return ok;
 }
 
@@ -384,7 +405,7 @@ COLORREF WINAPI SetPixel(HDC handle, int x, int y, COLORREF color) {
   if (!dc || !dc->target.Contains(x, y)) return CLR_INVALID;
   const COLORREF set = gdi::SurfaceColor(color);
   dc->target.Row(y)[x] = gdi::PixelOf(set);
-  if (dc->window) platform::PresentWindow(dc->window, {x, y, x + 1, y + 1});
+  Changed(*dc, {x, y, x + 1, y + 1});
   return set;
 }
 
@@ -400,8 +421,9 @@ BOOL WINAPI ExtFloodFill(HDC handle, int x, int y, COLORREF color, UINT mode) {
   if (!dc) return FALSE;
   if (Traced(*dc)) gdi::TraceOp("ExtFloodFill", {x, y, gdi::TraceColor(color), mode});
   TakeBrushBackground(*dc);
-  bool ok = gdi::FloodFill(dc->target, dc->state, x, y, color, mode);
-  PresentAll(*dc);
+  RECT painted;
+  bool ok = gdi::FloodFill(dc->target, dc->state, x, y, color, mode, &painted);
+  Changed(*dc, painted);
   return ok;
 }
 
@@ -442,7 +464,7 @@ BOOL WINAPI AngleArc(HDC handle, int x, int y, DWORD radius, FLOAT start, FLOAT 
   path.points.push_back({double(dc->state.pos.x), double(dc->state.pos.y), gdi::PathPoint::MoveTo});
   if (!gdi::PathAngleArc(path, dc->state.pos, x, y, radius, start, sweep)) return FALSE;
   gdi::StrokePath(dc->target, dc->state, path);
-  PresentAll(*dc);
+  ChangedAll(*dc);
   return TRUE;
 }
 
@@ -455,7 +477,7 @@ BOOL WINAPI StrokeAndFillPath(HDC handle) {
   bool ok = gdi::StrokeAndFill(dc->target, dc->state, dc->path);
   dc->path.phase = gdi::Path::Phase::None;
   dc->path.points.clear();
-  PresentAll(*dc);
+  ChangedAll(*dc);
   return ok;
 }
 
@@ -465,7 +487,7 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int count) {
   if (!dc || count < 0 || (count > 0 && !text)) return FALSE;
   if (Traced(*dc)) gdi::TraceText(x, y, text, count);
   bool ok = gdi::DrawText(dc->target, dc->state, x, y, text, count);
-  PresentAll(*dc);
+  ChangedAll(*dc);
   return ok;
 }
 
@@ -492,7 +514,7 @@ int WINAPI FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
   fill.bkColor = dc->state.bkColor;
   fill.bkMode = dc->state.bkMode;
   gdi::FillRectWithBrush(dc->target, fill, *rect);
-  PresentAll(*dc);
+  ChangedAll(*dc);
   return 1;
 }
 
@@ -518,11 +540,34 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, in
   for (int64_t row = 0; row < h; ++row)
     std::memmove(d->target.Row(int(dy + row)) + dx, s->target.Row(int(sy0 + row)) + sx0,
                  size_t(w) * sizeof(uint32_t));
-  if (d->window)
-    platform::PresentWindow(d->window, {LONG(dx), LONG(dy), LONG(dx + w), LONG(dy + h)});
+  Changed(*d, {LONG(dx), LONG(dy), LONG(dx + w), LONG(dy + h)});
   return TRUE;
 }
 
 BOOL WINAPI GdiFlush(void) { return TRUE; }
+
+UINT WINAPI SetBoundsRect(HDC handle, const RECT* rect, UINT flags) {
+  DcObject* dc = gdi::LookupDc(handle);
+  if (!dc || ((flags & DCB_ENABLE) && (flags & DCB_DISABLE))) return 0;
+  UINT before = BoundsState(*dc);
+  if (flags & DCB_RESET) dc->bounds = {};
+  if (flags & DCB_ACCUMULATE && rect) {
+    RECT r{std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
+           std::max(rect->left, rect->right), std::max(rect->top, rect->bottom)};
+    if (r.left < r.right && r.top < r.bottom) AddBounds(dc->bounds, r);
+  }
+  if (flags & DCB_ENABLE) dc->boundsOn = true;
+  if (flags & DCB_DISABLE) dc->boundsOn = false;
+  return before;
+}
+
+UINT WINAPI GetBoundsRect(HDC handle, LPRECT rect, UINT flags) {
+  DcObject* dc = gdi::LookupDc(handle);
+  if (!dc || !rect) return 0;
+  UINT state = BoundsState(*dc);
+  *rect = dc->bounds.left < dc->bounds.right ? dc->bounds : RECT{};
+  if (flags & DCB_RESET) dc->bounds = {};
+  return state;
+}
 
 }  // extern "C"

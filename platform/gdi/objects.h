@@ -44,6 +44,11 @@ struct DcObject {
   // presents what it changed; a memory one on its selected bitmap.
   HWND window = nullptr;
   Surface target;
+  // Bounds accumulation: while on, every drawing call adds the rectangle it
+  // changed (or the whole target, where the call does not tell) to `bounds`,
+  // which is empty when left >= right.
+  bool boundsOn = false;
+  RECT bounds{};
 };
 
 HGDIOBJ Register(Kind kind, void* object);

@@ -31,7 +31,10 @@ void FillSolidRect(const Surface& s, const RECT& r, COLORREF color);
 // FillRect semantics with a brush: solid, hatched or null.
 void FillRectWithBrush(const Surface& s, const BrushState& brush, RECT r);
 
-bool FloodFill(const Surface& s, const DrawState& st, int x, int y, COLORREF color, UINT mode);
+// A flood fill; `painted` (when given) becomes the bounds of the pixels it
+// painted, empty when it painted none.
+bool FloodFill(const Surface& s, const DrawState& st, int x, int y, COLORREF color, UINT mode,
+               RECT* painted = nullptr);
 
 // Strokes the path with the pen and fills it with the brush.
 bool StrokeAndFill(const Surface& s, const DrawState& st, const Path& path);

@@ -222,6 +222,13 @@ typedef struct tagLOGBRUSH {
 #define OPAQUE 2
 #define FLOODFILLBORDER 0
 #define FLOODFILLSURFACE 1
+
+// Bounds accumulation (SetBoundsRect, GetBoundsRect).
+#define DCB_RESET 0x0001
+#define DCB_ACCUMULATE 0x0002
+#define DCB_SET (DCB_RESET | DCB_ACCUMULATE)
+#define DCB_ENABLE 0x0004
+#define DCB_DISABLE 0x0008
 #define CLR_INVALID 0xFFFFFFFF
 #define WHITE_BRUSH 0
 #define NULL_BRUSH 5
@@ -295,6 +302,8 @@ BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size);
 BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
                    DWORD rop);
 BOOL WINAPI GdiFlush(void);
+UINT WINAPI SetBoundsRect(HDC dc, const RECT* rect, UINT flags);
+UINT WINAPI GetBoundsRect(HDC dc, LPRECT rect, UINT flags);
 
 // KERNEL32.
 void WINAPI Sleep(DWORD milliseconds);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -82,11 +83,25 @@ TEST(FloodFill, PaintsExactlyTheConnectedArea) {
         st.brush = {BS_SOLID, kBrush, 0};
         const gdi::Surface s{px.data(), kW, kH};
         const COLORREF arg = gdi::ColorOf(color);
-        const bool filled = gdi::FloodFill(s, st, sx, sy, arg, mode);
+        RECT painted{-1, -1, -1, -1};
+        const bool filled = gdi::FloodFill(s, st, sx, sy, arg, mode, &painted);
         EXPECT_EQ(filled, bool(in[sy * kW + sx])) << c.name << " mode " << mode;
         int differing = 0;
         for (size_t i = 0; i < px.size(); ++i) differing += px[i] != expected[i];
         EXPECT_EQ(differing, 0) << c.name << " mode " << mode << " seed " << sx << "," << sy;
+        // The bounds reported are those of the area, edges of the surface included.
+        RECT area{kW, kH, 0, 0};
+        for (int y = 0; y < kH; ++y)
+          for (int x = 0; x < kW; ++x)
+            if (in[y * kW + x])
+              area = {std::min<LONG>(area.left, x), std::min<LONG>(area.top, y),
+                      std::max<LONG>(area.right, x + 1), std::max<LONG>(area.bottom, y + 1)};
+        if (area.left >= area.right) area = {0, 0, 0, 0};
+        EXPECT_TRUE(painted.left == area.left && painted.top == area.top &&
+                    painted.right == area.right && painted.bottom == area.bottom)
+            << c.name << " mode " << mode << " seed " << sx << "," << sy << ": painted "
+            << painted.left << "," << painted.top << "," << painted.right << "," << painted.bottom
+            << ", area " << area.left << "," << area.top << "," << area.right << "," << area.bottom;
       }
 }
 

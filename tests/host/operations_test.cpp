@@ -75,7 +75,26 @@ TEST(OperationsTest, MarkTheirRectanglesAsTheTableSays) {
          {R(450, 230, 551, 331)}},
         {"pixel", [] { DrawPixel(7, 9, 0xFF); }, {R(7, 9, 8, 10)}},
         {"pixel off the surface", [] { DrawPixel(-70, 9000, 0xFF); }, {R(-70, 9000, -69, 9001)}},
-        {"flood fill", [] { FillArea(3, 3, 0, FillBorder); }, {All}},
+        {"flood fill: the bounds of what it painted",
+         [] {
+           SetPenStyle(PenNull);
+           SetBrushColor(0x0000FF);
+           DrawRectangle(0, 0, 600, 400);  // the whole surface red
+           TakeInvalidations();
+           SetPenStyle(PenSolid);
+           SetPenColor(0x00FF00);
+           SetBrushStyle(1);
+           DrawRectangle(40, 30, 61, 51);  // a green outline round 41..59 x 31..49
+           TakeInvalidations();
+           SetBrushStyle(0);
+           SetBrushColor(0xFF0000);
+           FillArea(50, 40, 0x00FF00, FillBorder);
+         },
+         {R(41, 31, 60, 50)}},
+        {"flood fill reaching the surface's edges",
+         [] { FillArea(0, 0, 0x0000FF, FillSurface); },
+         {R(0, 0, int32_t(tesselo::ClientRect.right), int32_t(tesselo::ClientRect.bottom))}},
+        {"flood fill that paints nothing", [] { FillArea(3, 3, 0xFF0000, FillBorder); }, {All}},
         {"clear", [] { ClearSurface(); }, {All}},
         {"text", [text] { WriteText(0, 0, text, sizeof text); }, {All}},
         {"text of n", [text] { WriteTextN(0, 0, text, sizeof text, 3); }, {All}},
