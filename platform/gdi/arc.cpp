@@ -10,6 +10,15 @@
 // ray's. A ray point at the middle of the box counts as angle 0. Rays that
 // pick the same pixel draw the whole outline but that one pixel.
 //
+// An end ray at exactly 0 degrees runs the arc to the end of the outline: up
+// to its last pixel, which is left out on a box of even height (it lies on
+// the axis there) and kept on one of odd height. Two rays at 0 are the whole
+// turn: the outline less its last pixel, or all of it on an odd height.
+//
+// Boxes 1 or 2 pixels wide or high have their middle pixel on the outline;
+// it takes the direction of the side it lies on (see Direction). A whole
+// turn on a box 1 or 2 pixels wide is the ellipse's outline.
+//
 // A pie takes one more pixel, the end ray's own, and closes the arc with two
 // lines through the middle pixel (right of and below the middle of an even
 // size): from the arc's last pixel to it and from it back to the first. The
@@ -52,6 +61,9 @@ struct Point {
   int64_t x, y;
 };
 
+// Whether a ray points along the positive x axis.
+bool IsZero(Vec v) { return v.y == 0 && v.x > 0; }
+
 // Collects the outline's pixels in stroke order.
 struct PointSink {
   std::vector<Point>& points;
@@ -69,7 +81,7 @@ class ArcFigure {
     start_ = Ray(x3, y3), end_ = Ray(x4, y4);
   }
   const RoundedBox& Box() const { return box_; }
-  bool Degenerate() const { return box_.w < 3 || box_.h < 3; }
+  bool Degenerate() const { return box_.w < 1 || box_.h < 1 || (box_.w == 1 && box_.h == 1); }
 
   // A pixel's direction from the middle, the middle rows and columns of an
   // even size folded together; p is relative to the box.
@@ -77,7 +89,12 @@ class ArcFigure {
     const int64_t bx = p.x, by = p.y, w = box_.w, h = box_.h;
     const int64_t cx = (w & 1) ? w / 2 : (bx >= w / 2 ? w / 2 : w / 2 - 1);
     const int64_t cy = (h & 1) ? h / 2 : (by >= h / 2 ? h / 2 : h / 2 - 1);
-    return {bx - cx, cy - by};
+    const Vec d{bx - cx, cy - by};
+    if (d.x != 0 || d.y != 0) return d;
+    // The middle pixels of a box one or two pixels high: the one left of the
+    // middle points left, the other away from the middle row.
+    if (h <= w) return bx < w / 2 ? Vec{-1, 0} : Vec{0, (h & 1) ? 1 : (by >= h / 2 ? -1 : 1)};
+    return by < h / 2 ? Vec{0, 1} : Vec{(w & 1) ? 1 : (bx >= w / 2 ? 1 : -1), 0};
   }
   Vec Start() const { return start_; }
   Vec End() const { return end_; }
@@ -97,19 +114,18 @@ class ArcFigure {
 // The first index whose pixel's direction lies past the ray. A pixel right
 // on the ray counts as past a start ray from 0 to 180 degrees and an end ray
 // above 0 up to 180, and as before it otherwise; pixels at angle 0 in the
-// outline's second half count as 2 pi, and an end ray at 0 ends the arc at
-// the first of them (or at the outline's first pixel). Directions only grow
-// along the outline, so the index is found by halving.
+// outline's second half count as 2 pi. An end ray at 0 picks the outline's
+// end (one past it on an odd height, whose middle row ends the stroke).
+// Directions only grow along the outline, so the index is found by halving.
 int64_t Pick(const ArcFigure& f, const std::vector<Point>& points, Vec ray, bool start) {
   const bool upper = ray.y > 0 || (ray.y == 0 && ray.x < 0);
   const bool zero = ray.y == 0 && ray.x > 0;
-  const bool onRayIsPast = upper || (start && zero);
-  const bool toFullTurn = zero && !start;
   const size_t n = points.size();
+  if (zero && !start) return int64_t(n) + (f.Box().h & 1);
+  const bool onRayIsPast = upper || zero;
   auto past = [&](size_t i) {
     const Vec d = f.Direction(points[i]);
     const bool full = i > n / 2 && d.y == 0 && d.x > 0;
-    if (toFullTurn) return full;
     return full || Before(ray, d) || (onRayIsPast && !Before(d, ray));
   };
   size_t lo = 0, hi = n;  // past(hi) holds, past(lo - 1) does not
@@ -120,7 +136,7 @@ int64_t Pick(const ArcFigure& f, const std::vector<Point>& points, Vec ray, bool
     else
       lo = mid + 1;
   }
-  return int64_t(lo) + (toFullTurn ? 1 : 0);
+  return int64_t(lo);
 }
 
 // The arc's pixels: first index and count along the outline. A pie's takes
@@ -131,7 +147,8 @@ struct Stretch {
 Stretch ArcStretch(const ArcFigure& f, const std::vector<Point>& points, bool pie) {
   const int64_t n = int64_t(points.size());
   const int64_t s = Pick(f, points, f.Start(), true), e = Pick(f, points, f.End(), false);
-  return {s, ((e - 1 - s) % n + n) % n + (pie ? 1 : 0)};
+  const bool wholeTurn = IsZero(f.Start()) && IsZero(f.End());
+  return {s, (wholeTurn ? e - 1 - s : ((e - 1 - s) % n + n) % n) + (pie ? 1 : 0)};
 }
 
 // A line from a to b, b left out, as LineTo draws it: one pixel a step along
@@ -295,7 +312,8 @@ bool DrawLargeArc(const Surface& s, PenPlotter& pen, const ArcFigure& f, const E
 // Where the ray from the middle meets the outline, near enough.
 POINT RayEnd(const ArcFigure& f, Vec ray) {
   const RoundedBox& b = f.Box();
-  const long double a = (b.w - 1) / 2.0L, c = (b.h - 1) / 2.0L;
+  // Half a pixel at least, so that a box 1 pixel wide or high has an end.
+  const long double a = std::max((b.w - 1) / 2.0L, 0.5L), c = std::max((b.h - 1) / 2.0L, 0.5L);
   const long double x = ray.x, y = ray.y;
   const long double t = 1 / std::sqrt((x * x) / (a * a) + (y * y) / (c * c));
   const long double px = b.left + b.w / 2 + x * t, py = b.top + b.h / 2 - y * t;
@@ -339,8 +357,10 @@ bool DrawArc(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   const RoundedBox& b = f.Box();
   if (!EllipseHalf::Stepped(b.w, b.h)) return DrawLargeArc(s, pen, f, EllipseHalf(b.w, b.h));
   const std::vector<Point>& points = OutlinePoints(b.w, b.h);
-  const Stretch arc = ArcStretch(f, points, false);
+  Stretch arc = ArcStretch(f, points, false);
   const size_t n = points.size();
+  // A whole turn on a box one or two pixels wide is the ellipse's outline.
+  if (b.w <= 2 && b.h > b.w && arc.count + 1 >= int64_t(n)) arc = {0, int64_t(n)};
   for (size_t i = 0, at = size_t(arc.first) % n; i < size_t(arc.count); ++i) {
     const Point p = points[at];
     pen.Plot(b.left + p.x, b.top + p.y);
