@@ -24,8 +24,6 @@ int32_t SwingPos, SwingVel;
 
 namespace {
 
-constexpr int16_t KeyEsc = 27, KeySpace = 32, KeyLeft = 37, KeyUp = 38, KeyRight = 39;
-
 // The modules the demo uses. Four have nothing to initialise; the drawing
 // state and the library are guarded by a once flag each.
 void InitRuntime() {}

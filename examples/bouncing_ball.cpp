@@ -12,7 +12,6 @@ namespace {
 constexpr TesseloColor WallGap = 0x383838, WallHatch = 0x707070, Court = 0x203818,
                        CourtShadow = 0x102410, Outline = 0xFFFFFF, BallFill = 0x2020E0,
                        BallRim = 0x101080, Shine = 0xC0C0FF, CounterText = 0x00E0FF;
-constexpr int16_t KeyEsc = 27;
 constexpr int32_t FrameMs = 30;
 
 // The court's inside is x 31 to 562, y 31 to 343; the ball's centre stays far

@@ -5,8 +5,18 @@
 
 using namespace tesselo;
 
+// The header's key names are the platform's own codes.
+static_assert(KeyBackspace == VK_BACK && KeyTab == VK_TAB && KeyEnter == VK_RETURN &&
+              KeyShift == VK_SHIFT && KeyCtrl == VK_CONTROL && KeyPause == VK_PAUSE &&
+              KeyEsc == VK_ESCAPE && KeySpace == VK_SPACE && KeyPageUp == VK_PRIOR &&
+              KeyPageDown == VK_NEXT && KeyEnd == VK_END && KeyHome == VK_HOME &&
+              KeyLeft == VK_LEFT && KeyUp == VK_UP && KeyRight == VK_RIGHT &&
+              ::KeyDown == VK_DOWN && KeyInsert == VK_INSERT && KeyDelete == VK_DELETE);
+static_assert(Key9 == '9' && KeyZ == 'Z' && KeyF1 == VK_F1 && KeyF10 == VK_F10 &&
+              KeyF12 == VK_F12);
+
 bool KeyPressed(int16_t key) {
-  return key >= 1 && key <= 255 && KeyDown[key].load(std::memory_order_relaxed) != 0;
+  return key >= 1 && key <= 255 && tesselo::KeyDown[key].load(std::memory_order_relaxed) != 0;
 }
 
 void Delay(int32_t ms) { Sleep(ms < 0 ? 0 : static_cast<DWORD>(ms)); }

@@ -10,6 +10,15 @@ namespace {
 // The count never exceeds the array: the library counts with the size alone.
 int32_t TextCount(int32_t size, int32_t n) { return size < n ? size : n; }
 
+// The platform's extent of the counted characters, or a zero size when it
+// cannot measure them.
+SIZE TextExtent(const char* text, int32_t size, int32_t n) {
+  auto lock = EnterSurface();
+  SIZE extent{};
+  if (!GetTextExtentPoint32A(SurfaceDC, text, TextCount(size, n), &extent)) return SIZE{};
+  return extent;
+}
+
 }  // namespace
 
 void WriteText(int32_t x, int32_t y, const char* text, int32_t size) {
@@ -22,9 +31,10 @@ void WriteTextN(int32_t x, int32_t y, const char* text, int32_t size, int32_t n)
   InvalidateAll();
 }
 
+int32_t MeasureTextWidth(const char* text, int32_t size, int32_t n) {
+  return TextExtent(text, size, n).cx;
+}
+
 int32_t MeasureTextHeight(const char* text, int32_t size, int32_t n) {
-  auto lock = EnterSurface();
-  SIZE extent{};
-  if (!GetTextExtentPoint32A(SurfaceDC, text, TextCount(size, n), &extent)) return 0;
-  return extent.cy;
+  return TextExtent(text, size, n).cy;
 }

@@ -16,6 +16,12 @@
 #include <stdbool.h>
 #include <stdint.h>
 
+// The library's version; the build reads it from here.
+#define TESSELO_VERSION_MAJOR 0
+#define TESSELO_VERSION_MINOR 2
+#define TESSELO_VERSION_PATCH 0
+#define TESSELO_VERSION_STRING "0.2.0"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -34,6 +40,18 @@ void RunDemo(void);
 void SetTitle(const char* text, int32_t size);
 // Asks the window to close and the program to end with exit code 0.
 void RequestClose(void);
+
+// ---- The surface and its starting state --------------------------------
+// The surface is the window's client area: SurfaceWidth x SurfaceHeight
+// pixels wherever the window has the classic thin frame (Linux, and the
+// native platform's classic look; a thicker native frame leaves less).
+// (0, 0) is its top-left pixel, x grows to the right and y downwards.
+// Before the body's first call: a white solid pen one pixel wide, a black
+// solid brush, background black and opaque, text colour black, the current
+// position (0, 0), the surface black and the caption "Ravex Application".
+// Every setting keeps its value until it is set again.
+
+enum { SurfaceWidth = 594, SurfaceHeight = 375 };
 
 // ---- Drawing state -----------------------------------------------------
 
@@ -58,6 +76,9 @@ void SetPenStyle(int32_t style);
 void SetBrushColor(TesseloColor color);
 // Brush style: 0 solid, 1 none, hatched 2 rising diagonal, 3 cross, 4 diagonal
 // cross, 5 falling diagonal, 6 horizontal, 7 vertical; other codes are ignored.
+// A hatched brush fills its gaps with the background colour and mode in force
+// when it first fills; later SetBackColor or SetBackMode calls reach it only
+// once a brush setter has made the brush anew.
 void SetBrushStyle(int32_t code);
 // Background colour of text cells and the gaps of pens and hatches.
 void SetBackColor(TesseloColor color);
@@ -67,7 +88,15 @@ void SetBackMode(int32_t mode);
 void SetFontColor(TesseloColor color);
 
 // ---- Shapes, lines and text --------------------------------------------
-// Figures take two corners of their bounding rectangle, in either order.
+// Figures take two corners of their bounding rectangle, in either order, and
+// cover the columns from the smaller x up to but not including the larger x,
+// and the rows likewise: the right and bottom edges are left out, so
+// DrawRectangle(70, 10, 80, 20) outlines columns 70 to 79. The pen draws on
+// the figure's outermost pixels. With PenNull a rectangle also loses its last
+// column and row (70 to 80 fills 70 to 78); ellipses and rounded rectangles
+// keep their size. A line leaves out its end point, so
+// an outline drawn with lines is closed only where the next line starts on
+// the last one's end; a flood fill escapes through any such gap.
 
 // The arc of the ellipse bounded by (x1, y1) and (x2, y2), counter-clockwise
 // from the ray through (x3, y3) to the ray through (x4, y4); pen only.
@@ -104,13 +133,30 @@ void DrawWedge(int32_t x, int32_t y, int32_t r, double start, double sweep);
 void WriteText(int32_t x, int32_t y, const char* text, int32_t size);
 // The first min(size, n) characters of text at (x, y).
 void WriteTextN(int32_t x, int32_t y, const char* text, int32_t size, int32_t n);
-// The height of the first min(size, n) characters of text in the surface's
-// font, or 0 when it cannot be measured.
+// The width of the first min(size, n) characters of text in the surface's
+// font, or 0 when it cannot be measured: at x = (SurfaceWidth - width) / 2 a
+// line is centred on the surface.
+int32_t MeasureTextWidth(const char* text, int32_t size, int32_t n);
+// Their height, or 0 when they cannot be measured.
 int32_t MeasureTextHeight(const char* text, int32_t size, int32_t n);
 
 // ---- Keyboard, pacing and chance ---------------------------------------
 
-// Whether the key with that virtual-key code is down (codes 1 to 255).
+// Virtual-key codes, the native platform's: a letter or digit key has the
+// code of its capital letter or digit ('A' is KeyA). Shift and Ctrl stand for
+// either key. Alt and F10 are system keys and never read as down.
+enum {
+  KeyBackspace = 8, KeyTab = 9, KeyEnter = 13, KeyShift = 16, KeyCtrl = 17, KeyPause = 19,
+  KeyEsc = 27, KeySpace = 32, KeyPageUp = 33, KeyPageDown = 34, KeyEnd = 35, KeyHome = 36,
+  KeyLeft = 37, KeyUp = 38, KeyRight = 39, KeyDown = 40, KeyInsert = 45, KeyDelete = 46,
+  Key0 = '0', Key1, Key2, Key3, Key4, Key5, Key6, Key7, Key8, Key9,
+  KeyA = 'A', KeyB, KeyC, KeyD, KeyE, KeyF, KeyG, KeyH, KeyI, KeyJ, KeyK, KeyL, KeyM,
+  KeyN, KeyO, KeyP, KeyQ, KeyR, KeyS, KeyT, KeyU, KeyV, KeyW, KeyX, KeyY, KeyZ,
+  KeyF1 = 112, KeyF2, KeyF3, KeyF4, KeyF5, KeyF6, KeyF7, KeyF8, KeyF9, KeyF10, KeyF11, KeyF12
+};
+
+// Whether the key with that virtual-key code is down (codes 1 to 255), from
+// its press to its release.
 bool KeyPressed(int16_t key);
 // Pauses the calling thread for ms milliseconds (a negative count: 0).
 void Delay(int32_t ms);

@@ -158,6 +158,8 @@ TEST(OperationsTest, RefusedCallsSkipTheirMarksButPixelFillWedgeAndTextDoNot) {
     }
     TesseloFailCall("GetTextExtentPoint32A", 1);
     Check(MeasureTextHeight(text, sizeof text, 3) == 0, "a refused measure gives 0");
+    TesseloFailCall("GetTextExtentPoint32A", 1);
+    Check(MeasureTextWidth(text, sizeof text, 3) == 0, "a refused width gives 0");
   });
 }
 
@@ -286,16 +288,85 @@ TEST(OperationsTest, TextCountsNeverPassTheArray) {
     const char text[] = "0123456789";  // size 11
     const int32_t h = MeasureTextHeight(text, sizeof text, 10);
     Check(h > 0, "the default font measures text");
-    SIZE whole{}, part{};
+    SIZE all{}, part{};
+    GetTextExtentPoint32A(tesselo::SurfaceDC, text, 10, &all);
     GetTextExtentPoint32A(tesselo::SurfaceDC, text, 5, &part);
-    GetTextExtentPoint32A(tesselo::SurfaceDC, text, 0, &whole);
+    Check(MeasureTextWidth(text, sizeof text, 10) == all.cx && all.cx > part.cx && part.cx > 0,
+          "the width is the platform's extent of the counted characters");
     Check(MeasureTextHeight(text, 5, 10) == part.cy, "size 5, n 10 measures the 5 of the array");
+    Check(MeasureTextWidth(text, 5, 10) == part.cx, "so does the width");
     Check(MeasureTextHeight(text, sizeof text, -3) == 0, "a negative count gives 0");
+    Check(MeasureTextWidth(text, sizeof text, -3) == 0, "a negative count gives width 0");
+    Check(MeasureTextWidth(text, sizeof text, 0) == 0, "no characters, no width");
     WriteTextN(0, 0, text, 5, 1000000);
     WriteTextN(0, 0, text, sizeof text, INT32_MIN);
     WriteText(0, 0, text, INT32_MIN);
     WriteText(0, 0, text, 0);
     Check(true, "no count reads past the array");
+  });
+}
+
+// What tesselo.h tells a program about the surface before its first call,
+// and about the edges of figures and lines.
+TEST(OperationsTest, StartingStateAndEdgesAreAsTheHeaderSays) {
+  ExpectInBody([] {
+    char caption[64] = {};
+    GetWindowTextA(tesselo::MainWindow, caption, sizeof caption);
+    Check(std::string(caption) == "Ravex Application", "caption " + std::string(caption));
+    Check(tesselo::ClientRect.right == SurfaceWidth && tesselo::ClientRect.bottom == SurfaceHeight,
+          "the surface is SurfaceWidth x SurfaceHeight");
+    HDC dc = tesselo::SurfaceDC;
+    Check(GetPixel(dc, 0, 0) == 0 && GetPixel(dc, SurfaceWidth - 1, SurfaceHeight - 1) == 0,
+          "the surface starts black");
+    Check(GetPixel(dc, SurfaceWidth, 0) == CLR_INVALID, "and ends at SurfaceWidth");
+    Check(GetBkColor(dc) == 0 && GetBkMode(dc) == BackOpaque && GetTextColor(dc) == 0,
+          "background black and opaque, text black");
+    POINT at{1, 1};
+    GetCurrentPositionEx(dc, &at);
+    Check(at.x == 0 && at.y == 0, "the current position is (0, 0)");
+    SetBackColor(0x404040);
+    ClearSurface();
+    DrawRectangle(10, 10, 20, 20);
+    Check(GetPixel(dc, 10, 10) == 0xFFFFFF && GetPixel(dc, 15, 15) == 0,
+          "a white pen and a black brush");
+
+    // Right and bottom edges are left out; the null pen takes one more off a
+    // rectangle but not off an ellipse.
+    const uint32_t gap = 0x404040, fill = 0x0000FF;
+    SetBrushColor(fill);
+    DrawRectangle(70, 10, 80, 20);
+    Check(GetPixel(dc, 79, 19) == 0xFFFFFF && GetPixel(dc, 80, 15) == gap &&
+              GetPixel(dc, 75, 20) == gap,
+          "a pen rectangle 70 to 80 covers 70 to 79");
+    SetPenStyle(PenNull);
+    DrawRectangle(70, 30, 80, 40);
+    Check(GetPixel(dc, 78, 38) == fill && GetPixel(dc, 79, 35) == gap &&
+              GetPixel(dc, 75, 39) == gap,
+          "a null-pen rectangle 70 to 80 fills 70 to 78");
+    DrawEllipse(100, 30, 110, 40);
+    Check(GetPixel(dc, 100, 35) == fill && GetPixel(dc, 109, 35) == fill &&
+              GetPixel(dc, 110, 35) == gap,
+          "a null-pen ellipse 100 to 110 fills 100 to 109");
+    SetPenStyle(PenSolid);
+    DrawLine(70, 50, 80, 50);
+    Check(GetPixel(dc, 79, 50) == 0xFFFFFF && GetPixel(dc, 80, 50) == gap,
+          "a line leaves out its end point");
+
+    // A hatched brush keeps the background it first filled with.
+    SetBrushStyle(6);  // horizontal lines
+    SetBackColor(0x00FF00);
+    DrawRectangle(130, 10, 150, 30);
+    SetBackColor(0xFF0000);
+    DrawRectangle(160, 10, 180, 30);
+    auto hasGap = [dc](int x, uint32_t colour) {
+      for (int y = 11; y < 29; ++y)
+        if (GetPixel(dc, x, y) == colour) return true;
+      return false;
+    };
+    Check(hasGap(170, 0x00FF00) && !hasGap(170, 0xFF0000), "the brush keeps its first background");
+    SetBrushColor(fill);
+    DrawRectangle(190, 10, 210, 30);
+    Check(hasGap(200, 0xFF0000), "a brush made anew takes the new background");
   });
 }
 

@@ -45,6 +45,11 @@ case $mode in
     echo '#include <tesselo.h>' >"$work/header.c"
     "$cc" -std=c99 -Wall -Wextra -Werror -fsyntax-only $(pkg-config --cflags tesselo) \
       "$work/header.c" || fail "tesselo.h does not compile as C"
+    # The header's version is the package's.
+    version=$(printf '#include <tesselo.h>\nTESSELO_VERSION_STRING\n' |
+      "$cc" -E -P $(pkg-config --cflags tesselo) - | tail -n 1)
+    [[ $version == "\"$(pkg-config --modversion tesselo)\"" ]] ||
+      fail "tesselo.h says version $version, pkg-config $(pkg-config --modversion tesselo)"
     "$cxx" -std=c++20 -o "$work/bouncing-ball" "$examples/bouncing_ball.cpp" "${flags[@]}" ||
       fail "build with pkg-config flags failed: ${flags[*]}"
     run_headless "$work/bouncing-ball"
