@@ -1,6 +1,8 @@
 // Recordings of the demo made by the real tesselo-record program.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <optional>
 
 #include "recording_run.h"
@@ -149,6 +151,32 @@ TEST(Recording, BadInputEndsWithOneLineAndNoOutput) {
     EXPECT_EQ(out.exitCode, c.exitCode) << c.args;
     EXPECT_EQ(out.errors, c.errors) << c.args;
     EXPECT_EQ(FileNames(folder), std::vector<std::string>{"keys.txt"}) << c.args;
+  }
+}
+
+// A file that cannot be written whole (on a full disk, as /dev/full is)
+// ends the recording with its cause, exit code 1, and no file in its place.
+TEST(Recording, FullDiskEndsWithTheCauseAndLeavesNoFile) {
+  struct Case {
+    const char* args;
+    const char* full;  // the output linked to /dev/full
+    const char* errors;
+  };
+  const Case cases[] = {
+      {"--frames 3 --png p", "p/frame-00002.png",
+       "tesselo-record: p/frame-00002.png: cannot write: No space left on device\n"},
+      {"--frames 3 --gif a.gif", "a.gif",
+       "tesselo-record: a.gif: cannot write: No space left on device\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const std::string folder = FreshFolder("full");
+    ASSERT_EQ(system(("mkdir -p '" + folder + "/p'").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/full", (folder + "/" + c.full).c_str()), 0);
+    Outcome out = RunRecorder(folder, c.args);
+    EXPECT_EQ(out.exitCode, 1);
+    EXPECT_EQ(out.errors, c.errors);
+    EXPECT_NE(access((folder + "/" + c.full).c_str(), F_OK), 0) << "the broken file stays";
   }
 }
 

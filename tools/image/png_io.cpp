@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace image {
@@ -13,27 +15,31 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
-}  // namespace
+// libpng's errors end the encoding through longjmp; the first message is kept.
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
+  auto* kept = static_cast<std::string*>(png_get_error_ptr(png));
+  if (kept->empty()) *kept = message;
+  png_longjmp(png, 1);
+}
 
-bool WritePng(const std::string& path, const Image& img, std::string& error) {
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    error = path + ": cannot write";
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// Encodes the image into the open file; false with libpng's message on failure.
+bool Encode(FILE* file, const Image& img, std::string& message) {
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, OnPngError, OnPngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<png_byte> row(static_cast<size_t>(img.width) * 3);
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, info ? &info : nullptr);
-    error = path + ": PNG encoding failed";
+    if (message.empty()) message = "out of memory";
     return false;
   }
-  png_init_io(png, file.get());
+  png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(img.width), static_cast<png_uint_32>(img.height),
                8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  std::vector<png_byte> row(static_cast<size_t>(img.width) * 3);
   for (int y = 0; y < img.height; ++y) {
     const uint32_t* src = img.pixels.data() + static_cast<size_t>(y) * img.width;
     for (int x = 0; x < img.width; ++x) {
@@ -46,6 +52,34 @@ bool WritePng(const std::string& path, const Image& img, std::string& error) {
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+}  // namespace
+
+// The file counts as written once its close succeeds; a file that could not
+// be written whole is removed.
+bool WritePng(const std::string& path, const Image& img, std::string& error) {
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file) {
+    error = path + ": cannot write: " + std::strerror(errno);
+    return false;
+  }
+  std::string message;
+  errno = 0;
+  bool encoded = Encode(file.get(), img, message);
+  int writeErrno = errno;
+  bool flushed = encoded && std::fflush(file.get()) == 0 && !std::ferror(file.get());
+  if (encoded && !flushed) writeErrno = errno;
+  bool closed = std::fclose(file.release()) == 0;
+  if (flushed && !closed) writeErrno = errno;
+  if (encoded && flushed && closed) return true;
+  std::remove(path.c_str());
+  if (writeErrno) {
+    error = path + ": cannot write: " + std::strerror(writeErrno);
+  } else {
+    error = path + ": PNG encoding failed: " + message;
+  }
+  return false;
 }
 
 bool ReadPng(const std::string& path, Image& img, std::string& error) {

@@ -34,9 +34,57 @@ Box ChangedBox(const GifAnimation& gif, const uint32_t* pixels, bool first) {
   return b;
 }
 
-bool Fail(std::string& error, const char* what, int code) {
-  error = std::string(what) + ": " + (GifErrorString(code) ? GifErrorString(code) : "error");
+// The cause of giflib's error `code`: the system's for a failed write, else
+// giflib's own.
+std::string CauseOf(const GifAnimation& gif, int code) {
+  if (gif.writeErrno) return std::string("cannot write: ") + std::strerror(gif.writeErrno);
+  const char* text = GifErrorString(code);
+  return text ? text : "error";
+}
+
+bool Fail(GifAnimation& gif, std::string& error, int code) {
+  error = gif.path + ": " + CauseOf(gif, code);
+  gif.failed = true;
   return false;
+}
+
+// Writes the buffered bytes to the file; false (with the cause kept) when
+// the system refuses some.
+bool Flush(GifAnimation& gif) {
+  size_t done = 0;
+  while (done < gif.buffer.size() && !gif.writeErrno) {
+    ssize_t n = write(gif.fd, gif.buffer.data() + done, gif.buffer.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno != EINTR) {
+      gif.writeErrno = errno;
+    }
+  }
+  gif.buffer.clear();
+  return !gif.writeErrno;
+}
+
+constexpr size_t kBufferBytes = 1 << 16;
+
+// giflib's output: into the buffer, written out when full.
+int Output(GifFileType* file, const GifByteType* bytes, int length) {
+  auto& gif = *static_cast<GifAnimation*>(file->UserData);
+  if (gif.writeErrno) return 0;
+  gif.buffer.insert(gif.buffer.end(), bytes, bytes + length);
+  if (gif.buffer.size() >= kBufferBytes && !Flush(gif)) return 0;
+  return length;
+}
+
+// Closes the file descriptor; false (with the cause kept) when the last
+// bytes or the close fail.
+bool CloseFile(GifAnimation& gif) {
+  bool ok = Flush(gif);
+  if (close(gif.fd) != 0 && ok) {
+    gif.writeErrno = errno;
+    ok = false;
+  }
+  gif.fd = -1;
+  return ok;
 }
 
 // Marks a box pixel that the frame leaves as it was shown; such pixels get
@@ -110,7 +158,8 @@ bool WriteFrame(GifAnimation& gif, const uint32_t* pixels, int delayCs, std::str
 
   Indexed indexed;
   if (!IndexExact(marked, indexed) && !IndexQuantized(box, w, h, indexed)) {
-    error = "GIF colour quantization failed";
+    error = gif.path + ": GIF colour quantization failed";
+    gif.failed = true;
     return false;
   }
   int tableSize = 2;
@@ -118,7 +167,8 @@ bool WriteFrame(GifAnimation& gif, const uint32_t* pixels, int delayCs, std::str
   indexed.colors.resize(static_cast<size_t>(tableSize), GifColorType{});
   ColorMapObject* map = GifMakeMapObject(tableSize, indexed.colors.data());
   if (!map) {
-    error = "GIF colour table: out of memory";
+    error = gif.path + ": GIF colour table: out of memory";
+    gif.failed = true;
     return false;
   }
 
@@ -134,7 +184,7 @@ bool WriteFrame(GifAnimation& gif, const uint32_t* pixels, int delayCs, std::str
   for (int y = 0; ok && y < h; ++y)
     ok = EGifPutLine(gif.file, indexed.index.data() + static_cast<size_t>(y) * w, w) == GIF_OK;
   GifFreeMapObject(map);
-  if (!ok) return Fail(error, "GIF frame", gif.file->Error);
+  if (!ok) return Fail(gif, error, gif.file->Error);
 
   gif.shown.assign(pixels, pixels + static_cast<size_t>(gif.width) * gif.height);
   gif.lastDelayCs = delayCs;
@@ -158,14 +208,17 @@ bool GifBegin(GifAnimation& gif, const std::string& path, int width, int height,
     error = path + ": cannot create: " + std::strerror(errno);
     return false;
   }
+  gif = GifAnimation{};
+  gif.fd = fd;
+  gif.path = path;
   int code = 0;
-  GifFileType* file = EGifOpenFileHandle(fd, &code);  // takes the descriptor
+  GifFileType* file = EGifOpen(&gif, Output, &code);
   if (!file) {
     close(fd);
+    unlink(path.c_str());
     error = path + ": " + (GifErrorString(code) ? GifErrorString(code) : "cannot create");
     return false;
   }
-  gif = GifAnimation{};
   gif.file = file;
   gif.width = width;
   gif.height = height;
@@ -178,9 +231,11 @@ bool GifBegin(GifAnimation& gif, const std::string& path, int width, int height,
             EGifPutExtensionBlock(file, 3, kLoopForever) == GIF_OK &&
             EGifPutExtensionTrailer(file) == GIF_OK;
   if (!ok) {
-    Fail(error, path.c_str(), file->Error);
+    Fail(gif, error, file->Error);
     EGifCloseFile(file, &code);
     gif.file = nullptr;
+    CloseFile(gif);
+    unlink(path.c_str());
     return false;
   }
   return true;
@@ -201,10 +256,12 @@ bool GifAddPicture(GifAnimation& gif, const uint32_t* pixels, int64_t atMs, std:
 }
 
 bool GifEnd(GifAnimation& gif, std::string& error) {
-  bool ok = WritePending(gif, gif.lastDelayCs, error);
+  bool ok = !gif.failed && WritePending(gif, gif.lastDelayCs, error);
   int code = 0;
-  if (EGifCloseFile(gif.file, &code) != GIF_OK && ok) ok = Fail(error, "GIF close", code);
+  if (EGifCloseFile(gif.file, &code) != GIF_OK && ok) ok = Fail(gif, error, code);
   gif.file = nullptr;
+  if (!CloseFile(gif) && ok) ok = Fail(gif, error, E_GIF_ERR_CLOSE_FAILED);
+  if (!ok) unlink(gif.path.c_str());
   return ok;
 }
 
