@@ -40,24 +40,20 @@ void RecordKey(WPARAM wParam, uint8_t down) {
   if (key >= 1 && key <= 255) KeyDown[key].store(down, std::memory_order_relaxed);
 }
 
-// Copies the bounding rectangle of the update region from the surface.
+// Copies the update region from the surface through the paint's device
+// context, which keeps the copy to the region's own rectangles.
 bool PaintCopy(HWND window) {
   RECT r;
   if (!GetUpdateRect(window, &r, FALSE)) return false;
   PAINTSTRUCT paint;
-  if (!BeginPaint(window, &paint)) return false;
+  HDC dc = BeginPaint(window, &paint);
+  if (!dc) return false;
   // The drawing thread may mark more between the two calls; BeginPaint
-  // validates that too, so the copy covers what it validated as well.
+  // validates that too, and its bounds cover all it validated.
   const RECT& v = paint.rcPaint;
-  if (v.left < v.right && v.top < v.bottom) {
-    r.left = std::min(r.left, v.left);
-    r.top = std::min(r.top, v.top);
-    r.right = std::max(r.right, v.right);
-    r.bottom = std::max(r.bottom, v.bottom);
-  }
   {
     std::lock_guard lock(SurfaceMutex);
-    BitBlt(WindowDC, r.left, r.top, r.right - r.left, r.bottom - r.top, SurfaceDC, r.left, r.top,
+    BitBlt(dc, v.left, v.top, v.right - v.left, v.bottom - v.top, SurfaceDC, v.left, v.top,
            SRCCOPY);
   }
   EndPaint(window, &paint);

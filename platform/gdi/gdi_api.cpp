@@ -79,10 +79,12 @@ DcObject* NewDc() {
 
 namespace gdi {
 
-HDC CreateWindowDc(HWND window, const Surface& shown) {
+HDC CreateWindowDc(HWND window, const Surface& shown, std::vector<RECT> clip, bool clipped) {
   DcObject* dc = NewDc();
   dc->window = window;
   dc->target = shown;
+  dc->clip = std::move(clip);
+  dc->clipped = clipped;
   HGDIOBJ h = Register(Kind::Dc, dc);
   if (!h) delete dc;
   return static_cast<HDC>(h);
@@ -537,10 +539,29 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, in
   clip(dx, sx0, w, d->target.width, s->target.width);
   clip(dy, sy0, h, d->target.height, s->target.height);
   if (w <= 0 || h <= 0) return TRUE;
-  for (int64_t row = 0; row < h; ++row)
-    std::memmove(d->target.Row(int(dy + row)) + dx, s->target.Row(int(sy0 + row)) + sx0,
-                 size_t(w) * sizeof(uint32_t));
-  Changed(*d, {LONG(dx), LONG(dy), LONG(dx + w), LONG(dy + h)});
+  const RECT whole{LONG(dx), LONG(dy), LONG(dx + w), LONG(dy + h)};
+  auto copy = [&](const RECT& r) {
+    for (LONG row = r.top; row < r.bottom; ++row)
+      std::memmove(d->target.Row(row) + r.left,
+                   s->target.Row(int(sy0 + row - dy)) + sx0 + (r.left - dx),
+                   size_t(r.right - r.left) * sizeof(uint32_t));
+  };
+  if (!d->clipped) {
+    copy(whole);
+    Changed(*d, whole);
+    return TRUE;
+  }
+  // Onto a paint's context: each rectangle of its clip, shown in one go.
+  std::vector<RECT> pieces;
+  for (const RECT& c : d->clip) {
+    RECT r{std::max(c.left, whole.left), std::max(c.top, whole.top), std::min(c.right, whole.right),
+           std::min(c.bottom, whole.bottom)};
+    if (r.left >= r.right || r.top >= r.bottom) continue;
+    copy(r);
+    if (d->boundsOn) AddBounds(d->bounds, r);
+    pieces.push_back(r);
+  }
+  if (d->window && !pieces.empty()) platform::PresentWindow(d->window, pieces);
   return TRUE;
 }
 

@@ -49,6 +49,10 @@ struct DcObject {
   // which is empty when left >= right.
   bool boundsOn = false;
   RECT bounds{};
+  // A paint's context: copies onto it keep to these rectangles of the
+  // window's update region, which do not overlap.
+  bool clipped = false;
+  std::vector<RECT> clip;
 };
 
 HGDIOBJ Register(Kind kind, void* object);
@@ -71,8 +75,10 @@ inline BitmapObject* LookupBitmap(HGDIOBJ h) {
   return static_cast<BitmapObject*>(Lookup(h, Kind::Bitmap));
 }
 
-// A device context for a window's shown pixels; released by ReleaseDC.
-HDC CreateWindowDc(HWND window, const Surface& shown);
+// A device context for a window's shown pixels; released by ReleaseDC. With
+// `clip`, BitBlt on it keeps to those rectangles (which do not overlap).
+HDC CreateWindowDc(HWND window, const Surface& shown, std::vector<RECT> clip = {},
+                   bool clipped = false);
 void DeleteWindowDc(HDC dc);
 
 }  // namespace gdi

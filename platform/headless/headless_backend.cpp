@@ -83,20 +83,21 @@ class Headless final : public Backend {
   void Minimize(Window& w) override { SetMinimized(w, true); }
   void Restore(Window& w) override { SetMinimized(w, false); }
 
-  // Copies to the screen all of the rectangle that no other window covers.
-  void Present(Window& w, const RECT& r) override {
+  // Copies to the screen all of the rectangles that no other window covers.
+  void Present(Window& w, std::span<const RECT> rects) override {
     std::lock_guard lock(w.queue->mutex);
     HeadlessWindow* h = ScreenOf(w);
     if (!h) return;
     const RECT& c = h->covered;
-    for (LONG y = r.top; y < r.bottom; ++y) {
-      if (y < c.top || y >= c.bottom || c.right <= r.left || c.left >= r.right) {
-        CopyRow(w, *h, y, r.left, r.right);
-        continue;
+    for (const RECT& r : rects)
+      for (LONG y = r.top; y < r.bottom; ++y) {
+        if (y < c.top || y >= c.bottom || c.right <= r.left || c.left >= r.right) {
+          CopyRow(w, *h, y, r.left, r.right);
+          continue;
+        }
+        if (r.left < c.left) CopyRow(w, *h, y, r.left, c.left);
+        if (c.right < r.right) CopyRow(w, *h, y, c.right, r.right);
       }
-      if (r.left < c.left) CopyRow(w, *h, y, r.left, c.left);
-      if (c.right < r.right) CopyRow(w, *h, y, c.right, r.right);
-    }
   }
 
  private:

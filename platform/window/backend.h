@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <span>
 #include <string>
 
 namespace platform {
@@ -34,9 +35,9 @@ class Backend {
   virtual void ShowCaption(Window& window) = 0;
   virtual void Minimize(Window& window) = 0;
   virtual void Restore(Window& window) = 0;
-  // Shows the rectangle (client coordinates, inside the client) of the
-  // window's shown pixels. Any thread: the thread that drew them.
-  virtual void Present(Window& window, const RECT& rect) = 0;
+  // Shows rectangles (client coordinates, inside the client) of the window's
+  // shown pixels, in one go. Any thread: the thread that drew them.
+  virtual void Present(Window& window, std::span<const RECT> rects) = 0;
 };
 
 // The back end new windows go to: headless when asked for, else X11 when a

@@ -70,10 +70,19 @@ bool EraseBackground(Window& w, HDC dc) {
   return true;
 }
 
-void PresentWindow(HWND window, const RECT& rect) {
+void PresentWindow(HWND window, std::span<const RECT> rects) {
   std::shared_ptr<Window> w = LookupWindow(window);
-  RECT r;
-  if (w && NormalizedRect(rect, w->clientWidth, w->clientHeight, &r)) w->backend->Present(*w, r);
+  if (!w) return;
+  RECT one;
+  if (rects.size() == 1) {
+    if (NormalizedRect(rects[0], w->clientWidth, w->clientHeight, &one))
+      w->backend->Present(*w, {&one, 1});
+    return;
+  }
+  std::vector<RECT> inside;
+  for (const RECT& r : rects)
+    if (NormalizedRect(r, w->clientWidth, w->clientHeight, &one)) inside.push_back(one);
+  if (!inside.empty()) w->backend->Present(*w, inside);
 }
 
 }  // namespace platform
@@ -130,7 +139,7 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
     erase = w->erase;
     w->erase = false;
   }
-  HDC dc = platform::NewWindowDc(*w);
+  HDC dc = platform::NewWindowDc(*w, region.Disjoint());
   if (!dc) return nullptr;
   *paint = {};
   paint->hdc = dc;

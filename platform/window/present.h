@@ -5,10 +5,14 @@
 
 #include <windows.h>
 
+#include <span>
+
 namespace platform {
 
-// Shows the rectangle (client coordinates, already clipped to the client) of
-// the window's shown pixels on screen. A window that no longer exists is ignored.
-void PresentWindow(HWND window, const RECT& rect);
+// Shows rectangles (client coordinates) of the window's shown pixels on
+// screen, all in one go; parts outside the client are left out. A window that
+// no longer exists is ignored.
+void PresentWindow(HWND window, std::span<const RECT> rects);
+inline void PresentWindow(HWND window, const RECT& rect) { PresentWindow(window, {&rect, 1}); }
 
 }  // namespace platform

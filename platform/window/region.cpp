@@ -36,6 +36,46 @@ RECT UpdateRegion::Bounds() const {
   return b;
 }
 
+std::vector<RECT> UpdateRegion::Disjoint() const {
+  std::vector<LONG> edges;
+  for (const RECT& r : rects_) {
+    edges.push_back(r.top);
+    edges.push_back(r.bottom);
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::vector<RECT> out;
+  size_t lastBand = 0;  // where the previous band's rectangles start in `out`
+  std::vector<std::pair<LONG, LONG>> spans;
+  for (size_t i = 0; i + 1 < edges.size(); ++i) {
+    const LONG top = edges[i], bottom = edges[i + 1];
+    spans.clear();
+    for (const RECT& r : rects_)
+      if (r.top <= top && r.bottom >= bottom) spans.emplace_back(r.left, r.right);
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<LONG, LONG>> merged;
+    for (auto [left, right] : spans) {
+      if (!merged.empty() && left <= merged.back().second)
+        merged.back().second = std::max(merged.back().second, right);
+      else
+        merged.emplace_back(left, right);
+    }
+    // A band that goes on the one above with the same spans extends it.
+    const size_t above = out.size() - lastBand;
+    bool extends = above == merged.size() && above > 0 && out.back().bottom == top;
+    for (size_t k = 0; extends && k < above; ++k)
+      extends =
+          out[lastBand + k].left == merged[k].first && out[lastBand + k].right == merged[k].second;
+    if (extends) {
+      for (size_t k = lastBand; k < out.size(); ++k) out[k].bottom = bottom;
+      continue;
+    }
+    lastBand = out.size();
+    for (auto [left, right] : merged) out.push_back({left, top, right, bottom});
+  }
+  return out;
+}
+
 bool NormalizedRect(const RECT& rect, int width, int height, RECT* out) {
   int64_t left = std::min<int64_t>(rect.left, rect.right);
   int64_t right = std::max<int64_t>(rect.left, rect.right);

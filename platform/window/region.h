@@ -15,6 +15,9 @@ class UpdateRegion {
   // The bounding rectangle; all zero when empty.
   RECT Bounds() const;
   const std::vector<RECT>& Rects() const { return rects_; }
+  // The same pixels as rectangles that do not overlap, in bands from top to
+  // bottom, left to right within a band.
+  std::vector<RECT> Disjoint() const;
   void Clear() { rects_.clear(); }
 
  private:

@@ -55,6 +55,20 @@ bool SendCreation(Window& w, CreateRecord& record) {
   return true;
 }
 
+gdi::Surface ShownOf(Window& w) { return {w.shown.data(), w.clientWidth, w.clientHeight}; }
+
+// Lists a new device context of the window; a window being destroyed takes none.
+HDC AddWindowDc(Window& window, HDC dc) {
+  if (!dc) return nullptr;
+  std::lock_guard lock(window.queue->mutex);
+  if (window.destroying) {
+    gdi::DeleteWindowDc(dc);
+    return nullptr;
+  }
+  window.dcs.push_back(dc);
+  return dc;
+}
+
 void Show(Window& w) {
   CallProc(w, kShowWindowMessage, TRUE, 0);
   w.backend->Show(w);
@@ -64,16 +78,12 @@ void Show(Window& w) {
 }  // namespace
 
 HDC NewWindowDc(Window& window) {
-  HDC dc = gdi::CreateWindowDc(window.handle,
-                               {window.shown.data(), window.clientWidth, window.clientHeight});
-  if (!dc) return nullptr;
-  std::lock_guard lock(window.queue->mutex);
-  if (window.destroying) {
-    gdi::DeleteWindowDc(dc);
-    return nullptr;
-  }
-  window.dcs.push_back(dc);
-  return dc;
+  return AddWindowDc(window, gdi::CreateWindowDc(window.handle, ShownOf(window)));
+}
+
+HDC NewWindowDc(Window& window, std::vector<RECT> clip) {
+  return AddWindowDc(window,
+                     gdi::CreateWindowDc(window.handle, ShownOf(window), std::move(clip), true));
 }
 
 bool ReleaseWindowDc(Window& window, HDC dc) {

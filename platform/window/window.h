@@ -148,8 +148,10 @@ void CancelSentLocked(ThreadQueue& queue, HWND window);
 void Invalidate(Window& window, const RECT* rect, bool erase);
 // Fills the region being painted (or the whole client) with the class brush.
 bool EraseBackground(Window& window, HDC dc);
-// Device contexts on the window's shown pixels.
+// Device contexts on the window's shown pixels; a paint's keeps its copies to
+// the rectangles `clip`.
 HDC NewWindowDc(Window& window);
+HDC NewWindowDc(Window& window, std::vector<RECT> clip);
 bool ReleaseWindowDc(Window& window, HDC dc);
 // Tears the window down without messages; it leaves the handle table.
 void DiscardWindow(Window& window);

@@ -73,10 +73,13 @@ class PlainImage final : public Image {
     XFreeGC(display_, gc_);
   }
   // XPutImage copies the pixels into the request before it returns.
-  void Put(const uint32_t* origin, size_t stride, const RECT& r) override {
-    Fill(image_, origin, stride, r);
-    XPutImage(display_, window_, gc_, image_, r.left, r.top, r.left, r.top,
-              static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top));
+  void Put(std::span<const Piece> pieces) override {
+    for (const Piece& p : pieces) {
+      const RECT& r = p.rect;
+      Fill(image_, p.origin, p.stride, r);
+      XPutImage(display_, window_, gc_, image_, r.left, r.top, r.left, r.top,
+                static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top));
+    }
   }
   bool TakeCompletion(const XEvent&) override { return false; }
   bool Shared() const override { return false; }
@@ -107,12 +110,18 @@ class SharedImage final : public Image {
     shmdt(info_.shmaddr);
     XFreeGC(display_, gc_);
   }
-  void Put(const uint32_t* origin, size_t stride, const RECT& r) override {
+  // The server reads a client's requests in order, so the completion of the
+  // burst's last put tells that it has read them all.
+  void Put(std::span<const Piece> pieces) override {
+    if (pieces.empty()) return;
     WaitUntilRead();
-    Fill(image_, origin, stride, r);
-    XShmPutImage(display_, window_, gc_, image_, r.left, r.top, r.left, r.top,
-                 static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top),
-                 True);
+    for (const Piece& p : pieces) Fill(image_, p.origin, p.stride, p.rect);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      const RECT& r = pieces[i].rect;
+      XShmPutImage(display_, window_, gc_, image_, r.left, r.top, r.left, r.top,
+                   static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top),
+                   i + 1 == pieces.size());
+    }
     reading_ = true;
   }
   bool TakeCompletion(const XEvent& e) override {

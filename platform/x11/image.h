@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 namespace platform::x11 {
 
@@ -19,9 +20,19 @@ class Image {
   static std::unique_ptr<Image> Make(Display* display, ::Window window, int width, int height);
   virtual ~Image() = default;
 
-  // Shows the rectangle r of the window. `origin` is its top-left pixel in
+  // A rectangle r of the window to show: `origin` is its top-left pixel in
   // rows of 0x00RRGGBB, `stride` pixels apart.
-  virtual void Put(const uint32_t* origin, size_t stride, const RECT& r) = 0;
+  struct Piece {
+    const uint32_t* origin;
+    size_t stride;
+    RECT rect;
+  };
+  // Shows the pieces, which do not overlap, in one burst.
+  virtual void Put(std::span<const Piece> pieces) = 0;
+  void Put(const uint32_t* origin, size_t stride, const RECT& r) {
+    const Piece one{origin, stride, r};
+    Put({&one, 1});
+  }
   // Whether the event tells that the server has read this image.
   virtual bool TakeCompletion(const XEvent& event) = 0;
   virtual bool Shared() const = 0;

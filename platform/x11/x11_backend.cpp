@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -69,7 +70,7 @@ class Connection final : public Backend, public EventSource {
   void ShowCaption(Window& w) override;
   void Minimize(Window& w) override;
   void Restore(Window& w) override;
-  void Present(Window& w, const RECT& r) override;
+  void Present(Window& w, std::span<const RECT> rects) override;
 
   int Fd() const override { return fd_; }
   void Drain() override;
@@ -83,6 +84,7 @@ class Connection final : public Backend, public EventSource {
   void HandleFocus(Window& w, const XFocusChangeEvent& e);
   void HandleClientMessage(Window& w, XClientMessageEvent& e);
   bool IsAutoRepeatRelease(const XKeyEvent& e);
+  void HandOver(Window& w, const RECT& r);
   void SendHandovers();
   void SendWaitingHandovers();
   Window* Find(::Window id);
@@ -222,18 +224,30 @@ void Connection::Restore(Window& w) {
   XFlush(display_);
 }
 
-void Connection::Present(Window& w, const RECT& r) {
+void Connection::Present(Window& w, std::span<const RECT> rects) {
   if (w.OnOwnerThread()) {
     X11Window* n = NativeOf(w);
     if (!n || !display_) return;
     x11::ServerWait wait(silent_.c_str());
     SendWaitingHandovers();  // older pixels first
-    n->image->Put(w.shown.data() + static_cast<size_t>(r.top) * w.clientWidth + r.left,
-                  static_cast<size_t>(w.clientWidth), r);
+    std::vector<x11::Image::Piece> pieces;
+    pieces.reserve(rects.size());
+    for (const RECT& r : rects)
+      pieces.push_back({w.shown.data() + static_cast<size_t>(r.top) * w.clientWidth + r.left,
+                        static_cast<size_t>(w.clientWidth), r});
+    n->image->Put(pieces);
     return;
   }
   std::lock_guard lock(w.queue->mutex);
   if (w.destroying || !w.native) return;
+  for (const RECT& r : rects) HandOver(w, r);
+  handoversWaiting_ = true;
+  NotifyLocked(*w.queue);
+}
+
+// With the queue's mutex held: copies the rectangle's pixels aside for the
+// window's thread.
+void Connection::HandOver(Window& w, const RECT& r) {
   X11Window* n = NativeOf(w);
   RECT take = r;
   if (n->handovers.size() >= kMaxHandovers) {
@@ -248,8 +262,6 @@ void Connection::Present(Window& w, const RECT& r) {
     h.pixels.insert(h.pixels.end(), row, row + width);
   }
   n->handovers.push_back(std::move(h));
-  handoversWaiting_ = true;
-  NotifyLocked(*w.queue);
 }
 
 void Connection::SendHandovers() {
@@ -259,9 +271,10 @@ void Connection::SendHandovers() {
       std::lock_guard lock(queue_->mutex);
       handovers.swap(NativeOf(*w)->handovers);
     }
+    std::vector<x11::Image::Piece> pieces;
     for (const Handover& h : handovers)
-      NativeOf(*w)->image->Put(h.pixels.data(), static_cast<size_t>(h.rect.right - h.rect.left),
-                               h.rect);
+      pieces.push_back({h.pixels.data(), static_cast<size_t>(h.rect.right - h.rect.left), h.rect});
+    if (!pieces.empty()) NativeOf(*w)->image->Put(pieces);
   }
 }
 

@@ -5,9 +5,11 @@
 
 #include <climits>
 #include <mutex>
+#include <random>
 
 #include "tesselo_platform.h"
 #include "test_window.h"
+#include "window/region.h"
 
 namespace window_test {
 namespace {
@@ -151,6 +153,67 @@ TEST_F(InvalidateTest, ObserverSeesEachCallAsPassed) {
   EXPECT_EQ(observed.window, static_cast<void*>(window_.hwnd()));
   EXPECT_EQ(observed.calls,
             (std::vector<std::vector<int32_t>>{{20, 50, 10, 40}, {}, {-5, -5, -1, -1}}));
+}
+
+// A window whose paint copies a green bitmap over its whole client through
+// the paint's device context.
+std::optional<LRESULT> PaintGreen(HWND hwnd, UINT message, WPARAM, LPARAM) {
+  if (message != WM_PAINT) return std::nullopt;
+  static HDC green = [] {
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, CreateCompatibleBitmap(dc, kClientWidth, kClientHeight));
+    RECT all{0, 0, kClientWidth, kClientHeight};
+    HBRUSH brush = CreateSolidBrush(RGB(0, 255, 0));
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    return dc;
+  }();
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(hwnd, &paint);
+  BitBlt(dc, 0, 0, kClientWidth, kClientHeight, green, 0, 0, SRCCOPY);
+  EndPaint(hwnd, &paint);
+  return 0;
+}
+
+TEST(PaintContext, CopiesKeepToTheUpdateRegion) {
+  TestWindow window(PaintGreen);
+  ASSERT_TRUE(window.Idle());
+  window.PaintBlack();
+  ASSERT_TRUE(window.Idle());
+  const std::vector<RECT> marked = {{0, 0, 10, 10}, {5, 5, 40, 20}, {100, 300, 120, 375}};
+  for (const RECT& r : marked) InvalidateRect(window.hwnd(), &r, FALSE);
+  std::vector<uint32_t> screen = window.Screen();
+  const uint32_t green = PixelOf(RGB(0, 255, 0));
+  for (int y = 0; y < kClientHeight; ++y)
+    for (int x = 0; x < kClientWidth; ++x) {
+      bool want = false;
+      for (const RECT& r : marked) want = want || Inside(r, x, y);
+      ASSERT_EQ(screen[size_t(y) * kClientWidth + x] == green, want)
+          << "(" << x << "," << y << ")" << (want ? " not copied" : " copied");
+    }
+}
+
+// The region's disjoint rectangles cover its pixels once each.
+TEST(UpdateRegionTest, DisjointRectanglesCoverTheSamePixelsOnce) {
+  std::mt19937 random(17);
+  for (int round = 0; round < 200; ++round) {
+    platform::UpdateRegion region;
+    const int count = 1 + round % 40;  // past 32 the region becomes its bounds
+    for (int i = 0; i < count; ++i) {
+      LONG x = LONG(random() % 60), y = LONG(random() % 60);
+      region.Add({x, y, x + 1 + LONG(random() % 20), y + 1 + LONG(random() % 20)});
+    }
+    std::vector<int> covered(100 * 100, 0), marked(100 * 100, 0);
+    for (const RECT& r : region.Rects())
+      for (LONG y = r.top; y < r.bottom; ++y)
+        for (LONG x = r.left; x < r.right; ++x) marked[y * 100 + x] = 1;
+    for (const RECT& r : region.Disjoint()) {
+      ASSERT_TRUE(r.left < r.right && r.top < r.bottom);
+      for (LONG y = r.top; y < r.bottom; ++y)
+        for (LONG x = r.left; x < r.right; ++x) ++covered[y * 100 + x];
+    }
+    ASSERT_EQ(covered, marked) << "round " << round;
+  }
 }
 
 TEST(InvalidateHandles, StaleAndMadeUpWindowsAreRefused) {
