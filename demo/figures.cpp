@@ -63,7 +63,12 @@ void DrawMissile(int32_t x, int32_t y) {
   DrawEllipse(x + 1, y, x + MissileWidth - 1, y - MissileHeight);
 }
 
-void EraseMissile(int32_t x, int32_t y) { PaintSky(x, y - MissileHeight, x + MissileWidth, y + 1); }
+// Without a pen a rectangle fills one column short of its right side, while
+// the missile's rounded base, drawn without a pen in flight, reaches x + 6:
+// the rectangle is one column wider so that its fill covers the base.
+void EraseMissile(int32_t x, int32_t y) {
+  PaintSky(x, y - MissileHeight, x + MissileWidth + 1, y + 1);
+}
 
 void DrawTarget(int32_t x, int32_t y, double glow) {
   const TesseloColor fill = SkyColor + static_cast<TesseloColor>(std::floor(glow * 255.0));
@@ -116,9 +121,15 @@ void EraseSignal(int32_t x, int32_t y, const int32_t& phase) {
   PaintSky(x, base + 1, x + CabinWidth + 1, base - CabinRise);
 }
 
+// The hand is a wedge half a degree wide: at some angles its fill reaches
+// pixels its outline does not, so the old hand is filled black as the face
+// and the new one green as its outline; nothing is left of the brush that
+// the earlier figures left.
 void StepGauges(double& angle, int32_t& pos, int32_t& vel) {
   SetPenStyle(PenSolid);
   SetPenColor(Black);
+  SetBrushStyle(0);
+  SetBrushColor(Black);
   DrawWedge(DialX, DialY, DialRadius, angle, 0.5);
   DrawLine(NeedleX, GaugeBottom - 2, NeedleX + pos, GaugeTop);
   angle = angle + 1.0;
@@ -129,6 +140,7 @@ void StepGauges(double& angle, int32_t& pos, int32_t& vel) {
     vel = vel - 1;
   pos = pos + vel;
   SetPenColor(Green);
+  SetBrushColor(Green);
   DrawLine(NeedleX, GaugeBottom - 2, NeedleX + pos, GaugeTop);
   DrawWedge(DialX, DialY, DialRadius, angle, 0.5);
 }

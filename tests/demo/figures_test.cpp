@@ -1,5 +1,5 @@
-// The drawing state each figure routine leaves for the next one, and the
-// colours it computes.
+// The drawing state each figure routine leaves for the next one, the colours
+// it computes, and erases that leave nothing behind.
 #include "figures.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <functional>
 
+#include "clean_picture.h"
 #include "constants.h"
 #include "demo_run.h"
 #include "draw_state.h"
+#include "state.h"
 
 namespace {
 
@@ -66,8 +68,8 @@ TEST(FiguresTest, LeaveTheDrawingStateTheirTableSays) {
          kAsFound, kColorAsFound, kAsFound, kAsFound},
         {"EraseSignal", [&] { demo::EraseSignal(120, 300, phase20); }, PS_NULL, kColorAsFound,
          BS_SOLID, demo::SkyColor, kAsFound, kAsFound},
-        {"StepGauges", [&] { demo::StepGauges(angle, pos, vel); }, PS_SOLID, 0x00FF00, kAsFound,
-         kColorAsFound, kAsFound, kAsFound},
+        {"StepGauges", [&] { demo::StepGauges(angle, pos, vel); }, PS_SOLID, 0x00FF00, BS_SOLID,
+         0x00FF00, kAsFound, kAsFound},
     };
     for (const Leaves& row : rows) {
       // A state that no routine sets, to see what each one leaves alone.
@@ -95,6 +97,65 @@ TEST(FiguresTest, LeaveTheDrawingStateTheirTableSays) {
     }
     Check(phase19 == 20 && phase20 == 0, "DrawSignal advances and wraps the phase");
     Check(angle == 0.0 && pos == -5 && vel == -5, "StepGauges wraps 359 to 0; vel stays at pos 0");
+  };
+  EXPECT_EXIT(std::exit(demo_test::Run(1000, 1, onFrame)), ExitedWithCode(0), "CHECKS PASSED");
+}
+
+// A missile in flight, drawn without outline after the erase of its last
+// place as the frame loop does, goes without a trace when erased: no column
+// of it is left beside the erase.
+TEST(FiguresTest, AMissileInFlightIsErasedWhole) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto onFrame = [](int frame) {
+    if (frame != 1) return;
+    const std::vector<RECT> figures = demo_test::FigurePlaces();
+    for (int32_t x : {150, 151}) {
+      for (int32_t y = 280; y >= 0; y -= demo::MissileSpeed) {
+        demo::EraseMissile(x, y);
+        demo::DrawMissile(x, y - demo::MissileSpeed);
+        std::vector<RECT> places = figures;
+        places.push_back({x, y - demo::MissileSpeed - demo::MissileHeight, x + demo::MissileWidth,
+                          y - demo::MissileSpeed + 1});
+        std::string first;
+        const int litter = demo_test::SkyLitter(demo_test::Shown(), places, &first);
+        if (litter) {
+          Check(false, "x " + std::to_string(x) + ", y " + std::to_string(y) + ": " +
+                           std::to_string(litter) + " pixels left in the sky, " + first);
+          return;
+        }
+      }
+    }
+  };
+  EXPECT_EXIT(std::exit(demo_test::Run(1000, 1, onFrame)), ExitedWithCode(0), "CHECKS PASSED");
+}
+
+// Whatever brush the earlier figures of a frame leave, a whole turn of the
+// dial leaves the face black but for the current hand.
+TEST(FiguresTest, TheDialFaceHoldsOnlyTheCurrentHand) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto onFrame = [](int frame) {
+    if (frame != 1) return;
+    struct Left {
+      int style;
+      TesseloColor colour;
+    };
+    // Solid brushes of the target, the missile, the sky and the burst, and a
+    // hatched one.
+    const Left brushes[] = {{0, 0x8000FF}, {0, 0xC0C0C0}, {0, demo::SkyColor}, {0, 0x80FFFF},
+                            {3, 0x0000FF}};
+    for (int step = 0; step < 360; ++step) {
+      const Left& b = brushes[step % std::size(brushes)];
+      SetBrushStyle(b.style);
+      SetBrushColor(b.colour);
+      demo::StepGauges(demo::DialAngle, demo::SwingPos, demo::SwingVel);
+      std::string first;
+      const int strays = demo_test::DialFaceStrays(demo_test::Shown(), demo::DialAngle, &first);
+      if (strays) {
+        Check(false, "hand at " + std::to_string(demo::DialAngle) + ": " +
+                         std::to_string(strays) + " stray pixels, " + first);
+        return;
+      }
+    }
   };
   EXPECT_EXIT(std::exit(demo_test::Run(1000, 1, onFrame)), ExitedWithCode(0), "CHECKS PASSED");
 }
