@@ -8,9 +8,21 @@ BUILD_PACKAGES=(cmake make g++ pkg-config libx11-dev libxext-dev libfreetype-dev
 # tools, and clang for the fuzz targets.
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps
   x11-xkb-utils imagemagick clang libclang-rt-14-dev)
-# The Windows build's test: the 64-bit cross compiler and the 64-bit wine
-# (amd64 only, so no foreign dpkg architecture is needed).
-TEST_PACKAGES+=(g++-mingw-w64-x86-64-posix wine64 fonts-wine)
+# The Windows programs' test: both cross compilers, the 64-bit wine, the
+# 32-bit wine (an i386 package: install_missing adds dpkg's i386
+# architecture for it), the locale definitions the Russian locale is made
+# from, and a window manager to close a window with.
+TEST_PACKAGES+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 fonts-wine locales
+  openbox)
+# Only an amd64 machine takes i386 packages; elsewhere the 32-bit program's
+# tests are skipped, saying why.
+[[ $(dpkg --print-architecture) != amd64 ]] || TEST_PACKAGES+=(wine32:i386)
+
+# needs_i386 PACKAGE...: true when an i386 package is among them and dpkg
+# does not take i386 packages yet (wine32 needs that architecture beside amd64).
+needs_i386() {
+  [[ " $*" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386
+}
 
 # install_missing PACKAGE...: installs with apt-get when root, otherwise names
 # the missing packages and stops.
@@ -23,11 +35,21 @@ install_missing() {
   ((${#missing[@]})) || return 0
   if [[ $(id -u) -ne 0 ]]; then
     echo "missing Debian packages: ${missing[*]}" >&2
-    echo "install them with: sudo apt-get install ${missing[*]}" >&2
+    if needs_i386 "${missing[@]}"; then
+      echo "install them with: sudo dpkg --add-architecture i386 && sudo apt-get update &&" \
+        "sudo apt-get install ${missing[*]}" >&2
+    else
+      echo "install them with: sudo apt-get install ${missing[*]}" >&2
+    fi
     exit 1
   fi
   echo "installing: ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
+  if needs_i386 "${missing[@]}"; then
+    echo "adding dpkg's i386 architecture (for wine32)" >&2
+    dpkg --add-architecture i386
+  fi
   apt-get update -qq >&2
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+  # Never at the cost of an installed package: apt-get stops instead.
+  apt-get install -y -qq --no-install-recommends --no-remove "${missing[@]}" >&2
 }

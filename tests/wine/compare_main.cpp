@@ -230,7 +230,7 @@ int Main(int argc, char** argv) {
   std::string error;
   std::fprintf(stderr, "starting Xvfb and making a wine prefix (wine's first start is slow)\n");
   if (!StartXServer(server, o.work + "/xvfb.log", error) ||
-      !MakeWinePrefix(prefix, o.work, server.display, log, error)) {
+      !MakeWinePrefix(prefix, o.work, server.display, {}, log, error)) {
     std::fprintf(stderr, "wine-compare: %s\n", error.c_str());
     RemoveWinePrefix(prefix, log);
     StopXServer(server);

@@ -29,8 +29,9 @@ constexpr Area Compared[] = {
 // Inside the panel: the legend (its font is the platform's), the gauge box
 // where the needle swings (its tip touches the box's top edge), and the dial
 // face under the hand (Excluded() adds the face's disc).
+constexpr Area Legend{"legend", 371, 131, 569, 228};
 constexpr Area Skipped[] = {
-    {"legend", 371, 131, 569, 228},
+    Legend,
     {"gauge", 390, 229, 431, 332},
 };
 
@@ -56,6 +57,14 @@ image::Image ClientArea(const image::Image& window) {
   for (int y = 0; y < ClientHeight; ++y)
     for (int x = 0; x < ClientWidth; ++x) client.pixels.push_back(At(window, x + side, y + top));
   return client;
+}
+
+image::Image LegendArea(const image::Image& client) {
+  image::Image legend{Legend.right - Legend.left, Legend.bottom - Legend.top, {}};
+  if (client.width < ClientWidth || client.height < ClientHeight) return legend;
+  for (int y = Legend.top; y < Legend.bottom; ++y)
+    for (int x = Legend.left; x < Legend.right; ++x) legend.pixels.push_back(At(client, x, y));
+  return legend;
 }
 
 bool FirstFrameDrawn(const image::Image& client) {

@@ -20,6 +20,9 @@ inline constexpr int ClientHeight = 375;
 // client size, else the part inside a frame as wide left, right and below.
 image::Image ClientArea(const image::Image& window);
 
+// The key legend's part of the client area, drawn in the platform's font.
+image::Image LegendArea(const image::Image& client);
+
 // The gauge's needle (bright green) stands in its box from the first frame on.
 bool FirstFrameDrawn(const image::Image& client);
 

@@ -23,13 +23,19 @@ std::string ServerSocket(pid_t server) {
 
 std::string FindWineLoader() { return FindProgram({"/usr/lib/wine/wine64", "wine64"}); }
 
+// wine32 has no name in PATH of its own: /usr/bin/wine is the wine package's
+// chooser between the two.
+std::string FindWine32Loader() { return FindProgram({"/usr/lib/wine/wine"}); }
+
 std::string FindWineServer() {
   return FindProgram({"/usr/lib/wine/wineserver64", "/usr/lib/wine/wineserver", "wineserver"});
 }
 
 bool MakeWinePrefix(WinePrefix& prefix, const std::string& parent, const std::string& display,
-                    const std::string& log, std::string& error) {
+                    const std::vector<std::string>& extraEnv, const std::string& log,
+                    std::string& error) {
   prefix.loader = FindWineLoader();
+  prefix.loader32 = FindWine32Loader();
   std::string server = FindWineServer();
   if (prefix.loader.empty() || server.empty()) {
     error = "wine64 is not installed";
@@ -44,6 +50,7 @@ bool MakeWinePrefix(WinePrefix& prefix, const std::string& parent, const std::st
   prefix.directory = pattern;
   prefix.env = {"WINEPREFIX=" + prefix.directory, "WINEDEBUG=-all",
                 "WINEDLLOVERRIDES=mscoree,mshtml=", "WINESERVER=" + server, "DISPLAY=" + display};
+  prefix.env.insert(prefix.env.end(), extraEnv.begin(), extraEnv.end());
   // Our own server, persistent and in the foreground, so its id is ours; the
   // programs of the prefix connect to it once its socket is there.
   prefix.server = Start({server, "-f", "-p"}, prefix.env, log).pid;

@@ -1,22 +1,30 @@
-// The 64-bit Windows build of the demo under wine64, on a private X server
-// with a private wine prefix made once for the whole run: it starts with its
-// caption, moves the launcher on keys sent with xdotool, ends with code 0 on
-// Esc, and shows the static scene as the Linux build draws it.
+// The Windows builds of the demo, 64-bit under wine64 and 32-bit under the
+// 32-bit wine, on a private X server with one private wine prefix made once
+// for the whole run, in the Russian locale: each starts with its caption,
+// moves the launcher on keys sent with xdotool, ends with code 0 on Esc and
+// on the window manager's close, shows the static scene as the Linux build
+// draws it and the legend in Cyrillic. And a program of one's own, built out
+// of tree against the installed Windows package, runs there too.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "child_process.h"
 #include "png_io.h"
+#include "russian_locale.h"
 #include "scene_reading.h"
 #include "tesselo_platform.h"
+#include "window_manager.h"
 #include "wine_prefix.h"
+#include "x_capture.h"
 #include "x_server.h"
 
 namespace wine_host {
@@ -26,12 +34,35 @@ constexpr char Caption[] = "Ravex Tesselo using example (press Esc to exit)";
 constexpr char CaptionPattern[] = "^Ravex Tesselo using example \\(press Esc to exit\\)$";
 const std::string Work = TESSELO_WINE_WORK;
 const std::string Log = Work + "/wine.log";
+const std::string ApprovedLegend = TESSELO_FIXTURES "/approved/wine-legend.png";
 
-// The X server and the prefix of this run. Owned by the environment below.
+// One of the two Windows programs.
+struct Program {
+  std::string name;     // x64 or x86
+  std::string exe;      // "" when its cross compiler is missing
+  std::string objdump;  // the cross binutils' objdump for its headers
+};
+void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
+const Program X64{"x64", TESSELO_WINE_DEMO_x64, "x86_64-w64-mingw32-objdump"};
+const Program X86{"x86", TESSELO_WINE_DEMO_x86, "i686-w64-mingw32-objdump"};
+
+// Why the 32-bit program cannot run on this machine, or "".
+std::string Missing32Bit() {
+  if (X86.exe.empty()) return "no i686-w64-mingw32 cross compiler: the 32-bit program is not built";
+  if (FindWine32Loader().empty())
+    return "the 32-bit wine (wine32:i386, on dpkg's i386 architecture) is not installed";
+  return "";
+}
+
+// The X server and the prefix of this run, and what was learnt once for
+// all tests. Owned by the environment below.
 struct Run {
   std::string setUpError;  // a set-up that failed makes every test fail with it
+  std::string noLocale;    // why the programs run without the Russian locale, or ""
   XServer server;
   WinePrefix prefix;
+  XConnection* x = nullptr;
+  std::map<std::string, image::Image> firstFrames;  // by program, once taken
 };
 Run Shared;
 
@@ -42,21 +73,28 @@ class WineEnvironment : public ::testing::Environment {
     for (const char* tool : {"Xvfb", "xdotool", "import"})
       if (FindProgram({tool}).empty()) skip = std::string(tool) + " is not installed";
     if (FindWineLoader().empty()) skip = "wine64 is not installed";
-    if (std::string(TESSELO_WINE_DEMO).empty())
+    if (X64.exe.empty())
       skip = "no x86_64-w64-mingw32 cross compiler: the Windows program is not built";
     if (!skip.empty()) {
       // ctest counts the run as skipped (SKIP_RETURN_CODE), saying why.
-      std::printf("skipping the Windows program's tests: %s\n", skip.c_str());
+      std::printf("skipping the Windows programs' tests: %s\n", skip.c_str());
       std::fflush(stdout);
       std::_Exit(77);
     }
     std::filesystem::create_directories(Work);
     std::filesystem::remove(Log);
-    if (StartXServer(Shared.server, Work + "/xvfb.log", Shared.setUpError))
-      MakeWinePrefix(Shared.prefix, Work, Shared.server.display, Log, Shared.setUpError);
+    std::vector<std::string> locale;
+    if (!RussianLocale(Work, Log, locale, Shared.noLocale))
+      std::printf("the programs run without the Russian locale: %s\n", Shared.noLocale.c_str());
+    if (!StartXServer(Shared.server, Work + "/xvfb.log", Shared.setUpError)) return;
+    Shared.x = OpenDisplay(Shared.server.display);
+    if (!Shared.x) Shared.setUpError = "cannot open display " + Shared.server.display;
+    if (Shared.setUpError.empty())
+      MakeWinePrefix(Shared.prefix, Work, Shared.server.display, locale, Log, Shared.setUpError);
   }
   void TearDown() override {
     RemoveWinePrefix(Shared.prefix, Log);
+    CloseDisplay(Shared.x);
     StopXServer(Shared.server);
   }
 };
@@ -75,12 +113,18 @@ int Xdotool(std::vector<std::string> args, std::string* out = nullptr) {
   return RunBounded(args, DisplayEnv(), 10000, out, Log);
 }
 
-// The demo under wine64, ended at the end of the test if still running.
+// A Windows program under its wine, ended at the end of the test if still
+// running.
 struct WineDemo {
+  std::string name;
   Started process;
   std::string window;  // X window id as xdotool prints it
 
-  WineDemo() { process = Start({Shared.prefix.loader, TESSELO_WINE_DEMO}, Shared.prefix.env, Log); }
+  WineDemo(const Program& program, std::vector<std::string> extraEnv = {}) : name(program.name) {
+    const std::string& loader = program.name == "x86" ? Shared.prefix.loader32 : Shared.prefix.loader;
+    extraEnv.insert(extraEnv.begin(), Shared.prefix.env.begin(), Shared.prefix.env.end());
+    process = Start({loader, program.exe}, extraEnv, Log);
+  }
   ~WineDemo() {
     if (process.pid > 0) EndGroup(process.pid);
   }
@@ -98,8 +142,8 @@ struct WineDemo {
     return false;
   }
   // A screenshot of the window taken with ImageMagick's import.
-  bool Screenshot(const std::string& name, image::Image& client) {
-    std::string path = Work + "/" + name + ".png";
+  bool Screenshot(const std::string& what, image::Image& client) {
+    std::string path = Work + "/" + name + "-" + what + ".png";
     if (RunBounded({"import", "-window", window, "PNG24:" + path}, DisplayEnv(), 15000, nullptr,
                    Log) != 0)
       return false;
@@ -125,16 +169,34 @@ struct WineDemo {
     Xdotool({"mousemove", "--window", window, "100", "100"});
     Xdotool({"windowfocus", "--sync", window});
   }
+  // Waits up to 15 s for the program's end; its exit code, or -1.
+  int Ended() {
+    wine_host::Ended ended = WaitFor(process.pid, 15000);
+    if (!ended.exited) return -1;
+    process.pid = -1;
+    return ended.code;
+  }
 };
 
-// The program runs on a bare Windows: a GUI program (no console window)
-// that imports only the system's own libraries, the rest linked in.
-TEST(WindowsProgram, IsAGuiProgramImportingOnlySystemLibraries) {
-  std::string objdump = FindProgram({"x86_64-w64-mingw32-objdump"});
-  if (objdump.empty()) GTEST_SKIP() << "x86_64-w64-mingw32-objdump is not installed";
-  std::string headers;
-  ASSERT_EQ(RunBounded({objdump, "-p", TESSELO_WINE_DEMO}, {}, 30000, &headers), 0);
+class WindowsProgram : public ::testing::TestWithParam<Program> {
+ protected:
+  void SetUp() override {
+    if (GetParam().name == "x86" && !Missing32Bit().empty()) GTEST_SKIP() << Missing32Bit();
+  }
+};
+
+// Each program runs on a bare Windows: a GUI program (no console window)
+// that imports only the system's own libraries, the rest linked in; and it
+// ships stripped of its symbol table and debugging information.
+TEST_P(WindowsProgram, IsAStrippedGuiProgramImportingOnlySystemLibraries) {
+  std::string objdump = FindProgram({GetParam().objdump});
+  if (objdump.empty()) GTEST_SKIP() << GetParam().objdump << " is not installed";
+  std::string headers, sections;
+  ASSERT_EQ(RunBounded({objdump, "-p", GetParam().exe}, {}, 30000, &headers), 0);
+  ASSERT_EQ(RunBounded({objdump, "-h", GetParam().exe}, {}, 30000, &sections), 0);
   EXPECT_NE(headers.find("(Windows GUI)"), std::string::npos) << "not a GUI program";
+  EXPECT_NE(headers.find("symbols stripped"), std::string::npos) << "not stripped";
+  EXPECT_EQ(sections.find(".debug"), std::string::npos) << "debugging information left in";
   const std::set<std::string> system = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "msvcrt.dll"};
   std::istringstream lines(headers);
   std::string line;
@@ -157,9 +219,9 @@ bool LauncherRowsEqual(const image::Image& a, const image::Image& b) {
   return true;
 }
 
-TEST(WineDemo, StartsMovesOnKeysAndEndsOnEscape) {
+TEST_P(WindowsProgram, StartsMovesOnKeysAndEndsOnEscape) {
   REQUIRE_WINE();
-  WineDemo demo;
+  WineDemo demo(GetParam());
   ASSERT_GT(demo.process.pid, 0);
   ASSERT_TRUE(demo.FindWindow()) << "no window with the caption within 60 s (see " << Log << ")";
   std::string name;
@@ -179,10 +241,22 @@ TEST(WineDemo, StartsMovesOnKeysAndEndsOnEscape) {
   EXPECT_FALSE(LauncherRowsEqual(still, moved)) << "Right did not move the launcher";
 
   demo.Hold("Escape", 300);
-  Ended ended = WaitFor(demo.process.pid, 15000);
-  ASSERT_TRUE(ended.exited) << "still running 15 s after Esc";
-  demo.process.pid = -1;
-  EXPECT_EQ(ended.code, 0);
+  EXPECT_EQ(demo.Ended(), 0) << "-1: still running 15 s after Esc";
+}
+
+TEST_P(WindowsProgram, ClosedByTheWindowManagerEndsWithZero) {
+  REQUIRE_WINE();
+  WindowManager manager;
+  std::string error;
+  if (FindProgram({"openbox"}).empty()) GTEST_SKIP() << "openbox is not installed";
+  ASSERT_TRUE(StartWindowManager(manager, Shared.server.display, Log, error)) << error;
+  WineDemo demo(GetParam());
+  ASSERT_TRUE(demo.FindWindow()) << "no window with the caption within 60 s (see " << Log << ")";
+  image::Image first;
+  ASSERT_TRUE(demo.FirstFrame(first)) << "the first frame was not shown within 20 s";
+  ASSERT_TRUE(AskToClose(manager, std::stoul(demo.window)));
+  EXPECT_EQ(demo.Ended(), 0) << "-1: still running 15 s after the close";
+  StopWindowManager(manager);
 }
 
 // The Linux build's picture after the first frame: the demo on the headless
@@ -205,7 +279,28 @@ void RenderLinuxPicture(const std::string& path) {
   std::_Exit(4);
 }
 
-TEST(WineDemo, StaticSceneMatchesTheLinuxBuild) {
+// The program's first frame, shown once per run and kept for the tests
+// that read it; nullptr when it did not come.
+const image::Image* FirstFrameOf(const Program& program, std::string& error) {
+  auto kept = Shared.firstFrames.find(program.name);
+  if (kept != Shared.firstFrames.end()) return &kept->second;
+  WineDemo demo(program);
+  image::Image shown;
+  if (!demo.FindWindow()) {
+    error = "no window with the caption within 60 s (see " + Log + ")";
+    return nullptr;
+  }
+  if (!demo.FirstFrame(shown)) {
+    error = "the first frame was not shown within 20 s";
+    return nullptr;
+  }
+  demo.Focus();
+  demo.Hold("Escape", 300);
+  demo.Ended();
+  return &(Shared.firstFrames[program.name] = shown);
+}
+
+TEST_P(WindowsProgram, StaticSceneMatchesTheLinuxBuild) {
   REQUIRE_WINE();
   std::string linuxPath = Work + "/linux-first-frame.png";
   EXPECT_EXIT(RenderLinuxPicture(linuxPath), ::testing::ExitedWithCode(0), "");
@@ -213,18 +308,74 @@ TEST(WineDemo, StaticSceneMatchesTheLinuxBuild) {
   std::string error;
   ASSERT_TRUE(image::ReadPng(linuxPath, linuxPicture, error)) << error;
 
-  WineDemo demo;
-  ASSERT_TRUE(demo.FindWindow()) << "no window with the caption within 60 s (see " << Log << ")";
-  image::Image shown;
-  ASSERT_TRUE(demo.FirstFrame(shown)) << "the first frame was not shown within 20 s";
-  std::vector<SceneDifference> differences = CompareStaticScene(shown, linuxPicture);
-  EXPECT_TRUE(differences.empty())
-      << Describe(differences) << "pictures: " << Work << "/first-frame.png and " << linuxPath;
-  demo.Focus();
-  demo.Hold("Escape", 300);
-  Ended ended = WaitFor(demo.process.pid, 15000);
-  if (ended.exited) demo.process.pid = -1;
+  const image::Image* shown = FirstFrameOf(GetParam(), error);
+  ASSERT_TRUE(shown) << error;
+  std::vector<SceneDifference> differences = CompareStaticScene(*shown, linuxPicture);
+  EXPECT_TRUE(differences.empty()) << Describe(differences) << "pictures: " << Work << "/"
+                                   << GetParam().name << "-first-frame.png and " << linuxPath;
+}
+
+// Under the Russian locale wine gives the programs code page 1251, and the
+// legend's bytes show as its Cyrillic letters, in wine's own default font:
+// the picture is compared with one approved by eye ("Доступные клавиши:",
+// "- стрелка влево ('S')", "- стрелка вправо ('F')", "- стрелка вверх
+// (Space)"). Both programs draw the same.
+TEST_P(WindowsProgram, LegendShowsTheCyrillicText) {
+  REQUIRE_WINE();
+  if (!Shared.noLocale.empty()) GTEST_SKIP() << "no Russian locale: " << Shared.noLocale;
+  std::string error;
+  const image::Image* shown = FirstFrameOf(GetParam(), error);
+  ASSERT_TRUE(shown) << error;
+  image::Image legend = LegendArea(*shown);
+  std::string actual = Work + "/" + GetParam().name + "-legend.actual.png";
+  ASSERT_TRUE(image::WritePng(actual, legend, error)) << error;
+  image::Image approved;
+  ASSERT_TRUE(image::ReadPng(ApprovedLegend, approved, error)) << error;
+  EXPECT_TRUE(legend.width == approved.width && legend.height == approved.height &&
+              legend.pixels == approved.pixels)
+      << "the legend differs from " << ApprovedLegend << "; the program's is " << actual
+      << " (look at it; if its letters are right, copy it over the approved one)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, WindowsProgram, ::testing::Values(X64, X86),
+                         [](const auto& info) { return info.param.name; });
+
+// A program of one's own, built out of tree for 64-bit Windows against the
+// installed package with the project's toolchain file and find_package, as
+// the Windows build's guide says, runs under wine and ends by itself.
+TEST(WindowsPackage, ProgramBuiltOutOfTreeRunsUnderWine) {
+  REQUIRE_WINE();
+  std::string build = Work + "/own-program";
+  std::filesystem::remove_all(build);
+  std::string out;
+  ASSERT_EQ(RunBounded({TESSELO_CMAKE, "-S", TESSELO_SOURCE "/examples", "-B", build,
+                        "-DCMAKE_TOOLCHAIN_FILE=" TESSELO_SOURCE "/cmake/mingw-w64-x86_64.cmake",
+                        "-DCMAKE_PREFIX_PATH=" TESSELO_WINE_PREFIX_X64, "-DCMAKE_BUILD_TYPE=Release"},
+                       {}, 120000, &out, Log),
+            0)
+      << out << "configuring failed (see " << Log << ")";
+  ASSERT_EQ(RunBounded({TESSELO_CMAKE, "--build", build, "-j2"}, {}, 180000, &out, Log), 0)
+      << out << "building failed (see " << Log << ")";
+  std::string exe = build + "/bouncing-ball.exe";
+  ASSERT_TRUE(std::filesystem::exists(exe));
+  std::vector<std::string> env = Shared.prefix.env;
+  env.push_back("TESSELO_EXAMPLE_FRAMES=5");
+  EXPECT_EQ(RunBounded({Shared.prefix.loader, exe}, env, 60000, nullptr, Log), 0)
+      << "-1: still running after 60 s";
 }
 
 }  // namespace
 }  // namespace wine_host
+
+// --only-check-32-bit: says whether this machine can run the 32-bit
+// program's tests, as ctest's skip code when it cannot.
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--only-check-32-bit") == 0) {
+    std::string missing = wine_host::Missing32Bit();
+    if (missing.empty()) return 0;
+    std::printf("the 32-bit program's tests are skipped: %s\n", missing.c_str());
+    return 77;
+  }
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
