@@ -1,8 +1,10 @@
-// Plays the Linux build and the Windows build under wine64 side by side on
-// one private X server for the same number of frames, and prints a table of
-// CPU time per frame, start-up time to the first frame and resident memory.
+// Plays the Linux build and the Windows builds under wine (the 64-bit one
+// under wine64, the 32-bit one under the 32-bit wine) side by side on one
+// private X server for the same number of frames, and prints a table of CPU
+// time per frame, start-up time to the first frame and resident memory.
 //
-//   wine-compare --linux DEMO --windows DEMO.EXE [--frames N] [--runs R] [--work DIR]
+//   wine-compare --linux DEMO --windows DEMO-x64.EXE [--windows32 DEMO-x86.EXE]
+//                [--frames N] [--runs R] [--work DIR]
 //
 // Frames are counted on the dial, whose hand turns one degree a frame.
 #include <algorithm>
@@ -26,7 +28,7 @@ namespace {
 constexpr char Caption[] = "Ravex Tesselo using example (press Esc to exit)";
 
 struct Options {
-  std::string linuxDemo, windows, work = "build-wine-compare/work";
+  std::string linuxDemo, windows, windows32, work = "build-wine-compare/work";
   int frames = 300, runs = 3;
 };
 
@@ -170,27 +172,53 @@ Measured Median(std::vector<Measured> runs) {
   return m;
 }
 
-void PrintTable(const Measured& l, const Measured& w) {
-  auto row = [](const char* what, double onLinux, double onWine, const char* unit, int digits,
-                const char* target, const char* detail = "") {
-    std::printf("| %s | %.*f %s | %.*f %s%s | 1 : %.1f | %s |\n", what, digits, onLinux, unit,
-                digits, onWine, unit, detail, onLinux > 0 ? onWine / onLinux : 0.0, target);
+// One column of the table: a side's name and its medians.
+struct Column {
+  std::string name;
+  Measured measured;
+};
+
+// The Linux build first, then the Windows builds, each with its ratio to
+// the Linux build.
+void PrintTable(const std::vector<Column>& columns) {
+  const Measured& l = columns.front().measured;
+  auto row = [&](const char* what, double Measured::*field, const char* unit, int digits,
+                 const char* target, bool withHelpers = false) {
+    std::printf("| %s |", what);
+    for (const Column& c : columns) {
+      double value = c.measured.*field + (withHelpers ? c.measured.helpersCpuPerFrameMs : 0);
+      std::printf(" %.*f %s", digits, value, unit);
+      if (withHelpers && &c != &columns.front())
+        std::printf(" (of which wine's server and services %.3f ms)",
+                    c.measured.helpersCpuPerFrameMs);
+      if (&c != &columns.front()) std::printf(" (1 : %.1f)", l.*field > 0 ? value / (l.*field) : 0.0);
+      std::printf(" |");
+    }
+    std::printf(" %s |\n", target);
   };
-  std::printf(
-      "| | Linux build (X11 back end) | Windows build under wine64 | Linux : wine | target |\n");
-  std::printf("|---|---|---|---|---|\n");
-  row("CPU time per frame, the program", l.cpuPerFrameMs, w.cpuPerFrameMs, "ms", 3, "1 : 4");
-  char helpers[96];
-  std::snprintf(helpers, sizeof helpers, " (of which wine's server and services %.3f ms)",
-                w.helpersCpuPerFrameMs);
-  row("CPU time per frame, with wine's own processes", l.cpuPerFrameMs,
-      w.cpuPerFrameMs + w.helpersCpuPerFrameMs, "ms", 3, "1 : 4", helpers);
-  row("start-up to the first frame", l.startupMs, w.startupMs, "ms", 0, "1 : 10");
-  row("peak resident memory, the program", l.peakResidentMiB, w.peakResidentMiB, "MiB", 1, "1 : 4");
-  row("resident memory, with wine's own processes (shared pages split)", l.proportionalMiB,
-      w.proportionalMiB, "MiB", 1, "1 : 4");
-  std::printf("| frames measured (median run) | %d | %d | | |\n", l.frames, w.frames);
+  std::printf("|");
+  for (const Column& c : columns) std::printf(" | %s", c.name.c_str());
+  std::printf(" | target, Linux : wine |\n|---|");
+  for (size_t i = 0; i < columns.size(); ++i) std::printf("---|");
+  std::printf("---|\n");
+  row("CPU time per frame, the program", &Measured::cpuPerFrameMs, "ms", 3, "1 : 4");
+  row("CPU time per frame, with wine's own processes", &Measured::cpuPerFrameMs, "ms", 3, "1 : 4",
+      true);
+  row("start-up to the first frame", &Measured::startupMs, "ms", 0, "1 : 10");
+  row("peak resident memory, the program", &Measured::peakResidentMiB, "MiB", 1, "1 : 4");
+  row("resident memory, with wine's own processes (shared pages split)",
+      &Measured::proportionalMiB, "MiB", 1, "1 : 4");
+  std::printf("| frames measured (median run) |");
+  for (const Column& c : columns) std::printf(" %d |", c.measured.frames);
+  std::printf(" |\n");
 }
+
+constexpr char Usage[] =
+    "usage: wine-compare --linux DEMO --windows DEMO-x64.EXE [--windows32 DEMO-x86.EXE]\n"
+    "                    [--frames N] [--runs R] [--work DIR]\n"
+    "Plays the Linux build and the Windows builds under wine on one private X server\n"
+    "for N frames (10 to 340, default 300), R runs each (default 3), and prints a\n"
+    "table of the medians: CPU time per frame, start-up time, resident memory.\n";
 
 int BadArguments(const char* message) {
   std::fprintf(stderr, "wine-compare: %s\n", message);
@@ -201,12 +229,18 @@ int Main(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
+    if (arg == "--help") {
+      std::printf("%s", Usage);
+      return 0;
+    }
     if (i + 1 >= argc) return BadArguments(("missing value after " + arg).c_str());
     std::string value = argv[++i];
     if (arg == "--linux")
       o.linuxDemo = value;
     else if (arg == "--windows")
       o.windows = value;
+    else if (arg == "--windows32")
+      o.windows32 = value;
     else if (arg == "--work")
       o.work = value;
     else if (arg == "--frames")
@@ -220,8 +254,8 @@ int Main(int argc, char** argv) {
     return BadArguments("--linux and --windows are needed");
   if (o.frames < 10 || o.frames > 340) return BadArguments("--frames must be 10 to 340");
   if (o.runs < 1 || o.runs > 20) return BadArguments("--runs must be 1 to 20");
-  for (const std::string& f : {o.linuxDemo, o.windows})
-    if (!std::filesystem::exists(f)) return BadArguments((f + " does not exist").c_str());
+  for (const std::string& f : {o.linuxDemo, o.windows, o.windows32})
+    if (!f.empty() && !std::filesystem::exists(f)) return BadArguments((f + " does not exist").c_str());
   std::filesystem::create_directories(o.work);
   std::string log = o.work + "/compare.log";
 
@@ -237,39 +271,49 @@ int Main(int argc, char** argv) {
     return 1;
   }
   XConnection* x = OpenDisplay(server.display);
-  Side linuxSide{"Linux", {o.linuxDemo}, {"DISPLAY=" + server.display}, "", 20000};
-  Side windows{
-      "wine64", {prefix.loader, o.windows}, prefix.env, "WINEPREFIX=" + prefix.directory, 60000};
+  std::vector<Side> sides{
+      {"Linux build (X11 back end)", {o.linuxDemo}, {"DISPLAY=" + server.display}, "", 20000},
+      {"64-bit Windows build under wine64", {prefix.loader, o.windows}, prefix.env,
+       "WINEPREFIX=" + prefix.directory, 60000}};
+  if (!o.windows32.empty()) {
+    if (prefix.loader32.empty()) error = "the 32-bit wine (wine32:i386) is not installed";
+    sides.push_back({"32-bit Windows build under wine", {prefix.loader32, o.windows32}, prefix.env,
+                     "WINEPREFIX=" + prefix.directory, 60000});
+  }
 
   // One unmeasured run each, so every measured start finds its files cached
   // and wine's prefix set up, as a second start does.
   std::fprintf(stderr, "warm-up runs\n");
-  for (const Side* side : {&linuxSide, &windows}) {
-    Measured warm = Play(*side, x, server.display, 10, log);
-    if (!warm.ok) error = side->name + " build: " + warm.error;
+  for (const Side& side : sides) {
+    if (!error.empty()) break;
+    Measured warm = Play(side, x, server.display, 10, log);
+    if (!warm.ok) error = side.name + ": " + warm.error;
   }
 
-  std::vector<Measured> linuxRuns, wineRuns;
+  std::vector<std::vector<Measured>> runs(sides.size());
   for (int r = 1; r <= o.runs && error.empty(); ++r) {
-    for (Side* side : {&linuxSide, &windows}) {
-      std::fprintf(stderr, "%s run %d of %d: %d frames\n", side->name.c_str(), r, o.runs, o.frames);
-      Measured m = Play(*side, x, server.display, o.frames, log);
+    for (size_t i = 0; i < sides.size(); ++i) {
+      std::fprintf(stderr, "%s, run %d of %d: %d frames\n", sides[i].name.c_str(), r, o.runs,
+                   o.frames);
+      Measured m = Play(sides[i], x, server.display, o.frames, log);
       if (!m.ok) std::fprintf(stderr, "  failed: %s\n", m.error.c_str());
-      (side == &linuxSide ? linuxRuns : wineRuns).push_back(m);
+      runs[i].push_back(m);
     }
   }
   CloseDisplay(x);
   RemoveWinePrefix(prefix, log);
   StopXServer(server);
 
-  Measured l = Median(linuxRuns), w = Median(wineRuns);
-  if (error.empty() && (!l.ok || !w.ok))
-    error = !l.ok ? "Linux build: " + l.error : "wine64 build: " + w.error;
+  std::vector<Column> columns;
+  for (size_t i = 0; i < sides.size() && error.empty(); ++i) {
+    columns.push_back({sides[i].name, Median(runs[i])});
+    if (!columns.back().measured.ok) error = sides[i].name + ": " + columns.back().measured.error;
+  }
   if (!error.empty()) {
     std::fprintf(stderr, "wine-compare: %s (see %s)\n", error.c_str(), log.c_str());
     return 1;
   }
-  PrintTable(l, w);
+  PrintTable(columns);
   return 0;
 }
 
