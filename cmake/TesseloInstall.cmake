@@ -12,6 +12,9 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/TesseloConfigVersio
   COMPATIBILITY SameMinorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/TesseloConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/TesseloConfigVersion.cmake DESTINATION ${TESSELO_CMAKE_DIR})
+if(NOT WIN32)
+  install(FILES cmake/TesseloRecorder.cmake DESTINATION ${TESSELO_CMAKE_DIR})
+endif()
 
 # pkg-config: the archives in link order (the start-up first, as it calls
 # WinMain), and what the platform layer links; its rand, srand and time

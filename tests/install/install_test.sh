@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The library as another program sees it: installed under a prefix, then the
-# example built out of tree against it and run headless for a few frames.
+# examples built out of tree against it and run headless for a few frames,
+# and their recorders (tesselo_add_recorder) recording as the project's do.
 #   install_test.sh prefix BUILD-DIR PREFIX
-#   install_test.sh find-package PREFIX EXAMPLES-DIR WORK-DIR CXX
+#   install_test.sh find-package PREFIX EXAMPLES-DIR WORK-DIR CXX PROJECT-RECORDER
 #   install_test.sh pkg-config PREFIX EXAMPLES-DIR WORK-DIR CXX CC
 set -euo pipefail
 
@@ -17,6 +18,24 @@ run_headless() {
     fail "$1 exited with $?"
 }
 
+# The installed package's recorder and the project's record the same frames
+# and GIF byte for byte; without an output named, the GIF is PROGRAM.gif.
+record_like_the_project() {
+  local work=$1 installed=$2 project=$3 side
+  for side in installed project; do
+    "${!side}" --seed 7 --frames 6 --every 3 --png "$work/$side-png" --gif "$work/$side.gif" \
+      >/dev/null || fail "${!side} exited with $?"
+  done
+  for f in frame-00003.png frame-00006.png; do
+    cmp -s "$work/installed-png/$f" "$work/project-png/$f" || fail "$installed: $f differs"
+  done
+  cmp -s "$work/installed.gif" "$work/project.gif" || fail "$installed: the GIF differs"
+  (cd "$work" && "$installed" --seed 7 --frames 2 >/dev/null) || fail "$installed with no output"
+  local name
+  name=$(basename "$installed" -record).gif
+  [[ -s $work/$name ]] || fail "$installed wrote no $name"
+}
+
 mode=$1
 shift
 case $mode in
@@ -26,12 +45,13 @@ case $mode in
     cmake --install "$build" --prefix "$prefix" >/dev/null
     ;;
   find-package)
-    prefix=$1 examples=$2 work=$3 cxx=$4
+    prefix=$1 examples=$2 work=$3 cxx=$4 project_recorder=$5
     rm -rf "$work"
     cmake -S "$examples" -B "$work" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" \
       >"$work.log" 2>&1 || { cat "$work.log"; fail "configure against $prefix failed"; }
     cmake --build "$work" >>"$work.log" 2>&1 || { cat "$work.log"; fail "build failed"; }
     run_headless "$work/bouncing-ball"
+    record_like_the_project "$work" "$work/bouncing-ball-record" "$project_recorder"
     ;;
   pkg-config)
     prefix=$1 examples=$2 work=$3 cxx=$4 cc=$5
