@@ -51,6 +51,7 @@ case $mode in
       >"$work.log" 2>&1 || { cat "$work.log"; fail "configure against $prefix failed"; }
     cmake --build "$work" >>"$work.log" 2>&1 || { cat "$work.log"; fail "build failed"; }
     run_headless "$work/bouncing-ball"
+    run_headless "$work/gauge"
     record_like_the_project "$work" "$work/bouncing-ball-record" "$project_recorder"
     ;;
   pkg-config)
