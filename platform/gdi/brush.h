@@ -74,6 +74,13 @@ class PenPlotter {
 void StrokeSegment(const Surface& s, PenPlotter& pen, int64_t x0, int64_t y0, int64_t x1,
                    int64_t y1);
 
+// A pen's width in pixels: 1 for widths -1 to 1.
+int64_t PenWidthOf(const PenState& pen);
+// Strokes the segment from (x0, y0) to (x1, y1), both ends drawn, with the
+// state's pen wider than one pixel: solid, round-capped.
+void StrokeWideSegment(const Surface& s, const DrawState& st, int64_t x0, int64_t y0, int64_t x1,
+                       int64_t y1);
+
 // The loop keeps the pattern and colours in locals: pixel stores could
 // otherwise alias them and force a reload each pixel.
 template <class Next>

@@ -135,7 +135,12 @@ bool DrawLineTo(const Surface& s, DrawState& st, int x, int y) {
   const POINT from = st.pos;
   st.pos = {x, y};
   PenPlotter pen(s, st);
-  if (!pen.Draws() || (from.x == x && from.y == y)) return true;
+  if (!pen.Draws()) return true;
+  if (PenWidthOf(st.pen) > 1) {
+    StrokeWideSegment(s, st, from.x, from.y, x, y);
+    return true;
+  }
+  if (from.x == x && from.y == y) return true;
   StrokeSegment(s, pen, from.x, from.y, x, y);
   return true;
 }
