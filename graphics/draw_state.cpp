@@ -2,6 +2,8 @@
 // object from the whole record and puts it in place of the one in use.
 #include "draw_state.h"
 
+#include <cstdlib>
+
 #include "host.h"
 #include "tesselo.h"
 
@@ -23,6 +25,12 @@ void ReplacePen() { Replace(CreatePenIndirect(&PenRecord)); }
 void ReplaceBrush() { Replace(CreateBrushIndirect(&BrushRecord)); }
 
 }  // namespace
+
+int64_t PenReach() {
+  const int64_t width = std::abs(int64_t{PenRecord.lopnWidth.x});
+  return width > 1 ? width / 2 + 1 : 0;
+}
+
 }  // namespace tesselo
 
 using namespace tesselo;
@@ -36,6 +44,12 @@ void SetPenColor(TesseloColor color) {
 void SetPenStyle(int32_t style) {
   auto lock = EnterSurface();
   PenRecord.lopnStyle = static_cast<UINT>(style);
+  ReplacePen();
+}
+
+void SetPenWidth(int32_t width) {
+  auto lock = EnterSurface();
+  PenRecord.lopnWidth.x = width;
   ReplacePen();
 }
 

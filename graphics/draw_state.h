@@ -13,4 +13,8 @@ extern LOGPEN PenRecord;
 extern LOGBRUSH BrushRecord;
 extern int32_t CurrentX, CurrentY;
 
+// How far the pen in PenRecord draws beyond the points it strokes: 0 for a
+// one-pixel pen, half the width and a pixel to spare for a wider one.
+int64_t PenReach();
+
 }  // namespace tesselo

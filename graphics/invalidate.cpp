@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "draw_state.h"
 #include "host.h"
 
 namespace tesselo {
@@ -20,6 +21,13 @@ LONG Saturate(int64_t v) {
 void Invalidate(int64_t left, int64_t top, int64_t right, int64_t bottom) {
   RECT r{Saturate(left), Saturate(top), Saturate(right), Saturate(bottom)};
   InvalidateRect(MainWindow, &r, FALSE);
+}
+
+void InvalidateStroked(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  const int64_t reach = PenReach();
+  if (reach == 0) return Invalidate(left, top, right, bottom);
+  Invalidate(std::min(left, right) - reach, std::min(top, bottom) - reach,
+             std::max(left, right) + reach, std::max(top, bottom) + reach);
 }
 
 void InvalidateAll() { InvalidateRect(MainWindow, nullptr, FALSE); }

@@ -8,6 +8,9 @@ namespace tesselo {
 // Marks the rectangle left, top, right, bottom (right and bottom exclusive;
 // corners in either order) of the main window for painting.
 void Invalidate(int64_t left, int64_t top, int64_t right, int64_t bottom);
+// Marks the rectangle as Invalidate does; with a pen wider than one pixel,
+// ordered and grown on every side by what the pen draws beyond it.
+void InvalidateStroked(int64_t left, int64_t top, int64_t right, int64_t bottom);
 // Marks the whole client area.
 void InvalidateAll();
 

@@ -10,10 +10,11 @@ using namespace tesselo;
 
 namespace {
 
-// Lines mark the rectangle around both end points, end points inside.
+// Lines mark the rectangle around both end points, end points inside, and
+// what a wide pen draws beyond it.
 void InvalidateLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  Invalidate(std::min(x1, x2), std::min(y1, y2), int64_t{std::max(x1, x2)} + 1,
-             int64_t{std::max(y1, y2)} + 1);
+  InvalidateStroked(std::min(x1, x2), std::min(y1, y2), int64_t{std::max(x1, x2)} + 1,
+                    int64_t{std::max(y1, y2)} + 1);
 }
 
 }  // namespace

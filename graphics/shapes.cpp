@@ -12,28 +12,28 @@ using namespace tesselo;
 void DrawArc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
              int32_t y4) {
   auto lock = EnterSurface();
-  if (Arc(SurfaceDC, x1, y1, x2, y2, x3, y3, x4, y4)) Invalidate(x1, y1, x2, y2);
+  if (Arc(SurfaceDC, x1, y1, x2, y2, x3, y3, x4, y4)) InvalidateStroked(x1, y1, x2, y2);
 }
 
 void DrawEllipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   auto lock = EnterSurface();
-  if (Ellipse(SurfaceDC, x1, y1, x2, y2)) Invalidate(x1, y1, x2, y2);
+  if (Ellipse(SurfaceDC, x1, y1, x2, y2)) InvalidateStroked(x1, y1, x2, y2);
 }
 
 void DrawPie(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
              int32_t y4) {
   auto lock = EnterSurface();
-  if (Pie(SurfaceDC, x1, y1, x2, y2, x3, y3, x4, y4)) Invalidate(x1, y1, x2, y2);
+  if (Pie(SurfaceDC, x1, y1, x2, y2, x3, y3, x4, y4)) InvalidateStroked(x1, y1, x2, y2);
 }
 
 void DrawRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   auto lock = EnterSurface();
-  if (Rectangle(SurfaceDC, x1, y1, x2, y2)) Invalidate(x1, y1, x2, y2);
+  if (Rectangle(SurfaceDC, x1, y1, x2, y2)) InvalidateStroked(x1, y1, x2, y2);
 }
 
 void DrawRoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t w, int32_t h) {
   auto lock = EnterSurface();
-  if (RoundRect(SurfaceDC, x1, y1, x2, y2, w, h)) Invalidate(x1, y1, x2, y2);
+  if (RoundRect(SurfaceDC, x1, y1, x2, y2, w, h)) InvalidateStroked(x1, y1, x2, y2);
 }
 
 void DrawPixel(int32_t x, int32_t y, TesseloColor color) {

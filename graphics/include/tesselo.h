@@ -72,6 +72,10 @@ enum {
 void SetPenColor(TesseloColor color);
 // Pen style, one of the Pen constants; stored as given.
 void SetPenStyle(int32_t style);
+// Pen width in pixels: 0 and 1 draw one pixel wide; wider pens draw lines
+// with round ends, solid whatever the style; a negative width draws as its
+// magnitude. Figures keep a one-pixel outline.
+void SetPenWidth(int32_t width);
 // Brush colour: the fill, or the lines of a hatched brush.
 void SetBrushColor(TesseloColor color);
 // Brush style: 0 solid, 1 none, hatched 2 rising diagonal, 3 cross, 4 diagonal

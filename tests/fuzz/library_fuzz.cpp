@@ -61,7 +61,7 @@ struct Text {
 };
 
 void Operate(FuzzedDataProvider& in) {
-  switch (in.ConsumeIntegralInRange(0, 26)) {
+  switch (in.ConsumeIntegralInRange(0, 27)) {
     case 0: SetPenColor(in.ConsumeIntegral<uint32_t>()); break;
     case 1:
       SetPenStyle(in.ConsumeBool() ? in.ConsumeIntegralInRange(0, 6)
@@ -143,6 +143,10 @@ void Operate(FuzzedDataProvider& in) {
       break;
     }
     case 26: Randomize(); break;
+    case 27:
+      SetPenWidth(in.ConsumeBool() ? in.ConsumeIntegralInRange(-9, 9)
+                                   : in.ConsumeIntegral<int32_t>());
+      break;
   }
 }
 

@@ -113,6 +113,18 @@ TEST(OperationsTest, MarkTheirRectanglesAsTheTableSays) {
            SetBackMode(BackOpaque);
          },
          {}},
+        {"a wide pen's line: its reach beyond the ends",
+         [] {
+           SetPenWidth(7);
+           DrawLine(20, 40, 10, 30);
+         },
+         {R(6, 26, 25, 45)}},
+        {"a wide pen's figure: corners ordered, grown by the reach",
+         [] {
+           DrawEllipse(60, 70, 100, 60);
+           SetPenWidth(0);
+         },
+         {R(56, 56, 104, 74)}},
         {"line ends at the 32-bit limit",
          [] { DrawLine(INT32_MAX, 0, 0, INT32_MAX); },
          {R(0, 0, INT32_MAX, INT32_MAX)}},
@@ -208,6 +220,43 @@ uint32_t FillColourAt(int x, int y) {
 size_t LiveObjectsWhenIdle() {
   TesseloHeadlessWaitIdle(5000);
   return TesseloLiveGdiObjects();
+}
+
+// How many pixels high a horizontal line at (x, y) is drawn, counted at x + 10.
+int LineThicknessAt(int x, int y) {
+  DrawLine(x, y, x + 20, y);
+  int rows = 0;
+  for (int dy = -10; dy <= 10; ++dy)
+    rows += GetPixel(tesselo::SurfaceDC, x + 10, y + dy) == tesselo::PenRecord.lopnColor;
+  return rows;
+}
+
+TEST(OperationsTest, PenWidthSetsTheRecordAndTheLineWidth) {
+  ExpectInBody([] {
+    const struct {
+      int32_t width;
+      int rows;
+    } widths[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {7, 7}, {-3, 3}, {-1, 1}};
+    SetPenColor(0x00FFFF);
+    int y = 20;
+    for (const auto& w : widths) {
+      SetPenWidth(w.width);
+      Check(tesselo::PenRecord.lopnWidth.x == w.width, "the record holds the width");
+      Check(LineThicknessAt(100, y) == w.rows, "width " + std::to_string(w.width) + " draws " +
+                                                   std::to_string(w.rows) + " rows");
+      y += 25;
+    }
+    // A wide styled pen draws solid; a refused build keeps the pen in use.
+    SetPenStyle(PenDash);
+    SetPenWidth(3);
+    Check(LineThicknessAt(200, 20) == 3, "a wide dashed pen draws solid");
+    TesseloFailCall("CreatePenIndirect", 1);
+    SetPenWidth(1);
+    Check(tesselo::PenRecord.lopnWidth.x == 1, "the record takes the width first");
+    Check(LineThicknessAt(200, 60) == 3, "the wide pen stays in use");
+    SetPenStyle(PenSolid);
+    Check(LineThicknessAt(200, 100) == 1, "the next build carries the width");
+  });
 }
 
 TEST(OperationsTest, PenAndBrushRecordsAndRefusals) {
