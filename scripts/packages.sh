@@ -4,10 +4,16 @@
 # Building the library, the demo and the tools.
 BUILD_PACKAGES=(cmake make g++ pkg-config libx11-dev libxext-dev libfreetype-dev
   libfontconfig-dev fonts-terminus-otb libpng-dev libgif-dev)
+# The Wayland back end: the client library, keymaps, and window frames with
+# the plug-in that draws them where the compositor does not.
+BUILD_PACKAGES+=(libwayland-dev libxkbcommon-dev libdecor-0-dev libdecor-0-plugin-1-cairo)
 # Running every test: the test frameworks, an X server with key and screenshot
 # tools, and clang for the fuzz targets.
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps
   x11-xkb-utils imagemagick clang libclang-rt-14-dev)
+# The Wayland tests: a compositor with a headless back end, its screenshot,
+# key and window-manager clients, and jq to read the window tree.
+TEST_PACKAGES+=(sway grim wtype jq xkb-data)
 # The Windows programs' test: both cross compilers, the 64-bit wine, the
 # 32-bit wine (an i386 package: install_missing adds dpkg's i386
 # architecture for it), the locale definitions the Russian locale is made
@@ -49,7 +55,9 @@ install_missing() {
     echo "adding dpkg's i386 architecture (for wine32)" >&2
     dpkg --add-architecture i386
   fi
-  apt-get update -qq >&2
-  # Never at the cost of an installed package: apt-get stops instead.
-  apt-get install -y -qq --no-install-recommends --no-remove "${missing[@]}" >&2
+  # Waits for another install that holds the package lock, rather than
+  # failing; never at the cost of an installed package: apt-get stops instead.
+  apt-get -o DPkg::Lock::Timeout=600 update -qq >&2
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends --no-remove \
+    "${missing[@]}" >&2
 }

@@ -40,8 +40,11 @@ class Backend {
   virtual void Present(Window& window, std::span<const RECT> rects) = 0;
 };
 
-// The back end new windows go to: headless when asked for, else X11 when a
-// display opens; null when there is none. Called on the creating thread.
+// The back end new windows go to: the one TESSELO_BACKEND names
+// (wayland, x11 or headless) when set; else headless when asked for, else
+// Wayland when WAYLAND_DISPLAY names a compositor that answers, else X11
+// when a display opens; null when there is none. Called on the creating
+// thread.
 Backend* BackendForNewWindow();
 // Whether the program asked for the headless back end.
 bool HeadlessRequested();
@@ -49,6 +52,9 @@ bool HeadlessRequested();
 Backend* HeadlessBackend();
 // The X11 back end for the calling thread, or null when no display opens.
 Backend* X11BackendForThisThread();
+// The Wayland back end for the calling thread, or null when no compositor
+// answers (or the library was built without it).
+Backend* WaylandBackendForThisThread();
 
 // Why windows cannot go to the X display, as one line for the user (the
 // last failure noted; empty when none was). The start-up's error report

@@ -14,9 +14,18 @@ namespace {
 // Set by TesseloUseHeadless; process-wide, owned by this file.
 std::atomic<bool> HeadlessAsked{false};
 
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+bool Is(const char* name, const char* value) {
+  const char* v = std::getenv(name);
+  return v && std::strcmp(v, value) == 0;
+}
+
 bool EnvironmentAsksHeadless() {
-  const char* value = std::getenv("TESSELO_HEADLESS");
-  return value && std::strcmp(value, "1") == 0;
+  return Is("TESSELO_HEADLESS", "1") || Is("TESSELO_BACKEND", "headless");
 }
 
 // The last display failure; process-wide, owned by this file.
@@ -47,6 +56,18 @@ bool HeadlessRequested() {
 
 Backend* BackendForNewWindow() {
   if (HeadlessRequested()) return HeadlessBackend();
+  if (Is("TESSELO_BACKEND", "wayland")) {
+    Backend* b = WaylandBackendForThisThread();
+    if (!b) NoteDisplayFailure("Error: no Wayland compositor answers (TESSELO_BACKEND=wayland)");
+    return b;
+  }
+  if (Is("TESSELO_BACKEND", "x11")) return X11BackendForThisThread();
+  if (Set("TESSELO_BACKEND")) {
+    NoteDisplayFailure("Error: TESSELO_BACKEND is none of wayland, x11, headless");
+    return nullptr;
+  }
+  if (Set("WAYLAND_DISPLAY") || Set("WAYLAND_SOCKET"))
+    if (Backend* b = WaylandBackendForThisThread()) return b;
   return X11BackendForThisThread();
 }
 

@@ -10,13 +10,6 @@
 
 namespace platform::x11 {
 
-// The virtual-key code of a keysym, or 0 for a keysym without one.
-int VirtualKeyOfKeysym(KeySym keysym);
-
-// The letter or digit key at an XKB key position ("AC02" is the key that
-// carries S on a QWERTY keyboard), or 0.
-int VirtualKeyOfKeyName(const std::string& name);
-
 // The key codes of one display: a keycode's code comes from its group-0
 // keysym; a key whose group-0 keysym has no code (a Cyrillic letter, say)
 // takes a Latin letter or another keysym with a code from its other groups,

@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "x11/keymap.h"
+#include "common/keysyms.h"
 
 namespace {
 
-using platform::x11::VirtualKeyOfKeyName;
-using platform::x11::VirtualKeyOfKeysym;
+using platform::VirtualKeyOfKeyName;
+using platform::VirtualKeyOfKeysym;
 
 TEST(KeyMap, KeysymsGiveThePlatformsCodes) {
   struct Case {
-    KeySym keysym;
+    uint32_t keysym;
     int code;
   };
   for (const Case& c :
@@ -26,7 +26,7 @@ TEST(KeyMap, KeysymsGiveThePlatformsCodes) {
         Case{XK_Control_R, VK_RCONTROL}, Case{XK_Alt_L, VK_LMENU}, Case{XK_Alt_R, VK_RMENU},
         Case{XK_ISO_Level3_Shift, VK_RMENU}, Case{XK_KP_0, 0x60}, Case{XK_KP_9, 0x69},
         // No code: a Cyrillic letter (its key's code comes from elsewhere), nothing.
-        Case{XK_Cyrillic_yeru, 0}, Case{XK_Cyrillic_A, 0}, Case{NoSymbol, 0},
+        Case{XK_Cyrillic_yeru, 0}, Case{XK_Cyrillic_A, 0}, Case{0 /* no symbol */, 0},
         Case{XK_VoidSymbol, 0}}) {
     EXPECT_EQ(VirtualKeyOfKeysym(c.keysym), c.code) << "keysym 0x" << std::hex << c.keysym;
   }

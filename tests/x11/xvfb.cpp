@@ -106,7 +106,9 @@ std::vector<std::string> ChildEnvironment(const std::string& display,
   std::string tsan = "TSAN_OPTIONS=";
   for (char** e = environ; *e; ++e) {
     std::string entry = *e;
-    if (entry.starts_with("DISPLAY=") || entry.starts_with("TESSELO_HEADLESS=")) continue;
+    if (entry.starts_with("DISPLAY=") || entry.starts_with("TESSELO_HEADLESS=") ||
+        entry.starts_with("WAYLAND_DISPLAY=") || entry.starts_with("TESSELO_BACKEND="))
+      continue;
     if (entry.starts_with(tsan)) {
       tsan = entry + ":";
       continue;

@@ -1,0 +1,500 @@
+// The Wayland back end: each window thread has its own connection to the
+// compositor, which only that thread uses. The connection is the thread's
+// event source: the thread's GetMessageA turns its events into messages.
+//
+// Windows are xdg-shell toplevels through libdecor, which asks the
+// compositor for server-side decorations and draws a caption of its own
+// where the compositor has none. Pixels go through two shared-memory buffers
+// (buffers.h); only the marked rectangles are sent as damage.
+//
+// Present from another thread copies the rectangle's pixels aside under the
+// queue's mutex and wakes the window's thread, which takes them into the
+// next frame with its next look at the connection.
+#include <libdecor.h>
+#include <sys/epoll.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "../window/text.h"
+#include "../window/window.h"
+#include "buffers.h"
+#include "keymap.h"
+
+namespace platform {
+namespace {
+
+// Pixels handed over by another thread, waiting for the window's thread.
+struct Handover {
+  RECT rect;
+  std::vector<uint32_t> pixels;  // the rectangle's rows, its width apart
+};
+
+// At most this many handovers wait; more merge into one of the whole client.
+constexpr size_t kMaxHandovers = 8;
+// Key repeats taken from one timer expiry at most, however late it is read.
+constexpr uint64_t kMaxRepeatsAtOnce = 4;
+
+class Connection;
+
+struct WaylandWindow : NativeWindow {
+  Connection* connection = nullptr;
+  Window* window = nullptr;
+  wl_surface* surface = nullptr;
+  libdecor_frame* frame = nullptr;
+  std::unique_ptr<wayland::SurfaceBuffers> buffers;
+  bool configured = false;  // the compositor has configured it: buffers may go
+  // Guarded by the window's queue mutex:
+  std::vector<Handover> handovers;
+
+  // Gives the compositor's objects back; before the connection closes.
+  void Release() {
+    buffers.reset();
+    if (frame) libdecor_frame_unref(frame);
+    if (surface) wl_surface_destroy(surface);
+    frame = nullptr;
+    surface = nullptr;
+  }
+};
+
+WaylandWindow* NativeOf(Window& w) { return static_cast<WaylandWindow*>(w.native.get()); }
+
+[[noreturn]] void ConnectionLost() {
+  static const char line[] = "Error: lost the connection to the Wayland compositor\n";
+  if (write(STDERR_FILENO, line, sizeof line - 1) < 0) {
+    // Nowhere left to report to.
+  }
+  _exit(1);
+}
+
+class Connection final : public Backend, public EventSource {
+ public:
+  static Connection* Open();
+
+  // The thread that owns the connection ends; it closes once its windows
+  // are gone too. The object itself stays: other threads may still hold
+  // the back end of a window that is just leaving.
+  void ThreadEnded() {
+    threadGone_ = true;
+    CloseWhenUnused();
+  }
+
+  std::unique_ptr<NativeWindow> Create(Window& w) override;
+  void Show(Window& w) override;
+  void Destroy(Window& w) override;
+  void ShowCaption(Window& w) override;
+  void Minimize(Window& w) override;
+  void Restore(Window& w) override;
+  void Present(Window& w, const RECT& r) override;
+
+  int Fd() const override { return epoll_; }
+  void Drain() override;
+  bool ReadyToWait() override;
+
+  // The frame's callbacks.
+  void Configure(WaylandWindow& n, libdecor_configuration* configuration);
+  void CloseRequested(WaylandWindow& n) { QueueNotify(*n.window, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+ private:
+  Connection(wl_display* display, libdecor* decor);
+  void CloseWhenUnused();
+  void Disconnect();
+  void TakeHandovers();
+  void SendFrames();
+  void RepeatKeys();
+  void StopRepeat();
+  Window* Find(wl_surface* surface);
+
+  static void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
+                       uint32_t version);
+  static void OnSeatCapabilities(void* data, wl_seat* seat, uint32_t capabilities);
+  static void OnKeymap(void* data, wl_keyboard*, uint32_t format, int fd, uint32_t size);
+  static void OnEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*);
+  static void OnLeave(void* data, wl_keyboard*, uint32_t, wl_surface* surface);
+  static void OnKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state);
+  static void OnRepeatInfo(void* data, wl_keyboard*, int32_t rate, int32_t delay);
+
+  wl_display* display_;
+  libdecor* decor_;
+  wl_registry* registry_ = nullptr;
+  wl_compositor* compositor_ = nullptr;
+  wl_shm* shm_ = nullptr;
+  wl_seat* seat_ = nullptr;
+  wl_keyboard* keyboard_ = nullptr;
+  int epoll_ = -1;    // the display's descriptor and the repeat timer's
+  int repeatFd_ = -1;
+  std::unique_ptr<wayland::KeyMap> keys_;
+  Window* focus_ = nullptr;  // the window with the keyboard focus
+  int repeatRate_ = 25, repeatDelay_ = 600;  // as the compositor said; rate 0: none
+  uint32_t repeatKey_ = 0;                   // the evdev key repeating, 0 for none
+  bool threadGone_ = false;
+  std::shared_ptr<ThreadQueue> queue_;
+  std::vector<Window*> windows_;
+  bool handoversWaiting_ = false;  // guarded by queue_->mutex
+};
+
+// The calling thread's connection: opened on first use, told when the
+// thread ends.
+struct ThreadConnection {
+  Connection* connection = nullptr;
+  bool tried = false;
+  ~ThreadConnection() {
+    if (connection) connection->ThreadEnded();
+  }
+};
+thread_local ThreadConnection Current;
+
+// Every connection ever opened; they are never freed (see ThreadEnded).
+// Owned by this file, guarded by `mutex`.
+struct Connections {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<Connection>> all;
+};
+
+libdecor_interface DecorInterface = {
+    [](libdecor*, libdecor_error, const char* message) {
+      std::string line = std::string("Error: Wayland decorations: ") + message + "\n";
+      if (write(STDERR_FILENO, line.data(), line.size()) < 0) {
+        // Nowhere left to report to.
+      }
+      _exit(1);
+    },
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+libdecor_frame_interface FrameInterface = {
+    [](libdecor_frame*, libdecor_configuration* c, void* data) {
+      auto* n = static_cast<WaylandWindow*>(data);
+      n->connection->Configure(*n, c);
+    },
+    [](libdecor_frame*, void* data) {
+      auto* n = static_cast<WaylandWindow*>(data);
+      n->connection->CloseRequested(*n);
+    },
+    [](libdecor_frame*, void* data) { wl_surface_commit(static_cast<WaylandWindow*>(data)->surface); },
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+Connection* Connection::Open() {
+  wl_display* display = wl_display_connect(nullptr);
+  if (!display) return nullptr;
+  libdecor* decor = libdecor_new(display, &DecorInterface);
+  if (!decor) {
+    wl_display_disconnect(display);
+    return nullptr;
+  }
+  std::unique_ptr<Connection> c(new Connection(display, decor));
+  // Two round trips: the globals, then the seat's capabilities and keymap.
+  if (wl_display_roundtrip(display) < 0 || !c->compositor_ || !c->shm_ ||
+      wl_display_roundtrip(display) < 0 || c->epoll_ < 0 || c->repeatFd_ < 0) {
+    c->Disconnect();
+    return nullptr;
+  }
+  static Connections* connections = new Connections;
+  std::lock_guard lock(connections->mutex);
+  connections->all.push_back(std::move(c));
+  return connections->all.back().get();
+}
+
+Connection::Connection(wl_display* display, libdecor* decor)
+    : display_(display), decor_(decor), queue_(CurrentQueue()) {
+  static const wl_registry_listener listener = {OnGlobal, [](void*, wl_registry*, uint32_t) {}};
+  registry_ = wl_display_get_registry(display_);
+  wl_registry_add_listener(registry_, &listener, this);
+  epoll_ = epoll_create1(EPOLL_CLOEXEC);
+  repeatFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  for (int fd : {wl_display_get_fd(display_), repeatFd_}) {
+    epoll_event e{};
+    e.events = EPOLLIN;
+    e.data.fd = fd;
+    if (epoll_ >= 0 && fd >= 0) epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &e);
+  }
+  queue_->source = this;
+}
+
+void Connection::CloseWhenUnused() {
+  if (threadGone_ && windows_.empty()) Disconnect();
+}
+
+void Connection::Disconnect() {
+  if (!display_) return;
+  if (queue_->source == this) queue_->source = nullptr;
+  keys_.reset();
+  if (keyboard_) wl_keyboard_destroy(keyboard_);
+  if (seat_) wl_seat_destroy(seat_);
+  if (shm_) wl_shm_destroy(shm_);
+  if (compositor_) wl_compositor_destroy(compositor_);
+  if (registry_) wl_registry_destroy(registry_);
+  libdecor_unref(decor_);
+  wl_display_disconnect(display_);
+  display_ = nullptr;
+  for (int fd : {epoll_, repeatFd_})
+    if (fd >= 0) close(fd);
+  epoll_ = repeatFd_ = -1;
+}
+
+void Connection::OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
+                          uint32_t version) {
+  auto* c = static_cast<Connection*>(data);
+  if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
+    c->compositor_ = static_cast<wl_compositor*>(
+        wl_registry_bind(registry, name, &wl_compositor_interface, std::min(version, 4u)));
+  } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
+    c->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+  } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !c->seat_) {
+    static const wl_seat_listener listener = {OnSeatCapabilities,
+                                              [](void*, wl_seat*, const char*) {}};
+    c->seat_ = static_cast<wl_seat*>(
+        wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, 5u)));
+    wl_seat_add_listener(c->seat_, &listener, c);
+  }
+}
+
+void Connection::OnSeatCapabilities(void* data, wl_seat* seat, uint32_t capabilities) {
+  static const wl_keyboard_listener listener = {
+      OnKeymap, OnEnter, OnLeave, OnKey,
+      [](void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}, OnRepeatInfo};
+  auto* c = static_cast<Connection*>(data);
+  bool has = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
+  if (has && !c->keyboard_) {
+    c->keyboard_ = wl_seat_get_keyboard(seat);
+    wl_keyboard_add_listener(c->keyboard_, &listener, c);
+  } else if (!has && c->keyboard_) {
+    wl_keyboard_destroy(c->keyboard_);
+    c->keyboard_ = nullptr;
+    c->StopRepeat();
+  }
+}
+
+void Connection::OnKeymap(void* data, wl_keyboard*, uint32_t format, int fd, uint32_t size) {
+  auto* c = static_cast<Connection*>(data);
+  if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
+    if (auto keys = wayland::KeyMap::FromFd(fd, size)) c->keys_ = std::move(keys);
+  }
+  close(fd);
+}
+
+void Connection::OnEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
+  auto* c = static_cast<Connection*>(data);
+  c->focus_ = c->Find(surface);
+  if (c->focus_) QueueFocus(*c->focus_, true);
+}
+
+void Connection::OnLeave(void* data, wl_keyboard*, uint32_t, wl_surface* surface) {
+  auto* c = static_cast<Connection*>(data);
+  c->StopRepeat();
+  Window* w = c->Find(surface);
+  if (w) QueueFocus(*w, false);
+  if (w == c->focus_) c->focus_ = nullptr;
+}
+
+void Connection::OnKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key,
+                       uint32_t state) {
+  auto* c = static_cast<Connection*>(data);
+  if (!c->focus_ || !c->keys_) return;
+  bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
+  int code = c->keys_->VirtualKeyOf(key);
+  if (code) QueueKey(*c->focus_, code, down);
+  // The compositor sends each press once; a held key repeats here.
+  if (down && code && c->repeatRate_ > 0 && c->keys_->Repeats(key)) {
+    c->repeatKey_ = key;
+    itimerspec t{};
+    t.it_value.tv_sec = c->repeatDelay_ / 1000;
+    t.it_value.tv_nsec = (c->repeatDelay_ % 1000) * 1000000L + 1;
+    long interval = 1000000000L / c->repeatRate_;
+    t.it_interval.tv_sec = interval / 1000000000L;
+    t.it_interval.tv_nsec = interval % 1000000000L;
+    timerfd_settime(c->repeatFd_, 0, &t, nullptr);
+  } else if (!down && key == c->repeatKey_) {
+    c->StopRepeat();
+  }
+}
+
+void Connection::OnRepeatInfo(void* data, wl_keyboard*, int32_t rate, int32_t delay) {
+  auto* c = static_cast<Connection*>(data);
+  c->repeatRate_ = std::clamp(rate, 0, 1000);
+  c->repeatDelay_ = std::clamp(delay, 0, 60000);
+  if (c->repeatRate_ == 0) c->StopRepeat();
+}
+
+void Connection::StopRepeat() {
+  repeatKey_ = 0;
+  itimerspec off{};
+  if (repeatFd_ >= 0) timerfd_settime(repeatFd_, 0, &off, nullptr);
+}
+
+void Connection::RepeatKeys() {
+  uint64_t expiries = 0;
+  if (read(repeatFd_, &expiries, sizeof expiries) != sizeof expiries || !repeatKey_) return;
+  if (!focus_ || !keys_) return;
+  int code = keys_->VirtualKeyOf(repeatKey_);
+  for (uint64_t i = 0; code && i < std::min(expiries, kMaxRepeatsAtOnce); ++i)
+    QueueKey(*focus_, code, true);
+}
+
+Window* Connection::Find(wl_surface* surface) {
+  for (Window* w : windows_)
+    if (NativeOf(*w)->surface == surface) return w;
+  return nullptr;
+}
+
+std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
+  if (!display_) return nullptr;
+  int width = std::max(w.clientWidth, 1), height = std::max(w.clientHeight, 1);
+  auto n = std::make_unique<WaylandWindow>();
+  n->connection = this;
+  n->window = &w;
+  n->buffers = wayland::SurfaceBuffers::Make(shm_, width, height);
+  if (n->buffers) n->surface = wl_compositor_create_surface(compositor_);
+  if (n->surface) n->frame = libdecor_decorate(decor_, n->surface, &FrameInterface, n.get());
+  if (!n->frame) {
+    n->Release();
+    return nullptr;
+  }
+  libdecor_frame_set_app_id(n->frame, "tesselo");
+  libdecor_frame_set_min_content_size(n->frame, width, height);
+  libdecor_frame_set_max_content_size(n->frame, width, height);
+  libdecor_frame_unset_capabilities(
+      n->frame, static_cast<libdecor_capabilities>(LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_FULLSCREEN));
+  windows_.push_back(&w);
+  return n;
+}
+
+void Connection::Show(Window& w) {
+  WaylandWindow* n = NativeOf(w);
+  libdecor_frame_map(n->frame);
+  wl_display_flush(display_);
+}
+
+void Connection::Configure(WaylandWindow& n, libdecor_configuration* configuration) {
+  libdecor_state* state = libdecor_state_new(n.window->clientWidth, n.window->clientHeight);
+  libdecor_frame_commit(n.frame, state, configuration);
+  libdecor_state_free(state);
+  if (!n.configured) {
+    n.configured = true;
+    n.buffers->MarkAll();
+  }
+  n.buffers->Send(n.surface);
+}
+
+void Connection::Destroy(Window& w) {
+  WaylandWindow* n = NativeOf(w);
+  windows_.erase(std::remove(windows_.begin(), windows_.end(), &w), windows_.end());
+  if (focus_ == &w) {
+    focus_ = nullptr;
+    StopRepeat();
+  }
+  n->Release();
+  if (display_) wl_display_flush(display_);
+  CloseWhenUnused();
+}
+
+void Connection::ShowCaption(Window& w) {
+  std::string caption;
+  {
+    std::lock_guard lock(w.queue->mutex);
+    caption = w.caption;
+  }
+  libdecor_frame_set_title(NativeOf(w)->frame, Utf8From1251(caption).c_str());
+  wl_display_flush(display_);
+}
+
+void Connection::Minimize(Window& w) {
+  libdecor_frame_set_minimized(NativeOf(w)->frame);
+  wl_display_flush(display_);
+}
+
+// xdg-shell has no request to bring a minimised window back: the
+// compositor's own controls (its task bar, say) restore it.
+void Connection::Restore(Window&) {}
+
+void Connection::Present(Window& w, const RECT& r) {
+  if (w.OnOwnerThread()) {
+    WaylandWindow* n = NativeOf(w);
+    if (!n || !display_) return;
+    TakeHandovers();  // older pixels first
+    n->buffers->Take(w.shown.data() + static_cast<size_t>(r.top) * w.clientWidth + r.left,
+                     static_cast<size_t>(w.clientWidth), r);
+    if (n->configured) n->buffers->Send(n->surface);
+    return;
+  }
+  std::lock_guard lock(w.queue->mutex);
+  if (w.destroying || !w.native) return;
+  WaylandWindow* n = NativeOf(w);
+  RECT take = r;
+  if (n->handovers.size() >= kMaxHandovers) {
+    n->handovers.clear();
+    take = {0, 0, w.clientWidth, w.clientHeight};
+  }
+  Handover h{take, {}};
+  auto width = static_cast<size_t>(take.right - take.left);
+  h.pixels.reserve(width * static_cast<size_t>(take.bottom - take.top));
+  for (LONG y = take.top; y < take.bottom; ++y) {
+    const uint32_t* row = w.shown.data() + static_cast<size_t>(y) * w.clientWidth + take.left;
+    h.pixels.insert(h.pixels.end(), row, row + width);
+  }
+  n->handovers.push_back(std::move(h));
+  handoversWaiting_ = true;
+  NotifyLocked(*w.queue);
+}
+
+void Connection::TakeHandovers() {
+  {
+    std::lock_guard lock(queue_->mutex);
+    if (!handoversWaiting_) return;
+    handoversWaiting_ = false;
+  }
+  for (Window* w : windows_) {
+    std::vector<Handover> handovers;
+    {
+      std::lock_guard lock(queue_->mutex);
+      handovers.swap(NativeOf(*w)->handovers);
+    }
+    for (const Handover& h : handovers)
+      NativeOf(*w)->buffers->Take(h.pixels.data(), static_cast<size_t>(h.rect.right - h.rect.left),
+                                  h.rect);
+  }
+}
+
+// Frames whose marks waited for a released buffer go now.
+void Connection::SendFrames() {
+  for (Window* w : windows_) {
+    WaylandWindow* n = NativeOf(*w);
+    if (n->configured && n->buffers->Waiting()) n->buffers->Send(n->surface);
+  }
+}
+
+void Connection::Drain() {
+  if (!display_) return;
+  TakeHandovers();
+  if (libdecor_dispatch(decor_, 0) < 0) ConnectionLost();
+  RepeatKeys();
+  SendFrames();
+}
+
+bool Connection::ReadyToWait() {
+  if (!display_) return true;
+  int dispatched = wl_display_dispatch_pending(display_);
+  if (dispatched < 0) ConnectionLost();
+  if (wl_display_flush(display_) < 0 && errno != EAGAIN) ConnectionLost();
+  if (dispatched > 0) return false;
+  std::lock_guard lock(queue_->mutex);
+  return !handoversWaiting_;
+}
+
+}  // namespace
+
+Backend* WaylandBackendForThisThread() {
+  if (!Current.tried) {
+    Current.tried = true;
+    Current.connection = Connection::Open();
+  }
+  return Current.connection;
+}
+
+}  // namespace platform

@@ -1,0 +1,290 @@
+#include "compositor.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern "C" char** environ;
+
+namespace wayland_test {
+namespace {
+
+constexpr int kStartMs = 10000;
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// A file in the folder whose name starts with `prefix` and does not end in
+// `.lock`, or "".
+std::string FindEntry(const std::string& dir, const std::string& prefix) {
+  std::string found;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      if (name.starts_with(prefix) && !name.ends_with(".lock")) found = name;
+    }
+    closedir(d);
+  }
+  return found;
+}
+
+std::vector<char*> Pointers(const std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// This process's environment without the display and back-end choices.
+std::vector<std::string> CleanEnvironment() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    if (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=") ||
+        entry.starts_with("XDG_RUNTIME_DIR=") || entry.starts_with("TESSELO_HEADLESS=") ||
+        entry.starts_with("TESSELO_BACKEND=") || entry.starts_with("SWAYSOCK="))
+      continue;
+    env.push_back(entry);
+  }
+  return env;
+}
+
+std::string Quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+}  // namespace
+
+long long NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+Compositor::Compositor() {
+  char dir[] = "/tmp/tesselo-wayland-XXXXXX";
+  if (!mkdtemp(dir)) return;
+  dir_ = dir;
+  std::string config = dir_ + "/config";
+  {
+    std::ofstream out(config);
+    out << "output HEADLESS-1 resolution 1024x768 position 0 0\n"
+           "default_border normal 2\n"
+           "focus_follows_mouse no\n";
+  }
+  uid_t uid = geteuid();
+  gid_t gid = getegid();
+  if (uid == 0) {
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody) return;
+    uid = nobody->pw_uid;
+    gid = nobody->pw_gid;
+    if (chown(dir, uid, gid) != 0 || chown(config.c_str(), uid, gid) != 0) return;
+  }
+  chmod(dir, 0700);
+  std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + dir_, "HOME=" + dir_,
+                                  "WLR_BACKENDS=headless", "WLR_RENDERER=pixman",
+                                  "WLR_LIBINPUT_NO_DEVICES=1", "PATH=/usr/bin:/bin"};
+  std::vector<std::string> argv = {"/usr/bin/sway", "-c", config};
+  std::vector<char*> args = Pointers(argv), envp = Pointers(env);
+  bool drop = geteuid() == 0;
+  pid_ = fork();
+  if (pid_ == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    if (drop && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) _exit(126);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // after the change of user, which clears it
+    execve(args[0], args.data(), envp.data());
+    _exit(127);
+  }
+  long long deadline = NowMs() + kStartMs;
+  while (pid_ > 0 && NowMs() < deadline) {
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;
+      return;
+    }
+    std::string socket = FindEntry(dir_, "wayland-");
+    std::string ipc = FindEntry(dir_, "sway-ipc.");
+    if (!socket.empty() && !ipc.empty()) {
+      socket_ = socket;
+      ipc_ = dir_ + "/" + ipc;
+      break;
+    }
+    SleepMs(20);
+  }
+  if (socket_.empty()) return;
+  keyboard_ = std::make_unique<Client>(std::vector<std::string>{"/usr/bin/wtype", "-s", "3600000"},
+                                       *this);
+  const std::string hasKeyboard = "swaymsg -t get_seats | jq -e '.[0].capabilities != 0'";
+  while (Run(hasKeyboard) != 0) {
+    if (NowMs() > deadline) {
+      socket_.clear();  // not ok
+      return;
+    }
+    SleepMs(20);
+  }
+}
+
+Compositor::~Compositor() {
+  keyboard_.reset();
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    long long deadline = NowMs() + 3000;
+    while (waitpid(pid_, nullptr, WNOHANG) == 0) {
+      if (NowMs() > deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        break;
+      }
+      SleepMs(10);
+    }
+  }
+  if (!dir_.empty()) std::system(("rm -rf " + Quoted(dir_)).c_str());
+}
+
+void Compositor::Kill() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
+std::vector<std::string> Compositor::ClientEnvironment() const {
+  return {"XDG_RUNTIME_DIR=" + dir_, "WAYLAND_DISPLAY=" + socket_, "SWAYSOCK=" + ipc_};
+}
+
+int Compositor::Run(const std::string& command, std::string* out) const {
+  std::string line = "env";
+  for (const std::string& e : ClientEnvironment()) line += " " + Quoted(e);
+  line += " sh -c " + Quoted(command);
+  if (!out) line += " >/dev/null";
+  FILE* pipe = popen(line.c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    if (out) out->append(buffer, n);
+  int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::optional<Placement> Compositor::WaitForWindow(const std::string& title, bool focused,
+                                                  int timeoutMs) const {
+  // A line a window: content x, y, width, height, floating or not, focused
+  // or not, title.
+  const std::string query =
+      "swaymsg -t get_tree | jq -r '.. | objects | select(.app_id? == \"tesselo\") | "
+      "\"\\(.rect.x + .window_rect.x) \\(.rect.y + .window_rect.y) \\(.window_rect.width) "
+      "\\(.window_rect.height) \\(.type) \\(.focused) \\(.name)\"'";
+  long long deadline = NowMs() + timeoutMs;
+  do {
+    std::string out;
+    if (Run(query, &out) == 0) {
+      std::istringstream lines(out);
+      for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        Placement p;
+        std::string type, focus;
+        in >> p.x >> p.y >> p.width >> p.height >> type >> focus;
+        std::getline(in >> std::ws, p.title);
+        p.floating = type == "floating_con";
+        p.focused = focus == "true";
+        if (!in.fail() && p.title == title && p.width > 0 && (p.focused || !focused)) return p;
+      }
+    }
+    SleepMs(50);
+  } while (NowMs() < deadline);
+  return std::nullopt;
+}
+
+Picture Compositor::Screenshot(const Placement& where) const {
+  std::string out;
+  std::string geometry = std::to_string(where.x) + "," + std::to_string(where.y) + " " +
+                         std::to_string(where.width) + "x" + std::to_string(where.height);
+  if (Run("grim -t ppm -g " + Quoted(geometry) + " -", &out) != 0) return {};
+  FILE* in = fmemopen(out.data(), out.size(), "rb");
+  if (!in) return {};
+  Picture p = ReadPpm(in);
+  std::fclose(in);
+  return p;
+}
+
+Picture ReadPpm(FILE* in) {
+  Picture p;
+  int max = 0;
+  if (std::fscanf(in, "P6 %d %d %d", &p.width, &p.height, &max) != 3 || max != 255 ||
+      std::fgetc(in) == EOF || p.width <= 0 || p.height <= 0)
+    return {};
+  p.pixels.resize(static_cast<size_t>(p.width) * p.height);
+  for (uint32_t& px : p.pixels) {
+    unsigned char rgb[3];
+    if (std::fread(rgb, 1, 3, in) != 3) return {};
+    px = static_cast<uint32_t>(rgb[0]) << 16 | static_cast<uint32_t>(rgb[1]) << 8 | rgb[2];
+  }
+  return p;
+}
+
+Client::Client(const std::vector<std::string>& argv, const Compositor& compositor,
+               const std::vector<std::string>& extraEnvironment) {
+  char path[] = "/tmp/tesselo-wayland-stderr-XXXXXX";
+  int err = mkstemp(path);
+  if (err < 0) return;
+  errPath_ = path;
+  std::vector<std::string> env = CleanEnvironment();
+  for (const std::string& e : compositor.ClientEnvironment()) env.push_back(e);
+  for (const std::string& e : extraEnvironment) env.push_back(e);
+  std::vector<char*> args = Pointers(argv), envp = Pointers(env);
+  pid_ = fork();
+  if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    dup2(err, STDERR_FILENO);
+    execve(args[0], args.data(), envp.data());
+    _exit(127);
+  }
+  close(err);
+}
+
+Client::~Client() {
+  if (pid_ > 0 && !code_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (!errPath_.empty()) unlink(errPath_.c_str());
+}
+
+std::optional<int> Client::Wait(int timeoutMs) {
+  if (code_ || pid_ <= 0) return code_;
+  long long deadline = NowMs() + timeoutMs;
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+      return code_;
+    }
+    if (NowMs() >= deadline) return std::nullopt;
+    SleepMs(5);
+  }
+}
+
+std::string Client::Stderr() const {
+  std::ifstream in(errPath_);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace wayland_test

@@ -1,0 +1,99 @@
+// A private Wayland compositor for one test (sway on its headless back end,
+// drawing with pixman), and programs run against it: clients of the test's
+// own, grim for screenshots, wtype for keys and swaymsg for the window
+// manager's requests.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wayland_test {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // 0x00RRGGBB rows
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// Where a window's content is on the output, and its title.
+struct Placement {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool floating = false;
+  bool focused = false;
+  std::string title;
+};
+
+class Client;
+
+// sway with a runtime folder of its own; stopped when the object goes. As
+// root it runs as the user nobody, since sway refuses to run as root. Its
+// seat has a keyboard from the start, as a desktop's has: a virtual one
+// that stays for the compositor's life (each wtype adds another while it
+// types).
+class Compositor {
+ public:
+  Compositor();
+  ~Compositor();
+  Compositor(const Compositor&) = delete;
+  Compositor& operator=(const Compositor&) = delete;
+
+  bool ok() const { return !socket_.empty(); }
+  // XDG_RUNTIME_DIR, WAYLAND_DISPLAY and SWAYSOCK for a client.
+  std::vector<std::string> ClientEnvironment() const;
+  // Runs a command line through sh as a client; its exit code, and what it
+  // wrote to standard output when `out` is given.
+  int Run(const std::string& command, std::string* out = nullptr) const;
+  // Ends the compositor at once (SIGKILL) and reaps it.
+  void Kill();
+
+  // The window of the library (app id "tesselo") whose title is `title`,
+  // once it shows (and has the focus, if asked) within timeoutMs.
+  std::optional<Placement> WaitForWindow(const std::string& title, bool focused = false,
+                                         int timeoutMs = 10000) const;
+  // A screenshot of the rectangle through grim.
+  Picture Screenshot(const Placement& where) const;
+  // wtype with these arguments; its exit code.
+  int Type(const std::string& arguments) const { return Run("wtype " + arguments); }
+
+ private:
+  pid_t pid_ = -1;
+  std::string dir_;     // the runtime folder
+  std::string socket_;  // the display's socket name in it
+  std::string ipc_;     // the window manager's socket
+  std::unique_ptr<Client> keyboard_;
+};
+
+// A program running as a client of the compositor (and of no X display),
+// its standard error kept in a file.
+class Client {
+ public:
+  Client(const std::vector<std::string>& argv, const Compositor& compositor,
+         const std::vector<std::string>& extraEnvironment = {});
+  ~Client();
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  // The exit code, or nullopt when the program has not ended within
+  // timeoutMs (or died of a signal: then -signal).
+  std::optional<int> Wait(int timeoutMs);
+  std::string Stderr() const;
+
+ private:
+  pid_t pid_ = -1;
+  std::string errPath_;
+  std::optional<int> code_;
+};
+
+// A binary PPM (P6, 8 bits a channel).
+Picture ReadPpm(FILE* in);
+
+// Milliseconds on a steady clock.
+long long NowMs();
+
+}  // namespace wayland_test

@@ -1,0 +1,179 @@
+// The real demo binary under a private Wayland compositor: its window, keys
+// from a virtual keyboard, what the screen shows, and each way the program
+// ends.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "compositor.h"
+
+namespace wayland_test {
+namespace {
+
+constexpr char kTitle[] = "Ravex Tesselo using example (press Esc to exit)";
+constexpr int kClientWidth = 594;
+constexpr int kClientHeight = 375;
+constexpr uint32_t kSky = 0x000080;  // the demo's dark blue as a shown pixel
+constexpr int kEndMs = 5000;
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+  long long deadline = NowMs() + timeoutMs;
+  while (!done()) {
+    if (NowMs() > deadline) return false;
+    SleepMs(20);
+  }
+  return true;
+}
+
+class WaylandDemo : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(compositor_.ok()) << "sway did not start"; }
+
+  std::unique_ptr<Client> Start() {
+    return std::make_unique<Client>(std::vector<std::string>{TESSELO_DEMO}, compositor_);
+  }
+
+  // The demo's window once its caption is the demo's and it has the
+  // keyboard focus.
+  std::optional<Placement> Running() { return compositor_.WaitForWindow(kTitle, true); }
+
+  // The demo reads the keys once a frame, so a key is held across frames.
+  void Hold(const std::string& key, int ms) {
+    ASSERT_EQ(compositor_.Type("-P " + key + " -s " + std::to_string(ms) + " -p " + key), 0);
+  }
+
+  // The leftmost column of the launcher: the first pixel in the field, on
+  // the row just above the ground, that is not sky.
+  static int LauncherLeft(const Picture& p) {
+    if (p.width != kClientWidth || p.height != kClientHeight) return -1;
+    for (int x = 50; x < 300; ++x)
+      if (p.At(x, 290) != kSky) return x;
+    return -1;
+  }
+
+  Compositor compositor_;
+};
+
+TEST_F(WaylandDemo, WindowHasItsCaptionAndAFixedClientSize) {
+  auto demo = Start();
+  std::optional<Placement> p = Running();
+  ASSERT_TRUE(p) << demo->Stderr();
+  EXPECT_EQ(p->width, kClientWidth);
+  EXPECT_EQ(p->height, kClientHeight);
+  // A window whose smallest and largest sizes agree floats in sway.
+  EXPECT_TRUE(p->floating);
+  Hold("Escape", 200);
+  EXPECT_EQ(demo->Wait(kEndMs), 0) << demo->Stderr();
+}
+
+// Where the scene does not move (walls, ground, the key legend) the screen
+// shows the pixels the headless back end shows for the same program.
+TEST_F(WaylandDemo, ScreenshotShowsTheSurfacesPixels) {
+  char path[] = "/tmp/tesselo-wayland-frame-XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  std::string command = std::string(TESSELO_HEADLESS_FRAME) + " 3 " + path;
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  FILE* in = std::fopen(path, "rb");
+  ASSERT_NE(in, nullptr);
+  Picture headless = ReadPpm(in);
+  std::fclose(in);
+  unlink(path);
+  ASSERT_EQ(headless.width, kClientWidth);
+  ASSERT_EQ(headless.height, kClientHeight);
+
+  auto demo = Start();
+  std::optional<Placement> p = Running();
+  ASSERT_TRUE(p) << demo->Stderr();
+  struct Area {
+    const char* what;
+    int left, top, right, bottom;
+  };
+  const Area areas[] = {{"left wall", 6, 251, 49, 299},
+                        {"right wall", 301, 251, 349, 299},
+                        {"ground", 0, 301, 354, 349},
+                        {"panel and legend", 360, 110, 580, 340}};
+  Picture shot;
+  auto wrongIn = [&](const Area& a) {
+    int wrong = 0;
+    for (int y = a.top; y < a.bottom; ++y)
+      for (int x = a.left; x < a.right; ++x) wrong += shot.At(x, y) != headless.At(x, y);
+    return wrong;
+  };
+  // The panel's dials move; the legend's rows and the panel's face are
+  // what the area compares, so the dials are left out below.
+  auto dial = [](int x, int y) { return x >= 380 && y >= 220; };
+  auto wrongInPanel = [&](const Area& a) {
+    int wrong = 0;
+    for (int y = a.top; y < a.bottom; ++y)
+      for (int x = a.left; x < a.right; ++x)
+        wrong += !dial(x, y) && shot.At(x, y) != headless.At(x, y);
+    return wrong;
+  };
+  auto wrong = [&](const Area& a) { return a.left == 360 ? wrongInPanel(a) : wrongIn(a); };
+  // The scene is drawn call by call: wait (bounded) until all of it is on
+  // screen; the checks below tell what was missing at the end of the wait.
+  WaitUntil(
+      [&] {
+        p = compositor_.WaitForWindow(kTitle);  // the compositor may still place it
+        shot = p ? compositor_.Screenshot(*p) : Picture{};
+        if (shot.width != kClientWidth || shot.height != kClientHeight) return false;
+        for (const Area& a : areas)
+          if (wrong(a)) return false;
+        return true;
+      },
+      5000);
+  ASSERT_EQ(shot.width, kClientWidth);
+  ASSERT_EQ(shot.height, kClientHeight);
+  for (const Area& a : areas) EXPECT_EQ(wrong(a), 0) << a.what;
+  Hold("Escape", 200);
+  EXPECT_EQ(demo->Wait(kEndMs), 0);
+}
+
+TEST_F(WaylandDemo, HeldRightMovesTheLauncherAndReleaseStopsIt) {
+  auto demo = Start();
+  std::optional<Placement> p = Running();
+  ASSERT_TRUE(p);
+  SleepMs(200);
+  int before = LauncherLeft(compositor_.Screenshot(*p));
+  ASSERT_GE(before, 50);
+  Hold("Right", 400);
+  int after = -1;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        int first = LauncherLeft(compositor_.Screenshot(*p));
+        SleepMs(100);
+        after = LauncherLeft(compositor_.Screenshot(*p));
+        return first == after;
+      },
+      3000));
+  EXPECT_GT(after, before + 20);
+  EXPECT_LT(after, 240) << "drove on to the right end";
+  Hold("Escape", 200);
+  EXPECT_EQ(demo->Wait(kEndMs), 0);
+}
+
+TEST_F(WaylandDemo, CloseFromTheCompositorEndsWithZero) {
+  auto demo = Start();
+  ASSERT_TRUE(Running());
+  ASSERT_EQ(compositor_.Run("swaymsg '[app_id=\"tesselo\"] kill'"), 0);
+  EXPECT_EQ(demo->Wait(kEndMs), 0) << demo->Stderr();
+}
+TEST_F(WaylandDemo, LosingTheCompositorEndsWithOneAndSaysSo) {
+  auto demo = Start();
+  ASSERT_TRUE(Running());
+  compositor_.Kill();
+  EXPECT_EQ(demo->Wait(kEndMs), 1);
+  EXPECT_EQ(demo->Stderr(), "Error: lost the connection to the Wayland compositor\n");
+}
+
+}  // namespace
+}  // namespace wayland_test
