@@ -21,8 +21,10 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
+#include "../window/handover.h"
 #include "../window/text.h"
 #include "../window/window.h"
 #include "buffers.h"
@@ -31,14 +33,6 @@
 namespace platform {
 namespace {
 
-// Pixels handed over by another thread, waiting for the window's thread.
-struct Handover {
-  RECT rect;
-  std::vector<uint32_t> pixels;  // the rectangle's rows, its width apart
-};
-
-// At most this many handovers wait; more merge into one of the whole client.
-constexpr size_t kMaxHandovers = 8;
 // Key repeats taken from one timer expiry at most, however late it is read.
 constexpr uint64_t kMaxRepeatsAtOnce = 4;
 
@@ -92,7 +86,7 @@ class Connection final : public Backend, public EventSource {
   void ShowCaption(Window& w) override;
   void Minimize(Window& w) override;
   void Restore(Window& w) override;
-  void Present(Window& w, const RECT& r) override;
+  void Present(Window& w, std::span<const RECT> rects) override;
 
   int Fd() const override { return epoll_; }
   void Drain() override;
@@ -413,32 +407,20 @@ void Connection::Minimize(Window& w) {
 // compositor's own controls (its task bar, say) restore it.
 void Connection::Restore(Window&) {}
 
-void Connection::Present(Window& w, const RECT& r) {
+void Connection::Present(Window& w, std::span<const RECT> rects) {
   if (w.OnOwnerThread()) {
     WaylandWindow* n = NativeOf(w);
     if (!n || !display_) return;
     TakeHandovers();  // older pixels first
-    n->buffers->Take(w.shown.data() + static_cast<size_t>(r.top) * w.clientWidth + r.left,
-                     static_cast<size_t>(w.clientWidth), r);
+    for (const RECT& r : rects)
+      n->buffers->Take(w.shown.data() + static_cast<size_t>(r.top) * w.clientWidth + r.left,
+                       static_cast<size_t>(w.clientWidth), r);
     if (n->configured) n->buffers->Send(n->surface);
     return;
   }
   std::lock_guard lock(w.queue->mutex);
   if (w.destroying || !w.native) return;
-  WaylandWindow* n = NativeOf(w);
-  RECT take = r;
-  if (n->handovers.size() >= kMaxHandovers) {
-    n->handovers.clear();
-    take = {0, 0, w.clientWidth, w.clientHeight};
-  }
-  Handover h{take, {}};
-  auto width = static_cast<size_t>(take.right - take.left);
-  h.pixels.reserve(width * static_cast<size_t>(take.bottom - take.top));
-  for (LONG y = take.top; y < take.bottom; ++y) {
-    const uint32_t* row = w.shown.data() + static_cast<size_t>(y) * w.clientWidth + take.left;
-    h.pixels.insert(h.pixels.end(), row, row + width);
-  }
-  n->handovers.push_back(std::move(h));
+  for (const RECT& r : rects) HandOverLocked(w, r, NativeOf(w)->handovers);
   handoversWaiting_ = true;
   NotifyLocked(*w.queue);
 }

@@ -40,11 +40,11 @@ class Backend {
   virtual void Present(Window& window, std::span<const RECT> rects) = 0;
 };
 
-// The back end new windows go to: the one TESSELO_BACKEND names
-// (wayland, x11 or headless) when set; else headless when asked for, else
-// Wayland when WAYLAND_DISPLAY names a compositor that answers, else X11
-// when a display opens; null when there is none. Called on the creating
-// thread.
+// The back end new windows go to: headless when asked for (by the program,
+// TESSELO_HEADLESS=1 or TESSELO_BACKEND=headless), else the one
+// TESSELO_BACKEND names (wayland or x11), else Wayland when WAYLAND_DISPLAY
+// names a compositor that answers, else X11 when a display opens; null,
+// with the reason noted, when there is none. Called on the creating thread.
 Backend* BackendForNewWindow();
 // Whether the program asked for the headless back end.
 bool HeadlessRequested();
