@@ -52,6 +52,15 @@ TEST(KeyScript, FaultsNameFileLineAndWhat) {
       {"1 down Left\n2 up Sideways\n", "k.txt:2: unknown key 'Sideways'"},
       {"1 down 256\n", "k.txt:1: key code 256 is not from 1 to 255"},
       {"1 down 0\n", "k.txt:1: key code 0 is not from 1 to 255"},
+      // What the input says is shown short, with its control bytes escaped.
+      {"1 down \x1B[2J\n", "k.txt:1: unknown key '\\x1B[2J'"},
+      {"1 down ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\n",
+       "k.txt:1: unknown key 'ABCDEFGHIJKLMNOPQRSTUVWXYZ012345...'"},
+      {"1 down 0000000000000000000000000001\n",
+       "k.txt:1: key code 000000000000... is not from 1 to 255"},
+      // A byte-order mark starts the file or it is a fault.
+      {"1 down Up\n\xEF\xBB\xBF" "2 down Up\n",
+       "k.txt:2: frame '\\xEF\\xBB\\xBF2' is not a number from 1 to 2147483647"},
   };
   for (const auto& [text, message] : cases) {
     std::vector<KeyEvent> events = {{9, 9, true}};
@@ -60,6 +69,43 @@ TEST(KeyScript, FaultsNameFileLineAndWhat) {
     EXPECT_EQ(error, message) << text;
     EXPECT_EQ(events.size(), 1u) << "events are left alone on a fault: " << text;
   }
+}
+
+TEST(KeyScript, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  std::vector<KeyEvent> events;
+  std::string error;
+  ASSERT_TRUE(ParseKeyScript("\xEF\xBB\xBF" "3 down Left\n", "k.txt", events, error)) << error;
+  EXPECT_EQ(events, (std::vector<KeyEvent>{{3, 37, true}}));
+}
+
+// Memory stays bounded whatever the input: a line is at most 64 KiB, a
+// script at most a million lines.
+TEST(KeyScript, EndlessInputsEndAtTheirBound) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;
+  };
+  std::string manyLines;
+  for (int i = 0; i <= 1000000; ++i) manyLines += "1 down Right\n";
+  const Case cases[] = {
+      {"a long line", "1 down Up\n" + std::string(70000, 'x'),
+       "k.txt:2: the line is longer than 65536 bytes"},
+      {"a long line of zeros", std::string(70000, '\0'),
+       "k.txt:1: the line is longer than 65536 bytes"},
+      {"many lines", manyLines, "k.txt: more than 1000000 lines"},
+  };
+  for (const Case& c : cases) {
+    std::vector<KeyEvent> events;
+    std::string error;
+    EXPECT_FALSE(ParseKeyScript(c.text, "k.txt", events, error)) << c.what;
+    EXPECT_EQ(error, c.message) << c.what;
+  }
+  std::vector<KeyEvent> events;
+  std::string error;
+  EXPECT_TRUE(ParseKeyScript("1 down Up\n" + std::string(65536, ' ') + "\n", "k.txt", events,
+                             error))
+      << "a line of 64 KiB is read: " << error;
 }
 
 TEST(KeyScript, EmptyScriptPressesNothing) {
@@ -83,6 +129,13 @@ TEST(KeyScript, FilesThatCannotBeRead) {
   std::ofstream(bad) << "1 down Right\n2 dwn Right\n";
   EXPECT_FALSE(ReadKeyScript(bad, events, error));
   EXPECT_EQ(error, bad + ":2: 'dwn' is neither 'down' nor 'up'");
+
+  // Files that never end are read no further than their first line.
+  EXPECT_FALSE(ReadKeyScript("/dev/zero", events, error));
+  EXPECT_EQ(error, "/dev/zero:1: the line is longer than 65536 bytes");
+  EXPECT_FALSE(ReadKeyScript("/dev/urandom", events, error));
+  EXPECT_TRUE(error.starts_with("/dev/urandom:")) << error;
+  EXPECT_LT(error.size(), 100u) << error;
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "case_file.h"
 
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
+
+#include "lines.h"
 
 namespace cases {
 namespace {
@@ -36,7 +39,8 @@ constexpr OpInfo kOps[] = {
     {"Wedge", Op::Wedge, 5, 0x18},
 };
 
-// Decimal or 0x-hex, optional sign, within 32 bits (signed or unsigned).
+// Decimal or 0x-hex, optional sign, within 32 bits (signed or unsigned);
+// the whole word (a NUL byte in it included).
 bool ParseInt(const std::string& s, double& out) {
   const char* p = s.c_str();
   bool negative = false;
@@ -52,15 +56,24 @@ bool ParseInt(const std::string& s, double& out) {
   char* end;
   errno = 0;
   unsigned long long v = std::strtoull(p, &end, base);
-  if (*end || errno || v > (negative ? 0x80000000ull : 0xFFFFFFFFull)) return false;
+  if (end != s.data() + s.size() || errno || v > (negative ? 0x80000000ull : 0xFFFFFFFFull))
+    return false;
   out = negative ? -static_cast<double>(v) : static_cast<double>(v);
   return true;
 }
 
-bool ParseReal(const std::string& s, double& out) {
+// The largest real argument: the calls also see it as a 32-bit integer.
+constexpr double kMaxReal = 2147483647;
+
+enum class Real { Good, Bad, OutOfRange };
+
+// A finite number within kMaxReal of 0; the whole word.
+Real ParseReal(const std::string& s, double& out) {
   char* end;
   out = std::strtod(s.c_str(), &end);
-  return end != s.c_str() && !*end;
+  if (end == s.c_str() || end != s.data() + s.size()) return Real::Bad;
+  if (!std::isfinite(out) || std::fabs(out) > kMaxReal) return Real::OutOfRange;
+  return Real::Good;
 }
 
 std::string BaseName(const std::string& path) {
@@ -69,20 +82,22 @@ std::string BaseName(const std::string& path) {
   return name;
 }
 
-}  // namespace
-
-bool ParseCase(const std::string& text, const std::string& file, Case& out, std::string& error) {
+bool ParseLines(text::LineReader& lines, const std::string& file, Case& out,
+                std::string& error) {
   out = Case{};
   out.name = BaseName(file);
-  std::istringstream in(text);
   std::string line;
-  int number = 0;
   auto fail = [&](const std::string& message) {
-    error = file + ":" + std::to_string(number) + ": " + message;
+    error = file + ":" + std::to_string(lines.number()) + ": " + message;
     return false;
   };
-  while (std::getline(in, line)) {
-    ++number;
+  using Got = text::LineReader::Got;
+  for (Got got; (got = lines.Next(line)) != Got::End;) {
+    if (got == Got::TooMany || got == Got::ReadError) {
+      error = file + ": " + text::LineReader::Describe(got);
+      return false;
+    }
+    if (got != Got::Line) return fail(text::LineReader::Describe(got));
     line = line.substr(0, line.find('#'));
     std::istringstream words(line);
     std::vector<std::string> tok;
@@ -101,14 +116,20 @@ bool ParseCase(const std::string& text, const std::string& file, Case& out, std:
     const OpInfo* info = nullptr;
     for (const OpInfo& o : kOps)
       if (tok[0] == o.name) info = &o;
-    if (!info) return fail("unknown operation '" + tok[0] + "'");
+    if (!info) return fail("unknown operation " + text::Excerpt(tok[0]));
     if (static_cast<int>(tok.size()) - 1 != info->args)
       return fail(tok[0] + " takes " + std::to_string(info->args) + " arguments");
-    Step step{info->op, number, {}, {}};
+    Step step{info->op, lines.number(), {}, {}};
     for (int i = 0; i < info->args; ++i) {
-      bool real = (info->reals >> i) & 1;
-      if (!(real ? ParseReal(tok[i + 1], step.args[i]) : ParseInt(tok[i + 1], step.args[i])))
-        return fail("bad number '" + tok[i + 1] + "'");
+      const std::string& word = tok[i + 1];
+      Real parsed = Real::Bad;
+      if ((info->reals >> i) & 1)
+        parsed = ParseReal(word, step.args[i]);
+      else if (ParseInt(word, step.args[i]))
+        parsed = Real::Good;
+      if (parsed == Real::Bad) return fail("bad number " + text::Excerpt(word));
+      if (parsed == Real::OutOfRange)
+        return fail("number " + text::Excerpt(word) + " is not finite within 2147483647 of 0");
       step.ints[i] = static_cast<int>(static_cast<long long>(step.args[i]));
     }
     if (!out.width) return fail("size must come first");
@@ -121,15 +142,23 @@ bool ParseCase(const std::string& text, const std::string& file, Case& out, std:
   return true;
 }
 
+}  // namespace
+
+bool ParseCase(const std::string& text, const std::string& file, Case& out, std::string& error) {
+  text::LineReader lines(text);
+  return ParseLines(lines, file, out, error);
+}
+
 bool LoadCase(const std::string& path, Case& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open";
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    error = path + ": cannot open: " + std::strerror(errno);
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseCase(text.str(), path, out, error);
+  text::LineReader lines(file);
+  bool parsed = ParseLines(lines, path, out, error);
+  std::fclose(file);
+  return parsed;
 }
 
 }  // namespace cases

@@ -1,4 +1,5 @@
-// Key scripts: a line at a time, split on blanks after the comment is cut.
+// Key scripts: a bounded line at a time, split on blanks after the comment
+// is cut; a UTF-8 byte-order mark before the first line is skipped.
 #include "key_script.h"
 
 #include <algorithm>
@@ -6,9 +7,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "lines.h"
 
 namespace record {
 namespace {
@@ -45,6 +48,11 @@ bool AllDigits(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A word of digits as given, cut after its first 12.
+std::string Shortened(const std::string& digits) {
+  return digits.size() > 12 ? digits.substr(0, 12) + "..." : digits;
+}
+
 }  // namespace
 
 int KeyCodeOf(const std::string& name) {
@@ -60,16 +68,27 @@ int KeyCodeOf(const std::string& name) {
   return 0;
 }
 
-bool ParseKeyScript(const std::string& text, const std::string& fileName,
-                    std::vector<KeyEvent>& events, std::string& error) {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool ParseLines(text::LineReader& lines, const std::string& fileName,
+                std::vector<KeyEvent>& events, std::string& error) {
   std::vector<KeyEvent> parsed;
-  std::istringstream in(text);
   std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
+  using Got = text::LineReader::Got;
+  for (Got got; (got = lines.Next(line)) != Got::End;) {
     auto fault = [&](const std::string& what) {
-      error = fileName + ":" + std::to_string(number) + ": " + what;
+      error = fileName + ":" + std::to_string(lines.number()) + ": " + what;
       return false;
     };
+    if (got == Got::TooMany || got == Got::ReadError) {
+      error = fileName + ": " + text::LineReader::Describe(got);
+      return false;
+    }
+    if (got != Got::Line) return fault(text::LineReader::Describe(got));
+    if (lines.number() == 1 && line.starts_with(kByteOrderMark))
+      line.erase(0, kByteOrderMark.size());
     line = line.substr(0, line.find('#'));
     std::istringstream fields(line);
     std::vector<std::string> words;
@@ -78,14 +97,15 @@ bool ParseKeyScript(const std::string& text, const std::string& fileName,
     if (words.size() != 3) return fault("expected 'FRAME down KEY' or 'FRAME up KEY'");
     long frame = 0;
     if (!ParseBounded(words[0], 1, INT_MAX, frame))
-      return fault("frame '" + words[0] + "' is not a number from 1 to " + std::to_string(INT_MAX));
+      return fault("frame " + text::Excerpt(words[0]) + " is not a number from 1 to " +
+                   std::to_string(INT_MAX));
     std::string action = Lower(words[1]);
     if (action != "down" && action != "up")
-      return fault("'" + words[1] + "' is neither 'down' nor 'up'");
+      return fault(text::Excerpt(words[1]) + " is neither 'down' nor 'up'");
     int key = KeyCodeOf(words[2]);
     if (key == 0)
-      return fault(AllDigits(words[2]) ? "key code " + words[2] + " is not from 1 to 255"
-                                       : "unknown key '" + words[2] + "'");
+      return fault(AllDigits(words[2]) ? "key code " + Shortened(words[2]) + " is not from 1 to 255"
+                                       : "unknown key " + text::Excerpt(words[2]));
     parsed.push_back({static_cast<int>(frame), key, action == "down"});
   }
   std::stable_sort(parsed.begin(), parsed.end(),
@@ -94,24 +114,29 @@ bool ParseKeyScript(const std::string& text, const std::string& fileName,
   return true;
 }
 
+}  // namespace
+
+bool ParseKeyScript(const std::string& text, const std::string& fileName,
+                    std::vector<KeyEvent>& events, std::string& error) {
+  text::LineReader lines(text);
+  return ParseLines(lines, fileName, events, error);
+}
+
 bool ReadKeyScript(const std::string& path, std::vector<KeyEvent>& events, std::string& error) {
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored)) {
     error = path + ": cannot open: is a folder";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
     error = path + ": cannot open: " + std::strerror(errno);
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = path + ": cannot read: " + std::strerror(errno);
-    return false;
-  }
-  return ParseKeyScript(text.str(), path, events, error);
+  text::LineReader lines(file);
+  bool parsed = ParseLines(lines, path, events, error);
+  std::fclose(file);
+  return parsed;
 }
 
 }  // namespace record

@@ -1,0 +1,26 @@
+// Key scripts of any bytes: parsing never crashes, events are in frame
+// order with codes from 1 to 255, and a fault is one short line of
+// printable text that names the file.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "error_line.h"
+#include "key_script.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<record::KeyEvent> events;
+  std::string error;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  if (record::ParseKeyScript(text, "k.txt", events, error)) {
+    for (size_t i = 0; i < events.size(); ++i) {
+      const record::KeyEvent& e = events[i];
+      if (e.frame < 1 || e.virtualKey < 1 || e.virtualKey > 255) std::abort();
+      if (i && events[i - 1].frame > e.frame) std::abort();
+    }
+    return 0;
+  }
+  if (!IsShortErrorLine(error, "k.txt")) std::abort();
+  return 0;
+}

@@ -1,0 +1,51 @@
+// Reading the tools' text inputs: a line at a time, with bounds on a line's
+// length and on the count of lines, so that memory and time stay bounded
+// whatever the input (an endless file or pipe included); and excerpts of
+// the input that are safe to show in an error line.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace text {
+
+class LineReader {
+ public:
+  static constexpr size_t kMaxLineBytes = 64 * 1024;
+  static constexpr int kMaxLines = 1000000;
+
+  // Lines of an open file (read from where it stands, not closed here), or
+  // of text in memory that outlives the reader.
+  explicit LineReader(FILE* file) : file_(file) {}
+  explicit LineReader(std::string_view text) : text_(text) {}
+
+  enum class Got {
+    Line,      // `line` holds the next line, without its newline
+    End,       // no more lines
+    TooLong,   // the line has more than kMaxLineBytes bytes
+    TooMany,   // the input has more than kMaxLines lines
+    ReadError  // the file could not be read (errno tells why)
+  };
+  Got Next(std::string& line);
+  // The number of the line Next read last, from 1.
+  int number() const { return number_; }
+  // One line of the error for `got` (TooLong, TooMany or ReadError).
+  static std::string Describe(Got got);
+
+ private:
+  int NextByte();  // EOF at the end
+
+  FILE* file_ = nullptr;
+  std::string_view text_;
+  size_t at_ = 0;  // in text_
+  int number_ = 0;
+};
+
+// `text` in single quotes, cut to its first `most` bytes ("..." after
+// them), with every byte that is not printable ASCII (and the quote and the
+// backslash) written as \xHH.
+std::string Excerpt(std::string_view text, size_t most = 32);
+
+}  // namespace text
