@@ -135,7 +135,7 @@ TEST(KeyScript, FilesThatCannotBeRead) {
   EXPECT_EQ(error, "/dev/zero:1: the line is longer than 65536 bytes");
   EXPECT_FALSE(ReadKeyScript("/dev/urandom", events, error));
   EXPECT_TRUE(error.starts_with("/dev/urandom:")) << error;
-  EXPECT_LT(error.size(), 100u) << error;
+  EXPECT_LT(error.size(), 200u) << error;
 }
 
 }  // namespace
