@@ -3,15 +3,21 @@
 //
 // TESSELO_FONT=PATH in the environment loads that font file instead of asking
 // fontconfig; a path that does not exist runs the layer without a font (the
-// tests use it to check that text then fails cleanly).
+// tests use it to check that text then fails cleanly). When the font drawn
+// with is not the one wanted, or there is none, standard error says so once.
 #include "font.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <strings.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,13 +28,29 @@ namespace gdi {
 namespace {
 
 constexpr int kPixelSize = 16;
+constexpr const char* kWantedFamily = "Terminus";
+constexpr const char* kWantedPackage = "fonts-terminus-otb";
 // Glyphs and metrics larger than this many pixels are taken as broken.
 constexpr int kMaxExtent = 1024;
 
 struct FontFile {
   std::string path;
   int index = 0;
+  std::string family;   // the first family fontconfig names, for messages
+  bool wanted = true;   // the wanted family, or a file named by TESSELO_FONT
+  bool named = false;   // named by TESSELO_FONT
 };
+
+// Whether any of the match's families is the wanted one.
+bool HasWantedFamily(FcPattern* match, std::string& first) {
+  FcChar8* family = nullptr;
+  bool wanted = false;
+  for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+    if (i == 0) first = reinterpret_cast<const char*>(family);
+    wanted = wanted || strcasecmp(reinterpret_cast<const char*>(family), kWantedFamily) == 0;
+  }
+  return wanted;
+}
 
 // Fontconfig's best match for Terminus, 16 pixels, regular and upright.
 bool MatchFontFile(FontFile& out) {
@@ -48,6 +70,7 @@ bool MatchFontFile(FontFile& out) {
     if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
       out.path = reinterpret_cast<const char*>(file);
       if (FcPatternGetInteger(match, FC_INDEX, 0, &out.index) != FcResultMatch) out.index = 0;
+      out.wanted = HasWantedFamily(match, out.family);
       found = true;
     }
     if (match) FcPatternDestroy(match);
@@ -59,7 +82,7 @@ bool MatchFontFile(FontFile& out) {
 
 bool FindFontFile(FontFile& out) {
   if (const char* path = std::getenv("TESSELO_FONT")) {
-    out = {path, 0};
+    out = {path, 0, "", true, true};
     return true;
   }
   return MatchFontFile(out);
@@ -166,18 +189,64 @@ bool RenderFont(FT_Face face, Font& font) {
   return true;
 }
 
-std::unique_ptr<Font> LoadFont() {
-  FontFile file;
-  if (!FindFontFile(file)) return nullptr;
+// Why a font file gives no font: the file's own error when it cannot be
+// opened, else what FreeType made of it.
+std::string WhyNotLoaded(const std::string& path, bool opened) {
+  if (opened) return "it has no size that draws at 16 pixels";
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::fclose(f);
+    return "it is not a font file that FreeType reads";
+  }
+  return std::strerror(errno);
+}
+
+// The font file's glyphs, or null with the reason.
+std::unique_ptr<Font> LoadFontFile(const FontFile& file, std::string& why) {
   FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0) return nullptr;
+  if (FT_Init_FreeType(&library) != 0) {
+    why = "FreeType does not start";
+    return nullptr;
+  }
   auto font = std::make_unique<Font>();
   FT_Face face = nullptr;
-  bool ok = FT_New_Face(library, file.path.c_str(), file.index, &face) == 0;
-  ok = ok && RenderFont(face, *font);
+  bool opened = FT_New_Face(library, file.path.c_str(), file.index, &face) == 0;
+  bool ok = opened && RenderFont(face, *font);
   if (face) FT_Done_Face(face);
   FT_Done_FreeType(library);
+  if (!ok) why = WhyNotLoaded(file.path, opened);
   return ok ? std::move(font) : nullptr;
+}
+
+// The font to draw with, saying on standard error when it is not the one
+// wanted or there is none.
+std::unique_ptr<Font> LoadFont() {
+  FontFile file;
+  if (!FindFontFile(file)) {
+    std::fprintf(stderr,
+                 "Tesselo: no font for text: \"%s\" is not installed and fontconfig offers no "
+                 "other (the Debian package %s brings it); text is not drawn\n",
+                 kWantedFamily, kWantedPackage);
+    return nullptr;
+  }
+  std::string why;
+  std::unique_ptr<Font> font = LoadFontFile(file, why);
+  if (!font && file.named) {
+    std::fprintf(stderr, "Tesselo: cannot load the font TESSELO_FONT=%s: %s; text is not drawn\n",
+                 file.path.c_str(), why.c_str());
+  } else if (!font) {
+    std::fprintf(stderr,
+                 "Tesselo: cannot load the font \"%s\" (%s): %s; text is not drawn (the Debian "
+                 "package %s brings \"%s\")\n",
+                 file.family.c_str(), file.path.c_str(), why.c_str(), kWantedPackage,
+                 kWantedFamily);
+  } else if (!file.wanted) {
+    std::fprintf(stderr,
+                 "Tesselo: the font \"%s\" is not installed; text is drawn in \"%s\" (%s), "
+                 "which may not fit where it should (the Debian package %s brings \"%s\")\n",
+                 kWantedFamily, file.family.c_str(), file.path.c_str(), kWantedPackage,
+                 kWantedFamily);
+  }
+  return font;
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 // the two background modes, crisp ink, clipping, hostile counts and
 // coordinates, and life without a font.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -311,7 +314,54 @@ TEST(TextNoFontDeathTest, MeasureFailsDrawDrawsNothing) {
       for (uint32_t p : c.pixels) untouched = untouched && p == kBoard;
       std::exit(!measured && !measuredEmpty && untouched && size.cx == 5 ? 0 : 1);
     };
-    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "") << path;
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0),
+                "Tesselo: cannot load the font TESSELO_FONT=" + std::string(path) + ": .+; text is not drawn")
+        << path;
+  }
+}
+
+// Without the wanted font, standard error says once which font was wanted,
+// which one text is drawn in (or that there is none) and the package that
+// brings the wanted one. Fontconfig runs on a configuration of the test's:
+// the system's font folder with Terminus rejected, or an empty folder.
+TEST(TextNoFontDeathTest, MissingFontIsNamedOnceWithItsPackage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string dir = testing::TempDir() + "tesselo-fontconfig-" + std::to_string(getpid());
+  std::filesystem::create_directories(dir + "/empty");
+  const std::string rejecting = dir + "/rejecting.conf", empty = dir + "/empty.conf";
+  std::ofstream(rejecting) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts</dir>"
+                           << "<cachedir>" << dir << "/cache</cachedir>\n"
+                           << "<selectfont><rejectfont><pattern><patelt name=\"family\">"
+                              "<string>Terminus</string></patelt></pattern></rejectfont></selectfont>"
+                              "\n</fontconfig>\n";
+  std::ofstream(empty) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << dir
+                       << "/empty</dir><cachedir>" << dir << "/cache</cachedir></fontconfig>\n";
+  struct Case {
+    std::string conf;
+    bool drawn;  // whether text is still drawn, in another font
+    std::string message;
+  };
+  const Case cases[] = {
+      {rejecting, true,
+       "^Tesselo: the font \"Terminus\" is not installed; text is drawn in \"[^\"]+\" \\(/[^)]+\\), "
+       "which may not fit where it should \\(the Debian package fonts-terminus-otb brings "
+       "\"Terminus\"\\)\n$"},
+      {empty, false,
+       "^Tesselo: no font for text: \"Terminus\" is not installed and fontconfig offers no other "
+       "\\(the Debian package fonts-terminus-otb brings it\\); text is not drawn\n$"},
+  };
+  for (const Case& c : cases) {
+    auto run = [&c] {
+      unsetenv("TESSELO_FONT");
+      setenv("FONTCONFIG_FILE", c.conf.c_str(), 1);
+      SIZE size{};
+      bool measured = gdi::MeasureText(kSample.data(), 3, &size);
+      Canvas canvas(32, 20);
+      gdi::DrawText(canvas.surface, TextState(OPAQUE), 0, 0, kSample.data(), 3);
+      gdi::MeasureText(kSample.data(), 3, &size);  // the message comes once
+      std::exit(measured == c.drawn ? 0 : 1);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), c.message) << c.conf;
   }
 }
 
