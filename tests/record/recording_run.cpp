@@ -16,9 +16,10 @@ namespace fs = std::filesystem;
 
 namespace record_test {
 
-Outcome RunRecorder(const std::string& folder, const std::string& args) {
-  const std::string command =
-      "cd '" + folder + "' && '" TESSELO_RECORD_PROGRAM "' " + args + " 2>stderr.txt";
+Outcome RunRecorder(const std::string& folder, const std::string& args,
+                    const std::string& launcher) {
+  const std::string command = "cd '" + folder + "' && " + launcher + " '" TESSELO_RECORD_PROGRAM
+                              "' " + args + " 2>stderr.txt";
   const int status = std::system(command.c_str());
   Outcome out{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
               ReadBytes(folder + "/stderr.txt")};

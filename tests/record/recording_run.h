@@ -16,7 +16,10 @@ struct Outcome {
 
 // Runs tesselo-record with the arguments (joined by blanks, quoted as given)
 // in a folder made empty for the test; paths in args are relative to it.
-Outcome RunRecorder(const std::string& folder, const std::string& args);
+// A launcher, if given, runs the program (a command line that ends where the
+// program's path begins).
+Outcome RunRecorder(const std::string& folder, const std::string& args,
+                    const std::string& launcher = "");
 
 // Runs tesselo-record in folder with its standard error on a terminal (a
 // pseudo-terminal); returns what the terminal showed.

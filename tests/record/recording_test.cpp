@@ -1,6 +1,7 @@
 // Recordings of the demo made by the real tesselo-record program.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <optional>
@@ -152,6 +153,22 @@ TEST(Recording, BadInputEndsWithOneLineAndNoOutput) {
     EXPECT_EQ(out.errors, c.errors) << c.args;
     EXPECT_EQ(FileNames(folder), std::vector<std::string>{"keys.txt"}) << c.args;
   }
+}
+
+// A folder that cannot be made is reported with the cause of the failing
+// step: here a parent folder the recorder may not write in. As root the
+// recorder runs as the unprivileged user nobody, for whom the lock holds.
+TEST(Recording, FolderThatCannotBeMadeNamesItsCause) {
+  const std::string folder = FreshFolder("locked");
+  const std::string locked = folder + "/locked";
+  ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+  const std::string launcher =
+      geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+  Outcome out = RunRecorder(folder, "--frames 2 --png locked/p", launcher);
+  EXPECT_EQ(out.exitCode, 1);
+  EXPECT_EQ(out.errors, "tesselo-record: locked/p: cannot make the folder: Permission denied\n");
+  chmod(locked.c_str(), 0755);
 }
 
 // A file that cannot be written whole (on a full disk, as /dev/full is)

@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
-#include <system_error>
 
 #include "gif_animation.h"
 #include "key_script.h"
 #include "options.h"
+#include "output_folder.h"
 #include "png_io.h"
 #include "tesselo_platform.h"
 
@@ -104,18 +104,7 @@ void EndOfFrame(void* user) {
 }
 
 bool PrepareOutputs(const Options& o, std::string& error) {
-  if (o.pngDir.empty()) return true;
-  std::error_code ec;
-  if (std::filesystem::exists(o.pngDir, ec) && !std::filesystem::is_directory(o.pngDir, ec)) {
-    error = o.pngDir + ": not a folder";
-    return false;
-  }
-  std::filesystem::create_directories(o.pngDir, ec);
-  if (!std::filesystem::is_directory(o.pngDir, ec)) {
-    error = o.pngDir + ": cannot make the folder" + (ec ? ": " + ec.message() : "");
-    return false;
-  }
-  return true;
+  return o.pngDir.empty() || image::MakeOutputFolder(o.pngDir, error);
 }
 
 }  // namespace
