@@ -71,4 +71,49 @@ TEST_F(GdiRender, AFullDiskIsReportedAndLeavesNoFile) {
   EXPECT_TRUE(fs::is_regular_file(folder_ + "/out/square.png"));
 }
 
+// --help and -h print the usage and exit 0; neither is read as a case file.
+TEST_F(GdiRender, HelpPrintsTheUsage) {
+  for (const char* flag : {"--help", "-h"}) {
+    Outcome out = Run(std::string(flag) + " >help.txt");
+    EXPECT_EQ(out.exitCode, 0) << flag;
+    EXPECT_EQ(out.errors, "") << flag;
+    std::ifstream in(folder_ + "/help.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_TRUE(text.str().starts_with("usage: gdi-render CASE... --out DIR\n")) << text.str();
+    EXPECT_NE(text.str().find("16384"), std::string::npos) << "the size limit is named";
+  }
+}
+
+// --out makes its folder and the parents, as the recorder does, or says why
+// it cannot; bad arguments and a size past the limit name their cause.
+TEST_F(GdiRender, OutputFolderAndBadInputNameTheirCause) {
+  Write("square.case", kSquare);
+  Write("huge.case", "size 16385 8\n");
+  Outcome made = Run("square.case --out new/deeper");
+  EXPECT_EQ(made.exitCode, 0) << made.errors;
+  EXPECT_TRUE(fs::is_regular_file(folder_ + "/new/deeper/square.png"));
+
+  struct Case {
+    const char* args;
+    int exitCode;
+    const char* errors;
+  };
+  const Case cases[] = {
+      {"square.case --out square.case", 1, "square.case: not a folder\n"},
+      {"square.case --out square.case/x", 1,
+       "square.case/x: cannot make the folder: Not a directory\n"},
+      {"huge.case --out out", 1, "huge.case:1: size takes a width and a height from 1 to 16384\n"},
+      {"-x square.case --out out", 2,
+       "gdi-render: unknown option -x (usage: gdi-render CASE... --out DIR | gdi-render --bench N "
+       "CASE...)\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome out = Run(c.args);
+    EXPECT_EQ(out.exitCode, c.exitCode) << c.args;
+    EXPECT_EQ(out.errors, c.errors) << c.args;
+  }
+  EXPECT_FALSE(fs::exists(folder_ + "/out/huge.png"));
+}
+
 }  // namespace

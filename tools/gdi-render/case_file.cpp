@@ -108,7 +108,7 @@ bool ParseLines(text::LineReader& lines, const std::string& file, Case& out,
       if (tok.size() != 3) return fail("size takes 2 arguments");
       if (!ParseInt(tok[1], w) || !ParseInt(tok[2], h)) return fail("bad number");
       if (out.width || !out.steps.empty()) return fail("size must be the first line, once");
-      if (w < 1 || h < 1 || w > 16384 || h > 16384) return fail("bad size");
+      if (w < 1 || h < 1 || w > 16384 || h > 16384) return fail("size takes a width and a height from 1 to 16384");
       out.width = static_cast<int>(w);
       out.height = static_cast<int>(h);
       continue;

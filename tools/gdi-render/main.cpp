@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "case_render.h"
+#include "output_folder.h"
 #include "tesselo_platform.h"
 
 namespace {
@@ -19,7 +20,27 @@ int Usage(const char* why) {
   return 2;
 }
 
+constexpr char kHelp[] =
+    "usage: gdi-render CASE... --out DIR\n"
+    "       gdi-render --bench N CASE...\n"
+    "Renders drawing cases with the project's rasterizer.\n"
+    "  --out DIR   write each CASE as DIR/NAME.png, NAME being the file's name\n"
+    "              without .case; DIR and its parents are made when missing\n"
+    "  --bench N   draw each case N times (1 to 1000000) and print a table of\n"
+    "              the mean and least microseconds from its first operation to\n"
+    "              its last\n"
+    "  --help      this text\n"
+    "A case file lists drawing calls, one a line, after `size W H` (1 to 16384\n"
+    "pixels each); docs/gdi-render.md describes the format.\n"
+    "Exit codes: 0 done, 1 a case that cannot be read or drawn or a picture\n"
+    "that cannot be written (the others are still rendered), 2 bad arguments.\n";
+
 int Render(const std::vector<std::string>& files, const std::string& out) {
+  std::string error;
+  if (!image::MakeOutputFolder(out, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
   int failed = 0;
   for (const std::string& file : files) {
     cases::Case c;
@@ -66,6 +87,10 @@ int main(int argc, char** argv) {
   int runs = 0;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
     if (arg == "--out") {
       if (++i == argc) return Usage("--out needs a folder");
       out = argv[i];
@@ -75,7 +100,7 @@ int main(int argc, char** argv) {
       long n = std::strtol(argv[i], &end, 10);
       if (*end || n < 1 || n > 1000000) return Usage("--bench takes a count from 1 to 1000000");
       runs = static_cast<int>(n);
-    } else if (arg.starts_with("--")) {
+    } else if (arg.starts_with("-")) {
       return Usage(("unknown option " + arg).c_str());
     } else {
       files.push_back(arg);
