@@ -89,7 +89,7 @@ TestWindow::~TestWindow() {
 }
 
 void TestWindow::Loop(DWORD style) {
-  HWND hwnd = CreateWindowExA(0, kClassName, "Test window", style, 100, 100, 600, 400, nullptr,
+  HWND hwnd = CreateWindowExA(0, kClassName, "Test window", style, 100, 100, kOuterWidth, kOuterHeight, nullptr,
                               nullptr, nullptr, nullptr);
   {
     std::lock_guard lock(mutex_);

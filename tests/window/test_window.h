@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "window/metrics.h"
+
 namespace window_test {
 
 struct Logged {
@@ -89,8 +91,11 @@ class TestWindow {
   std::thread thread_;
 };
 
-constexpr int kClientWidth = 594;
-constexpr int kClientHeight = 372;
+// The test window's outer size, and its client area inside the frame.
+constexpr int kOuterWidth = 600;
+constexpr int kOuterHeight = 400;
+constexpr int kClientWidth = kOuterWidth - 2 * platform::kFrameWidth;
+constexpr int kClientHeight = kOuterHeight - platform::kCaptionHeight - 2 * platform::kFrameWidth;
 
 inline uint32_t PixelOf(COLORREF c) {
   return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
