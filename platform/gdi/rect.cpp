@@ -5,7 +5,9 @@
 // one run round the box, counter-clockwise from the top-right pixel: along
 // the top to the left, down the left side, along the bottom, up the right
 // side; a box one pixel wide or high is thus stroked there and back. With the
-// null pen the brush fills the box less its last column and row.
+// null pen the brush fills the box less its last column and row. A pen wider
+// than one pixel strokes the ring's four sides as wide lines, round at the
+// corners, over the same fill; a box of one pixel is then a dot.
 #include "brush.h"
 #include "raster.h"
 
@@ -27,13 +29,23 @@ bool DrawRectangle(const Surface& s, const DrawState& st, int x1, int y1, int x2
   const int64_t left = std::min(x1, x2), right = std::max(x1, x2);
   const int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
   const int64_t w = right - left, h = bottom - top;
-  if (w == 0 || h == 0 || (w == 1 && h == 1)) return true;
   PenPlotter pen(s, st);
+  const bool wide = pen.Draws() && PenWidthOf(st.pen) > 1;
+  if (w == 0 || h == 0 || (w == 1 && h == 1 && !wide)) return true;
   if (!pen.Draws()) {
     FillBox(s, st.brush, left, top, right - 1, bottom - 1);
     return true;
   }
   FillBox(s, st.brush, left + 1, top + 1, right - 1, bottom - 1);
+  if (wide) {
+    // A wide pen strokes the ring's sides from corner to corner.
+    const int64_t r = right - 1, b = bottom - 1;
+    StrokeWideSegment(s, st, r, top, left, top);
+    StrokeWideSegment(s, st, left, top, left, b);
+    StrokeWideSegment(s, st, left, b, r, b);
+    StrokeWideSegment(s, st, r, b, r, top);
+    return true;
+  }
   StrokeRing(pen, left, top, right - 1, bottom - 1);
   return true;
 }

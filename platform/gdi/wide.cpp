@@ -4,9 +4,12 @@
 // colour (a wide pen draws every style solid). Each cap is the filled
 // ellipse of a w x w box whose middle pixel is the end point (the box starts
 // w / 2 pixels above and left of it), so that an even width puts the end
-// point just right of and below the middle. The body is the rectangle of
-// width w along the line between the caps' middles, filled by pixel centres:
-// a pixel is in when its centre lies inside, or on its left or top edge.
+// point just right of and below the middle. The body is the band along the
+// line between the pixel centres of its ends, reaching w / 2 from the line
+// along the minor axis (and the matching share of that along the major one),
+// filled by pixel centres: a pixel is in when its centre lies inside, or on
+// its left or top edge. Lines along an axis come out exactly so; slanted ones
+// may differ by a pixel at either side of a row.
 // The end point is drawn too, and a line of no length is its one cap.
 #include <cmath>
 #include <limits>
