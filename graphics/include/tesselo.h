@@ -100,9 +100,9 @@ void SetFontColor(TesseloColor color);
 // DrawRectangle(70, 10, 80, 20) outlines columns 70 to 79. The pen draws on
 // the figure's outermost pixels. With PenNull a rectangle also loses its last
 // column and row (70 to 80 fills 70 to 78); ellipses and rounded rectangles
-// keep their size. A line leaves out its end point, so
-// an outline drawn with lines is closed only where the next line starts on
-// the last one's end; a flood fill escapes through any such gap.
+// keep their size. A one-pixel line leaves out its end point, so an outline
+// drawn with lines is closed only where each line starts on the last one's
+// end; a flood fill escapes through any such gap.
 
 // The arc of the ellipse bounded by (x1, y1) and (x2, y2), counter-clockwise
 // from the ray through (x3, y3) to the ray through (x4, y4); pen only.

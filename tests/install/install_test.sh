@@ -74,6 +74,11 @@ case $mode in
     "$cxx" -std=c++20 -o "$work/bouncing-ball" "$examples/bouncing_ball.cpp" "${flags[@]}" ||
       fail "build with pkg-config flags failed: ${flags[*]}"
     run_headless "$work/bouncing-ball"
+    # The README's first program builds as it stands.
+    sed -n '/^```cpp$/,/^```$/p' "$examples/../README.md" | sed '1d;$d' >"$work/first.cpp"
+    [[ -s $work/first.cpp ]] || fail "no first program in README.md"
+    "$cxx" -std=c++20 -Wall -Wextra -Werror -o "$work/first" "$work/first.cpp" "${flags[@]}" ||
+      fail "the README's first program does not build"
     ;;
   *) fail "unknown mode $mode" ;;
 esac
