@@ -126,8 +126,8 @@ Display* OpenDisplay() {
   auto seconds = static_cast<double>(ServerTimeLimit().count()) / 1000;
   char limit[32];
   std::snprintf(limit, sizeof limit, "%g", seconds);
-  const std::string silent = "Error: the X display " + QuotedDisplayName() +
-                             " did not answer within " + limit + " s\n";
+  const std::string silent =
+      "Error: the X display " + QuotedDisplayName() + " did not answer within " + limit + " s\n";
   ServerWait wait(silent.c_str());
   Display* display = XOpenDisplay(nullptr);
   if (!display) NoteDisplayFailure(WhyNotOpened(name));

@@ -149,8 +149,8 @@ bool Dismisses(KeySym s) {
 void RunDialog(Display* d, const x11::Atoms& atoms, ::Window w, x11::Image& image,
                const Picture& p) {
   bool pressedOnButton = false;
-  const std::string silent = "Error: the X display " + x11::QuotedDisplayName() +
-                             " stopped answering\n";
+  const std::string silent =
+      "Error: the X display " + x11::QuotedDisplayName() + " stopped answering\n";
   for (;;) {
     XEvent e;
     XNextEvent(d, &e);

@@ -10,7 +10,6 @@
 #include <mutex>
 #include <vector>
 
-
 namespace platform::x11 {
 namespace {
 

@@ -1,6 +1,4 @@
-// Pixels to the server. The window's pixels are 0x00RRGGBB; a visual with
-// those masks in 32-bit pixels of the host's byte order takes whole rows,
-// any other visual takes them pixel by pixel.
+// Pixels to the server, converted to the visual's pixels (pixel_format.h).
 //
 // The shared image: a segment attached by both sides. The server reads it
 // after the put request arrives, so a put asks for a completion event and
@@ -14,55 +12,12 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-#include <bit>
-#include <cstring>
-
 #include "../common/faults.h"
 #include "errors.h"
+#include "pixel_format.h"
 
 namespace platform::x11 {
 namespace {
-
-// How one channel of a 0x00RRGGBB pixel goes into a visual's pixel.
-struct Channel {
-  unsigned long mask;
-  int shift;  // of the channel's top bit, from bit 7
-  static Channel Of(unsigned long mask) {
-    int top = mask ? 63 - std::countl_zero(static_cast<uint64_t>(mask)) : 0;
-    return {mask, top - 7};
-  }
-  unsigned long Place(uint32_t value) const {
-    unsigned long v = value & 0xFF;
-    return (shift >= 0 ? v << shift : v >> -shift) & mask;
-  }
-};
-
-bool IsHostOrder(const XImage* image) {
-  return (image->byte_order == LSBFirst) == (std::endian::native == std::endian::little);
-}
-
-// Writes the rectangle's pixels into the image at their own place.
-void Fill(XImage* image, const uint32_t* origin, size_t stride, const RECT& r) {
-  bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
-                image->green_mask == 0xFF00 && image->blue_mask == 0xFF && IsHostOrder(image);
-  auto width = static_cast<size_t>(r.right - r.left);
-  if (direct) {
-    for (LONG y = r.top; y < r.bottom; ++y) {
-      char* row = image->data + static_cast<ptrdiff_t>(y) * image->bytes_per_line + r.left * 4;
-      std::memcpy(row, origin + static_cast<size_t>(y - r.top) * stride, width * 4);
-    }
-    return;
-  }
-  Channel red = Channel::Of(image->red_mask), green = Channel::Of(image->green_mask),
-          blue = Channel::Of(image->blue_mask);
-  for (LONG y = r.top; y < r.bottom; ++y) {
-    const uint32_t* from = origin + static_cast<size_t>(y - r.top) * stride;
-    for (LONG x = r.left; x < r.right; ++x) {
-      uint32_t p = from[x - r.left];
-      XPutPixel(image, x, y, red.Place(p >> 16) | green.Place(p >> 8) | blue.Place(p));
-    }
-  }
-}
 
 class PlainImage final : public Image {
  public:

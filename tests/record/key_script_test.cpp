@@ -59,7 +59,8 @@ TEST(KeyScript, FaultsNameFileLineAndWhat) {
       {"1 down 0000000000000000000000000001\n",
        "k.txt:1: key code 000000000000... is not from 1 to 255"},
       // A byte-order mark starts the file or it is a fault.
-      {"1 down Up\n\xEF\xBB\xBF" "2 down Up\n",
+      {"1 down Up\n\xEF\xBB\xBF"
+       "2 down Up\n",
        "k.txt:2: frame '\\xEF\\xBB\\xBF2' is not a number from 1 to 2147483647"},
   };
   for (const auto& [text, message] : cases) {
@@ -74,7 +75,11 @@ TEST(KeyScript, FaultsNameFileLineAndWhat) {
 TEST(KeyScript, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
   std::vector<KeyEvent> events;
   std::string error;
-  ASSERT_TRUE(ParseKeyScript("\xEF\xBB\xBF" "3 down Left\n", "k.txt", events, error)) << error;
+  ASSERT_TRUE(
+      ParseKeyScript("\xEF\xBB\xBF"
+                     "3 down Left\n",
+                     "k.txt", events, error))
+      << error;
   EXPECT_EQ(events, (std::vector<KeyEvent>{{3, 37, true}}));
 }
 
@@ -103,8 +108,8 @@ TEST(KeyScript, EndlessInputsEndAtTheirBound) {
   }
   std::vector<KeyEvent> events;
   std::string error;
-  EXPECT_TRUE(ParseKeyScript("1 down Up\n" + std::string(65536, ' ') + "\n", "k.txt", events,
-                             error))
+  EXPECT_TRUE(
+      ParseKeyScript("1 down Up\n" + std::string(65536, ' ') + "\n", "k.txt", events, error))
       << "a line of 64 KiB is read: " << error;
 }
 

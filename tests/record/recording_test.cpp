@@ -1,6 +1,5 @@
 // Recordings of the demo made by the real tesselo-record program.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -14,8 +14,9 @@ using namespace std::string_literals;
 TEST(CaseFile, ReadsSizeAndSteps) {
   Case c;
   std::string error;
-  ASSERT_TRUE(ParseCase("# a case\nsize 8 4\nRectangle 1 -2 0x10 3  # box\n\nWedge 1 2 3 -45.5 1e3\n",
-                        "dir/box.case", c, error))
+  ASSERT_TRUE(
+      ParseCase("# a case\nsize 8 4\nRectangle 1 -2 0x10 3  # box\n\nWedge 1 2 3 -45.5 1e3\n",
+                "dir/box.case", c, error))
       << error;
   EXPECT_EQ(c.name, "box");
   EXPECT_EQ(c.width, 8);
@@ -31,18 +32,15 @@ TEST(CaseFile, ReadsSizeAndSteps) {
 
 TEST(CaseFile, FaultsNameTheLineAndShowTheInputShortAndEscaped) {
   const std::pair<std::string, std::string> cases[] = {
-      {"size 4 4\nRectangle 1\0002 0 1 1\n"s,
-       "c:2: bad number '1\\x002'"},
+      {"size 4 4\nRectangle 1\0002 0 1 1\n"s, "c:2: bad number '1\\x002'"},
       {"size 4 4\nRectangle 1 2 3 4x\n", "c:2: bad number '4x'"},
       {"size 4 4\nRectangle 1 2 3 4294967296\n", "c:2: bad number '4294967296'"},
       {"size 4 4\nWedge 1 2 3 1e300 0\n",
        "c:2: number '1e300' is not finite within 2147483647 of 0"},
-      {"size 4 4\nWedge 1 2 3 0 inf\n",
-       "c:2: number 'inf' is not finite within 2147483647 of 0"},
+      {"size 4 4\nWedge 1 2 3 0 inf\n", "c:2: number 'inf' is not finite within 2147483647 of 0"},
       {"size 4 4\nWedge 1 2 3 -INFINITY 0\n",
        "c:2: number '-INFINITY' is not finite within 2147483647 of 0"},
-      {"size 4 4\nWedge 1 2 3 nan 0\n",
-       "c:2: number 'nan' is not finite within 2147483647 of 0"},
+      {"size 4 4\nWedge 1 2 3 nan 0\n", "c:2: number 'nan' is not finite within 2147483647 of 0"},
       {"size 4 4\nWedge 1 2 3 0 1.5x\n", "c:2: bad number '1.5x'"},
       {"size 4 4\n\x1B]0;owned\x07\n", "c:2: unknown operation '\\x1B]0;owned\\x07'"},
       {"size 4 4\n" + std::string(60000, 'R') + "\n",

@@ -47,8 +47,8 @@ std::string UnusedDisplay() {
 // A file of one cookie that a server may require and no client has.
 std::string CookieFile() {
   std::string path = testing::TempDir() + "tesselo-cookie-" + std::to_string(getpid());
-  std::string command = "xauth -q -f '" + path +
-                        "' add :0 MIT-MAGIC-COOKIE-1 00112233445566778899aabbccddeeff";
+  std::string command =
+      "xauth -q -f '" + path + "' add :0 MIT-MAGIC-COOKIE-1 00112233445566778899aabbccddeeff";
   return std::system(command.c_str()) == 0 ? path : "";
 }
 
@@ -68,8 +68,7 @@ TEST(DisplayFailures, NameTheDisplayAndWhatFailed) {
   const std::string unused = UnusedDisplay();
   const Case cases[] = {
       {"unset", "", "Error: DISPLAY is not set (TESSELO_HEADLESS=1 runs without a display)\n"},
-      {"garbage", "no\x1B[2Jdisplay",
-       "Error: \"no\\x1B[2Jdisplay\" is not an X display name\n"},
+      {"garbage", "no\x1B[2Jdisplay", "Error: \"no\\x1B[2Jdisplay\" is not an X display name\n"},
       {"no server", unused,
        "Error: cannot connect to the X display \"" + unused + "\" (no server listens there)\n"},
       {"refused", refusing.name(),

@@ -27,8 +27,10 @@ long long NowMs() {
 
 // Xvfb writes the display number it took to -displayfd once it listens.
 Xvfb::Xvfb(const XvfbOptions& options) {
-  std::vector<std::string> argv = {"Xvfb", "-displayfd", "", "-nolisten", "tcp", "-screen", "0",
-                                   "1024x768x" + std::to_string(options.depth), "-noreset"};
+  std::vector<std::string> argv = {
+      "Xvfb",    "-displayfd", "",  "-nolisten",
+      "tcp",     "-screen",    "0", "1024x768x" + std::to_string(options.depth),
+      "-noreset"};
   if (!options.sharedMemory) argv.insert(argv.end(), {"-extension", "MIT-SHM"});
   if (!options.authFile.empty()) argv.insert(argv.end(), {"-auth", options.authFile});
   int fds[2];

@@ -1,0 +1,23 @@
+// Window pixels (0x00RRGGBB) into the pixels of an X image of any true
+// colour visual: 24-bit, 15 and 16-bit, 30-bit, either byte order.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform::x11 {
+
+// Writes the rectangle r of the image (its own place) from `origin`, the
+// rectangle's top-left pixel in rows `stride` pixels apart. Each channel
+// becomes the visual's nearest level, so full white is full white and black
+// is black at every depth.
+void Fill(XImage* image, const uint32_t* origin, size_t stride, const RECT& r);
+
+// The level of an 8-bit channel value in a channel of `bits` bits (1 to 16):
+// the nearest one.
+uint32_t ChannelLevel(uint32_t value, int bits);
+
+}  // namespace platform::x11
