@@ -82,8 +82,7 @@ std::string BaseName(const std::string& path) {
   return name;
 }
 
-bool ParseLines(text::LineReader& lines, const std::string& file, Case& out,
-                std::string& error) {
+bool ParseLines(text::LineReader& lines, const std::string& file, Case& out, std::string& error) {
   out = Case{};
   out.name = BaseName(file);
   std::string line;

@@ -6,8 +6,8 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -72,8 +72,8 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool ParseLines(text::LineReader& lines, const std::string& fileName,
-                std::vector<KeyEvent>& events, std::string& error) {
+bool ParseLines(text::LineReader& lines, const std::string& fileName, std::vector<KeyEvent>& events,
+                std::string& error) {
   std::vector<KeyEvent> parsed;
   std::string line;
   using Got = text::LineReader::Got;

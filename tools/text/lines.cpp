@@ -31,8 +31,7 @@ LineReader::Got LineReader::Next(std::string& line) {
 
 std::string LineReader::Describe(Got got) {
   switch (got) {
-    case Got::TooLong:
-      return "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes";
+    case Got::TooLong: return "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes";
     case Got::TooMany: return "more than " + std::to_string(kMaxLines) + " lines";
     default: return std::string("cannot read: ") + std::strerror(errno);
   }
