@@ -118,8 +118,10 @@ void Operate(FuzzedDataProvider& in) {
     }
     case 21: {
       Text text(in);
-      int32_t height = MeasureTextHeight(text.chars.get(), text.size, Count(in));
-      if (height < 0) std::abort();
+      const int32_t count = Count(in);
+      int32_t height = MeasureTextHeight(text.chars.get(), text.size, count);
+      int32_t width = MeasureTextWidth(text.chars.get(), text.size, count);
+      if (height < 0 || width < 0) std::abort();
       break;
     }
     case 22: {
