@@ -8,18 +8,17 @@ BUILD_PACKAGES=(cmake make g++ pkg-config libx11-dev libxext-dev libfreetype-dev
 # the plug-in that draws them where the compositor does not.
 BUILD_PACKAGES+=(libwayland-dev libxkbcommon-dev libdecor-0-dev libdecor-0-plugin-1-cairo)
 # Running every test: the test frameworks, an X server with key and screenshot
-# tools, and clang for the fuzz targets.
+# tools and a window manager, and clang for the fuzz targets.
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps
-  x11-xkb-utils imagemagick clang libclang-rt-14-dev)
+  x11-xkb-utils openbox imagemagick clang libclang-rt-14-dev)
 # The Wayland tests: a compositor with a headless back end, its screenshot,
 # key and window-manager clients, and jq to read the window tree.
 TEST_PACKAGES+=(sway grim wtype jq xkb-data)
 # The Windows programs' test: both cross compilers, the 64-bit wine, the
 # 32-bit wine (an i386 package: install_missing adds dpkg's i386
 # architecture for it), the locale definitions the Russian locale is made
-# from, and a window manager to close a window with.
-TEST_PACKAGES+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 fonts-wine locales
-  openbox)
+# from (the window manager above closes their windows).
+TEST_PACKAGES+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 fonts-wine locales)
 # Only an amd64 machine takes i386 packages; elsewhere the 32-bit program's
 # tests are skipped, saying why.
 [[ $(dpkg --print-architecture) != amd64 ]] || TEST_PACKAGES+=(wine32:i386)

@@ -1,0 +1,140 @@
+#include "window_manager.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+namespace test_support {
+namespace {
+
+constexpr int kStartMs = 10000;
+constexpr int kStopMs = 3000;
+constexpr int kAskAgainMs = 200;
+
+long long NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A manager that has started puts a window of its own in the root window's
+// _NET_SUPPORTING_WM_CHECK, and that window names itself the same way.
+bool Started(Display* d) {
+  Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  auto child = [&](::Window w, ::Window* out) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    bool found = XGetWindowProperty(d, w, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                    &after, &data) == Success &&
+                 type == XA_WINDOW && count == 1;
+    if (found) *out = *reinterpret_cast<::Window*>(data);
+    if (data) XFree(data);
+    return found;
+  };
+  ::Window w = 0, again = 0;
+  return child(DefaultRootWindow(d), &w) && child(w, &again) && again == w;
+}
+
+// Whether the window has been put in a frame of the manager's.
+bool Framed(Display* d, ::Window w) {
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &count)) return false;
+  if (children) XFree(children);
+  return parent != root;
+}
+
+}  // namespace
+
+extern "C" char** environ;
+
+// Everything the child needs is made before fork: after it, only
+// async-signal-safe calls and the exec.
+WindowManager::WindowManager(const std::string& display) {
+  char folder[] = "/tmp/tesselo-wm-XXXXXX";
+  if (!mkdtemp(folder)) return;
+  home_ = folder;
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (!entry.starts_with("DISPLAY=") && !entry.starts_with("XDG_CONFIG_HOME=") &&
+        !entry.starts_with("XDG_CACHE_HOME="))
+      env.push_back(entry);
+  }
+  env.push_back("DISPLAY=" + display);
+  env.push_back("XDG_CONFIG_HOME=" + home_);
+  env.push_back("XDG_CACHE_HOME=" + home_);
+  std::vector<char*> envp;
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  char program[] = "openbox", noSession[] = "--sm-disable";
+  char* argv[] = {program, noSession, nullptr};
+
+  pid_ = fork();
+  if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // no manager outlives a test that crashed
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execvpe(program, argv, envp.data());
+    _exit(127);
+  }
+  if (pid_ < 0) return;
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return;
+  // It manages the screen once it puts a new window in a frame. A map
+  // request that comes while it is still starting may be dropped, so the
+  // window of our own that shows it asks again now and then.
+  const long long deadline = NowMs() + kStartMs;
+  ::Window probe = 0;
+  long long askedAt = 0;
+  while (NowMs() < deadline) {
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;  // it ended: not there to manage
+      break;
+    }
+    if (!probe && Started(d))
+      probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    if (probe && (managing_ = Framed(d, probe))) break;
+    if (probe && NowMs() - askedAt > kAskAgainMs) {
+      XMapWindow(d, probe);
+      XFlush(d);
+      askedAt = NowMs();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (probe) XDestroyWindow(d, probe);
+  XCloseDisplay(d);
+}
+
+WindowManager::~WindowManager() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    const long long deadline = NowMs() + kStopMs;
+    while (waitpid(pid_, nullptr, WNOHANG) == 0) {
+      if (NowMs() > deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  if (!home_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(home_, ignored);
+  }
+}
+
+}  // namespace test_support
