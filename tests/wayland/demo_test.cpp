@@ -80,7 +80,7 @@ TEST_F(WaylandDemo, ScreenshotShowsTheSurfacesPixels) {
   int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
   close(fd);
-  std::string command = std::string(TESSELO_HEADLESS_FRAME) + " 3 " + path;
+  std::string command = std::string(TESSELO_DEMO_FRAME) + " 3 " + path;
   ASSERT_EQ(std::system(command.c_str()), 0);
   FILE* in = std::fopen(path, "rb");
   ASSERT_NE(in, nullptr);

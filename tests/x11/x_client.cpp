@@ -30,23 +30,28 @@ XClient::~XClient() {
 
 ::Window XClient::WaitForWindow(const std::string& instance, int timeoutMs) {
   ::Window found = 0;
+  auto matches = [&](::Window w) {
+    XClassHint hint{};
+    if (!XGetClassHint(display_, w, &hint)) return false;
+    XWindowAttributes a;
+    const bool match = instance == hint.res_name && XGetWindowAttributes(display_, w, &a) &&
+                       a.map_state == IsViewable;
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return match;
+  };
   WaitUntil(
       [&] {
         ::Window root, parent, *children = nullptr;
         unsigned count = 0;
         if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
           return false;
-        for (unsigned i = 0; i < count && !found; ++i) {
-          XClassHint hint{};
-          if (!XGetClassHint(display_, children[i], &hint)) continue;
-          XWindowAttributes a;
-          if (instance == hint.res_name && XGetWindowAttributes(display_, children[i], &a) &&
-              a.map_state == IsViewable)
-            found = children[i];
-          XFree(hint.res_name);
-          XFree(hint.res_class);
-        }
+        for (unsigned i = 0; i < count && !found; ++i)
+          if (matches(children[i])) found = children[i];
         if (children) XFree(children);
+        // A window manager puts the windows in frames of its own and lists them.
+        for (long w : LongsProperty(DefaultRootWindow(display_), "_NET_CLIENT_LIST"))
+          if (!found && matches(static_cast<::Window>(w))) found = static_cast<::Window>(w);
         return found != 0;
       },
       timeoutMs);

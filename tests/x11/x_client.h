@@ -37,8 +37,8 @@ class XClient {
   Display* display() const { return display_; }
   const std::string& name() const { return name_; }
 
-  // A top-level window whose WM_CLASS instance is `instance`; 0 when none
-  // shows within timeoutMs.
+  // A top-level window (or a window manager's client) whose WM_CLASS
+  // instance is `instance`; 0 when none shows within timeoutMs.
   ::Window WaitForWindow(const std::string& instance, int timeoutMs = 10000);
   // Waits until the window's _NET_WM_NAME is `caption`.
   bool WaitForCaption(::Window w, const std::string& caption, int timeoutMs = 10000);
