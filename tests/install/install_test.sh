@@ -36,6 +36,15 @@ record_like_the_project() {
   [[ -s $work/$name ]] || fail "$installed wrote no $name"
 }
 
+# pkg-config's answer for tesselo as words in the array `words`: it escapes
+# the blanks of a path with backslashes, which only the shell's own parsing
+# honours.
+pkg_config_words() {
+  local answer
+  answer=$(pkg-config "$@" tesselo) || fail "pkg-config $* tesselo failed"
+  eval "words=($answer)"
+}
+
 mode=$1
 shift
 case $mode in
@@ -61,14 +70,17 @@ case $mode in
     pc=$(find "$prefix" -name tesselo.pc -printf '%h\n' | head -n 1)
     [[ -n $pc ]] || fail "no tesselo.pc under $prefix"
     export PKG_CONFIG_PATH=$pc
-    read -r -a flags <<<"$(pkg-config --cflags --libs tesselo)"
+    pkg_config_words --cflags --libs
+    flags=("${words[@]}")
+    pkg_config_words --cflags
+    cflags=("${words[@]}")
     # The header is usable from C as well.
     echo '#include <tesselo.h>' >"$work/header.c"
-    "$cc" -std=c99 -Wall -Wextra -Werror -fsyntax-only $(pkg-config --cflags tesselo) \
+    "$cc" -std=c99 -Wall -Wextra -Werror -fsyntax-only "${cflags[@]}" \
       "$work/header.c" || fail "tesselo.h does not compile as C"
     # The header's version is the package's.
     version=$(printf '#include <tesselo.h>\nTESSELO_VERSION_STRING\n' |
-      "$cc" -E -P $(pkg-config --cflags tesselo) - | tail -n 1)
+      "$cc" -E -P "${cflags[@]}" - | tail -n 1)
     [[ $version == "\"$(pkg-config --modversion tesselo)\"" ]] ||
       fail "tesselo.h says version $version, pkg-config $(pkg-config --modversion tesselo)"
     "$cxx" -std=c++20 -o "$work/bouncing-ball" "$examples/bouncing_ball.cpp" "${flags[@]}" ||

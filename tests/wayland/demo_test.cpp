@@ -80,13 +80,15 @@ TEST_F(WaylandDemo, ScreenshotShowsTheSurfacesPixels) {
   int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
   close(fd);
-  std::string command = std::string(TESSELO_DEMO_FRAME) + " 3 " + path;
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  FILE* in = std::fopen(path, "rb");
-  ASSERT_NE(in, nullptr);
-  Picture headless = ReadPpm(in);
-  std::fclose(in);
+  // Quoted: the build folder's path may hold blanks. The frame file goes
+  // whatever happens.
+  const std::string command = "'" + std::string(TESSELO_DEMO_FRAME) + "' 3 '" + path + "'";
+  const int status = std::system(command.c_str());
+  FILE* in = status == 0 ? std::fopen(path, "rb") : nullptr;
+  Picture headless = in ? ReadPpm(in) : Picture{};
+  if (in) std::fclose(in);
   unlink(path);
+  ASSERT_EQ(status, 0) << command;
   ASSERT_EQ(headless.width, kClientWidth);
   ASSERT_EQ(headless.height, kClientHeight);
 
