@@ -20,7 +20,7 @@
 namespace gdi {
 namespace {
 
-using Real = long double;
+using Real = double;
 
 struct RealPoint {
   Real x, y;
@@ -29,27 +29,38 @@ struct RealPoint {
 // Fills the pixels whose centres lie within the convex polygon, rows of the
 // surface only.
 void FillConvex(const Surface& s, uint32_t color, const RealPoint* p, int n) {
+  // The edges that are not level, top end first, with their steps in x a row.
+  struct Edge {
+    Real top, bottom, x, slope;
+  };
+  Edge edges[4];
+  int count = 0;
   Real top = p[0].y, bottom = p[0].y;
-  for (int i = 1; i < n; ++i) top = std::min(top, p[i].y), bottom = std::max(bottom, p[i].y);
+  for (int i = 0; i < n && count < 4; ++i) {
+    RealPoint a = p[i], b = p[(i + 1) % n];
+    top = std::min(top, a.y), bottom = std::max(bottom, a.y);
+    if (a.y == b.y) continue;
+    if (a.y > b.y) std::swap(a, b);
+    edges[count++] = {a.y, b.y, a.x, (b.x - a.x) / (b.y - a.y)};
+  }
   // Rows whose centre y + 0.5 lies in [top, bottom).
-  const int64_t y0 = std::max<int64_t>(int64_t(std::ceil(top - 0.5L)), 0);
-  const int64_t y1 = std::min<int64_t>(int64_t(std::ceil(bottom - 0.5L)), s.height);
+  const int64_t y0 = std::max<int64_t>(int64_t(std::ceil(std::max<Real>(top, -1) - 0.5)), 0);
+  const int64_t y1 = std::min<int64_t>(
+      int64_t(std::ceil(std::min<Real>(bottom, s.height + 1) - 0.5)), s.height);
   for (int64_t y = y0; y < y1; ++y) {
-    const Real cy = y + 0.5L;
+    const Real cy = Real(y) + 0.5;
     Real left = INFINITY, right = -INFINITY;
-    for (int i = 0; i < n; ++i) {
-      RealPoint a = p[i], b = p[(i + 1) % n];
-      if (a.y == b.y) continue;
-      if (a.y > b.y) std::swap(a, b);
-      if (cy < a.y || cy >= b.y) continue;
-      const Real x = a.x + (cy - a.y) * (b.x - a.x) / (b.y - a.y);
+    for (int i = 0; i < count; ++i) {
+      const Edge& e = edges[i];
+      if (cy < e.top || cy >= e.bottom) continue;
+      const Real x = e.x + (cy - e.top) * e.slope;
       left = std::min(left, x), right = std::max(right, x);
     }
     if (!(left < right)) continue;
     // Columns whose centre x + 0.5 lies in [left, right).
-    const int64_t x0 = std::max<int64_t>(int64_t(std::ceil(std::max<Real>(left, -1) - 0.5L)), 0);
+    const int64_t x0 = std::max<int64_t>(int64_t(std::ceil(std::max<Real>(left, -1) - 0.5)), 0);
     const int64_t x1 =
-        std::min<int64_t>(int64_t(std::ceil(std::min<Real>(right, s.width + 1) - 0.5L)), s.width);
+        std::min<int64_t>(int64_t(std::ceil(std::min<Real>(right, s.width + 1) - 0.5)), s.width);
     if (x0 < x1) FillPixels(s.Row(int(y)) + x0, x1 - x0, color);
   }
 }
@@ -79,9 +90,9 @@ void StrokeWideSegment(const Surface& s, const DrawState& st, int64_t x0, int64_
   drawCap(x1, y1);
   // The body's sides lie half the width away from the line, measured along
   // the minor axis's share of the major one.
-  const Real ax = Real(x0) + 0.5L, ay = Real(y0) + 0.5L, bx = Real(x1) + 0.5L, by = Real(y1) + 0.5L;
+  const Real ax = Real(x0) + 0.5, ay = Real(y0) + 0.5, bx = Real(x1) + 0.5, by = Real(y1) + 0.5;
   const Real dx = bx - ax, dy = by - ay, major = std::max(std::abs(dx), std::abs(dy));
-  const Real nx = -dy / major * (w / 2.0L), ny = dx / major * (w / 2.0L);
+  const Real nx = -dy / major * (Real(w) / 2), ny = dx / major * (Real(w) / 2);
   const RealPoint quad[4] = {
       {ax + nx, ay + ny}, {bx + nx, by + ny}, {bx - nx, by - ny}, {ax - nx, ay - ny}};
   FillConvex(s, color, quad, 4);
