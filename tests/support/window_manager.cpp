@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -26,26 +27,6 @@ long long NowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// A manager that has started puts a window of its own in the root window's
-// _NET_SUPPORTING_WM_CHECK, and that window names itself the same way.
-bool Started(Display* d) {
-  Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-  auto child = [&](::Window w, ::Window* out) {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    bool found = XGetWindowProperty(d, w, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                                    &after, &data) == Success &&
-                 type == XA_WINDOW && count == 1;
-    if (found) *out = *reinterpret_cast<::Window*>(data);
-    if (data) XFree(data);
-    return found;
-  };
-  ::Window w = 0, again = 0;
-  return child(DefaultRootWindow(d), &w) && child(w, &again) && again == w;
-}
-
 // Whether the window has been put in a frame of the manager's.
 bool Framed(Display* d, ::Window w) {
   ::Window root = 0, parent = 0, *children = nullptr;
@@ -53,6 +34,24 @@ bool Framed(Display* d, ::Window w) {
   if (!XQueryTree(d, w, &root, &parent, &children, &count)) return false;
   if (children) XFree(children);
   return parent != root;
+}
+
+// Whether the window is in the manager's list of the windows it manages.
+bool Listed(Display* d, ::Window w) {
+  Atom type;
+  int format;
+  unsigned long count = 0, after;
+  unsigned char* data = nullptr;
+  bool listed = false;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST", False), 0,
+                         4096, False, XA_WINDOW, &type, &format, &count, &after,
+                         &data) == Success &&
+      data && format == 32) {
+    auto* windows = reinterpret_cast<::Window*>(data);
+    listed = std::find(windows, windows + count, w) != windows + count;
+  }
+  if (data) XFree(data);
+  return listed;
 }
 
 }  // namespace
@@ -93,28 +92,32 @@ WindowManager::WindowManager(const std::string& display) {
   if (pid_ < 0) return;
   Display* d = XOpenDisplay(display.c_str());
   if (!d) return;
-  // It manages the screen once it puts a new window in a frame. A map
-  // request that comes while it is still starting may be dropped, so the
-  // window of our own that shows it asks again now and then.
+  // It manages the screen once it puts a window of ours in a frame. While it
+  // starts it may take the window as it found it or drop the request to map
+  // it, so the window is shown afresh now and then until it is framed. Only
+  // our own window is looked at: the manager's windows may come and go.
   const long long deadline = NowMs() + kStartMs;
-  ::Window probe = 0;
+  ::Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
   long long askedAt = 0;
   while (NowMs() < deadline) {
     if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
       pid_ = -1;  // it ended: not there to manage
       break;
     }
-    if (!probe && Started(d))
-      probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
-    if (probe && (managing_ = Framed(d, probe))) break;
-    if (probe && NowMs() - askedAt > kAskAgainMs) {
+    if ((managing_ = Framed(d, probe))) break;
+    if (NowMs() - askedAt > kAskAgainMs) {
+      XUnmapWindow(d, probe);
       XMapWindow(d, probe);
       XFlush(d);
       askedAt = NowMs();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  if (probe) XDestroyWindow(d, probe);
+  XDestroyWindow(d, probe);
+  // Gone from the manager's list of windows too, so that no one who reads
+  // the list later meets a window that no longer exists.
+  while (managing_ && Listed(d, probe) && NowMs() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   XCloseDisplay(d);
 }
 

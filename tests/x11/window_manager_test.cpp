@@ -147,6 +147,8 @@ TEST_F(ManagedDemo, RestoredAfterMinimiseTheWindowShowsTheWholeSurface) {
   ASSERT_EQ(surface.height, kClientHeight);
 
   auto differing = [&] {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(client_->display(), w, &a) || a.map_state != IsViewable) return -1;
     Picture shot = client_->Screenshot(w);
     if (shot.width != surface.width || shot.height != surface.height) return -1;
     int n = 0;

@@ -3,10 +3,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "xvfb.h"
 
@@ -21,11 +24,43 @@ bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
   }
 }
 
+namespace {
+
+// The test clients' connections. A window a client looks at may go at any
+// moment (a window manager's frames and pop-ups come and go), so errors on
+// these connections are ignored; errors on others go to the handler that was
+// there before. Guarded by ClientsMutex.
+std::mutex ClientsMutex;
+std::vector<Display*> Clients;
+XErrorHandler Previous = nullptr;
+
+int OnError(Display* display, XErrorEvent* error) {
+  {
+    std::lock_guard lock(ClientsMutex);
+    if (std::find(Clients.begin(), Clients.end(), display) != Clients.end()) return 0;
+  }
+  return Previous ? Previous(display, error) : 0;
+}
+
+}  // namespace
+
 XClient::XClient(const std::string& display)
-    : display_(XOpenDisplay(display.c_str())), name_(display) {}
+    : display_(XOpenDisplay(display.c_str())), name_(display) {
+  if (!display_) return;
+  std::lock_guard lock(ClientsMutex);
+  Clients.push_back(display_);
+  static const bool installed = [] {
+    Previous = XSetErrorHandler(OnError);
+    return true;
+  }();
+  (void)installed;
+}
 
 XClient::~XClient() {
-  if (display_) XCloseDisplay(display_);
+  if (!display_) return;
+  XCloseDisplay(display_);
+  std::lock_guard lock(ClientsMutex);
+  std::erase(Clients, display_);
 }
 
 ::Window XClient::WaitForWindow(const std::string& instance, int timeoutMs) {
