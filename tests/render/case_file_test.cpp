@@ -66,9 +66,9 @@ TEST(CaseFile, FilesThatNeverEndAreReadNoFurtherThanTheirBound) {
   EXPECT_FALSE(LoadCase("/dev/zero", c, error));
   EXPECT_EQ(error, "/dev/zero:1: the line is longer than 65536 bytes");
   std::string manyLines = "size 2 2\n";
-  for (int i = 0; i < 1000000; ++i) manyLines += "SetPixel 0 0 0\n";
+  for (int i = 0; i < 100000; ++i) manyLines += "SetPixel 0 0 0\n";
   EXPECT_FALSE(ParseCase(manyLines, "c", c, error));
-  EXPECT_EQ(error, "c: more than 1000000 lines");
+  EXPECT_EQ(error, "c: more than 100000 lines");
   EXPECT_FALSE(LoadCase("/no/such/case", c, error));
   EXPECT_EQ(error, "/no/such/case: cannot open: No such file or directory");
 }

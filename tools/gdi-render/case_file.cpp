@@ -62,6 +62,10 @@ bool ParseInt(const std::string& s, double& out) {
   return true;
 }
 
+// A case has at most this many lines (the largest known case has 529), so
+// that its steps take at most some 10 MB.
+constexpr int kMaxLines = 100000;
+
 // The largest real argument: the calls also see it as a 32-bit integer.
 constexpr double kMaxReal = 2147483647;
 
@@ -93,10 +97,10 @@ bool ParseLines(text::LineReader& lines, const std::string& file, Case& out, std
   using Got = text::LineReader::Got;
   for (Got got; (got = lines.Next(line)) != Got::End;) {
     if (got == Got::TooMany || got == Got::ReadError) {
-      error = file + ": " + text::LineReader::Describe(got);
+      error = file + ": " + lines.Describe(got);
       return false;
     }
-    if (got != Got::Line) return fail(text::LineReader::Describe(got));
+    if (got != Got::Line) return fail(lines.Describe(got));
     line = line.substr(0, line.find('#'));
     std::istringstream words(line);
     std::vector<std::string> tok;
@@ -107,7 +111,8 @@ bool ParseLines(text::LineReader& lines, const std::string& file, Case& out, std
       if (tok.size() != 3) return fail("size takes 2 arguments");
       if (!ParseInt(tok[1], w) || !ParseInt(tok[2], h)) return fail("bad number");
       if (out.width || !out.steps.empty()) return fail("size must be the first line, once");
-      if (w < 1 || h < 1 || w > 16384 || h > 16384) return fail("size takes a width and a height from 1 to 16384");
+      if (w < 1 || h < 1 || w > 16384 || h > 16384)
+        return fail("size takes a width and a height from 1 to 16384");
       out.width = static_cast<int>(w);
       out.height = static_cast<int>(h);
       continue;
@@ -144,7 +149,7 @@ bool ParseLines(text::LineReader& lines, const std::string& file, Case& out, std
 }  // namespace
 
 bool ParseCase(const std::string& text, const std::string& file, Case& out, std::string& error) {
-  text::LineReader lines(text);
+  text::LineReader lines(text, kMaxLines);
   return ParseLines(lines, file, out, error);
 }
 
@@ -154,7 +159,7 @@ bool LoadCase(const std::string& path, Case& out, std::string& error) {
     error = path + ": cannot open: " + std::strerror(errno);
     return false;
   }
-  text::LineReader lines(file);
+  text::LineReader lines(file, kMaxLines);
   bool parsed = ParseLines(lines, path, out, error);
   std::fclose(file);
   return parsed;

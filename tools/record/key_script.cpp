@@ -70,6 +70,10 @@ int KeyCodeOf(const std::string& name) {
 
 namespace {
 
+// A script has at most this many lines, so that its events take at most
+// some 12 MB.
+constexpr int kMaxLines = 1000000;
+
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool ParseLines(text::LineReader& lines, const std::string& fileName, std::vector<KeyEvent>& events,
@@ -83,10 +87,10 @@ bool ParseLines(text::LineReader& lines, const std::string& fileName, std::vecto
       return false;
     };
     if (got == Got::TooMany || got == Got::ReadError) {
-      error = fileName + ": " + text::LineReader::Describe(got);
+      error = fileName + ": " + lines.Describe(got);
       return false;
     }
-    if (got != Got::Line) return fault(text::LineReader::Describe(got));
+    if (got != Got::Line) return fault(lines.Describe(got));
     if (lines.number() == 1 && line.starts_with(kByteOrderMark))
       line.erase(0, kByteOrderMark.size());
     line = line.substr(0, line.find('#'));
@@ -118,7 +122,7 @@ bool ParseLines(text::LineReader& lines, const std::string& fileName, std::vecto
 
 bool ParseKeyScript(const std::string& text, const std::string& fileName,
                     std::vector<KeyEvent>& events, std::string& error) {
-  text::LineReader lines(text);
+  text::LineReader lines(text, kMaxLines);
   return ParseLines(lines, fileName, events, error);
 }
 
@@ -133,7 +137,7 @@ bool ReadKeyScript(const std::string& path, std::vector<KeyEvent>& events, std::
     error = path + ": cannot open: " + std::strerror(errno);
     return false;
   }
-  text::LineReader lines(file);
+  text::LineReader lines(file, kMaxLines);
   bool parsed = ParseLines(lines, path, events, error);
   std::fclose(file);
   return parsed;

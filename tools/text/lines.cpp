@@ -24,15 +24,15 @@ LineReader::Got LineReader::Next(std::string& line) {
   }
   if (file_ && std::ferror(file_)) return Got::ReadError;
   if (!any) return Got::End;
-  if (number_ == kMaxLines) return Got::TooMany;
+  if (number_ == maxLines_) return Got::TooMany;
   ++number_;
   return Got::Line;
 }
 
-std::string LineReader::Describe(Got got) {
+std::string LineReader::Describe(Got got) const {
   switch (got) {
     case Got::TooLong: return "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes";
-    case Got::TooMany: return "more than " + std::to_string(kMaxLines) + " lines";
+    case Got::TooMany: return "more than " + std::to_string(maxLines_) + " lines";
     default: return std::string("cannot read: ") + std::strerror(errno);
   }
 }

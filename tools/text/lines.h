@@ -14,25 +14,24 @@ namespace text {
 class LineReader {
  public:
   static constexpr size_t kMaxLineBytes = 64 * 1024;
-  static constexpr int kMaxLines = 1000000;
 
   // Lines of an open file (read from where it stands, not closed here), or
-  // of text in memory that outlives the reader.
-  explicit LineReader(FILE* file) : file_(file) {}
-  explicit LineReader(std::string_view text) : text_(text) {}
+  // of text in memory that outlives the reader; at most maxLines of them.
+  LineReader(FILE* file, int maxLines) : file_(file), maxLines_(maxLines) {}
+  LineReader(std::string_view text, int maxLines) : text_(text), maxLines_(maxLines) {}
 
   enum class Got {
     Line,      // `line` holds the next line, without its newline
     End,       // no more lines
     TooLong,   // the line has more than kMaxLineBytes bytes
-    TooMany,   // the input has more than kMaxLines lines
+    TooMany,   // the input has more than maxLines lines
     ReadError  // the file could not be read (errno tells why)
   };
   Got Next(std::string& line);
   // The number of the line Next read last, from 1.
   int number() const { return number_; }
   // One line of the error for `got` (TooLong, TooMany or ReadError).
-  static std::string Describe(Got got);
+  std::string Describe(Got got) const;
 
  private:
   int NextByte();  // EOF at the end
@@ -40,6 +39,7 @@ class LineReader {
   FILE* file_ = nullptr;
   std::string_view text_;
   size_t at_ = 0;  // in text_
+  int maxLines_;
   int number_ = 0;
 };
 
