@@ -315,7 +315,8 @@ TEST(TextNoFontDeathTest, MeasureFailsDrawDrawsNothing) {
       std::exit(!measured && !measuredEmpty && untouched && size.cx == 5 ? 0 : 1);
     };
     EXPECT_EXIT(run(), testing::ExitedWithCode(0),
-                "Tesselo: cannot load the font TESSELO_FONT=" + std::string(path) + ": .+; text is not drawn")
+                "Tesselo: cannot load the font TESSELO_FONT=" + std::string(path) +
+                    ": .+; text is not drawn")
         << path;
   }
 }
@@ -326,14 +327,29 @@ TEST(TextNoFontDeathTest, MeasureFailsDrawDrawsNothing) {
 // the system's font folder with Terminus rejected, or an empty folder.
 TEST(TextNoFontDeathTest, MissingFontIsNamedOnceWithItsPackage) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::string dir = testing::TempDir() + "tesselo-fontconfig-" + std::to_string(getpid());
+  // Each death test's child runs this body again: it takes the folder of the
+  // parent, named in the environment, and leaves its removal to the parent.
+  const char* inherited = std::getenv("TESSELO_TEST_FONTCONFIG_DIR");
+  const std::string dir =
+      inherited ? inherited : testing::TempDir() + "tesselo-fontconfig-" + std::to_string(getpid());
+  struct Removal {
+    std::string dir;
+    bool owner;
+    ~Removal() {
+      if (!owner) return;
+      std::filesystem::remove_all(dir);
+      unsetenv("TESSELO_TEST_FONTCONFIG_DIR");
+    }
+  } removal{dir, inherited == nullptr};
+  setenv("TESSELO_TEST_FONTCONFIG_DIR", dir.c_str(), 1);
   std::filesystem::create_directories(dir + "/empty");
   const std::string rejecting = dir + "/rejecting.conf", empty = dir + "/empty.conf";
-  std::ofstream(rejecting) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts</dir>"
-                           << "<cachedir>" << dir << "/cache</cachedir>\n"
-                           << "<selectfont><rejectfont><pattern><patelt name=\"family\">"
-                              "<string>Terminus</string></patelt></pattern></rejectfont></selectfont>"
-                              "\n</fontconfig>\n";
+  std::ofstream(rejecting)
+      << "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts</dir>"
+      << "<cachedir>" << dir << "/cache</cachedir>\n"
+      << "<selectfont><rejectfont><pattern><patelt name=\"family\">"
+         "<string>Terminus</string></patelt></pattern></rejectfont></selectfont>"
+         "\n</fontconfig>\n";
   std::ofstream(empty) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << dir
                        << "/empty</dir><cachedir>" << dir << "/cache</cachedir></fontconfig>\n";
   struct Case {
@@ -343,7 +359,8 @@ TEST(TextNoFontDeathTest, MissingFontIsNamedOnceWithItsPackage) {
   };
   const Case cases[] = {
       {rejecting, true,
-       "^Tesselo: the font \"Terminus\" is not installed; text is drawn in \"[^\"]+\" \\(/[^)]+\\), "
+       "^Tesselo: the font \"Terminus\" is not installed; text is drawn in \"[^\"]+\" "
+       "\\(/[^)]+\\), "
        "which may not fit where it should \\(the Debian package fonts-terminus-otb brings "
        "\"Terminus\"\\)\n$"},
       {empty, false,
