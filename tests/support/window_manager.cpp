@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "child_end.h"
+
 namespace test_support {
 namespace {
 
@@ -122,18 +124,7 @@ WindowManager::WindowManager(const std::string& display) {
 }
 
 WindowManager::~WindowManager() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    const long long deadline = NowMs() + kStopMs;
-    while (waitpid(pid_, nullptr, WNOHANG) == 0) {
-      if (NowMs() > deadline) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
+  EndChild(pid_, kStopMs);
   if (!home_.empty()) {
     std::error_code ignored;
     std::filesystem::remove_all(home_, ignored);

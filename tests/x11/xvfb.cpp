@@ -13,6 +13,8 @@
 #include <sstream>
 #include <thread>
 
+#include "child_end.h"
+
 namespace x11_test {
 namespace {
 
@@ -66,19 +68,7 @@ Xvfb::Xvfb(const XvfbOptions& options) {
   close(fds[0]);
 }
 
-Xvfb::~Xvfb() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  long long deadline = NowMs() + 3000;
-  while (waitpid(pid_, nullptr, WNOHANG) == 0) {
-    if (NowMs() > deadline) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
+Xvfb::~Xvfb() { test_support::EndChild(pid_, 3000); }
 
 void Xvfb::Pause() {
   if (pid_ > 0) kill(pid_, SIGSTOP);
