@@ -85,7 +85,9 @@ class ArcFigure {
 
   // A pixel's direction from the middle, the middle rows and columns of an
   // even size folded together; p is relative to the box.
-  Vec Direction(Point p) const {
+  // A box one pixel high is walked there and back: `back` tells the second
+  // walk, on which its middle pixel points down.
+  Vec Direction(Point p, bool back = false) const {
     const int64_t bx = p.x, by = p.y, w = box_.w, h = box_.h;
     const int64_t cx = (w & 1) ? w / 2 : (bx >= w / 2 ? w / 2 : w / 2 - 1);
     const int64_t cy = (h & 1) ? h / 2 : (by >= h / 2 ? h / 2 : h / 2 - 1);
@@ -93,7 +95,8 @@ class ArcFigure {
     if (d.x != 0 || d.y != 0) return d;
     // The middle pixels of a box one or two pixels high: the one left of the
     // middle points left, the other away from the middle row.
-    if (h <= w) return bx < w / 2 ? Vec{-1, 0} : Vec{0, (h & 1) ? 1 : (by >= h / 2 ? -1 : 1)};
+    if (h <= w)
+      return bx < w / 2 ? Vec{-1, 0} : Vec{0, (h & 1) ? (back ? -1 : 1) : (by >= h / 2 ? -1 : 1)};
     return by < h / 2 ? Vec{0, 1} : Vec{(w & 1) ? 1 : (bx >= w / 2 ? 1 : -1), 0};
   }
   Vec Start() const { return start_; }
@@ -124,7 +127,7 @@ int64_t Pick(const ArcFigure& f, const std::vector<Point>& points, Vec ray, bool
   if (zero && !start) return int64_t(n) + (f.Box().h & 1);
   const bool onRayIsPast = upper || zero;
   auto past = [&](size_t i) {
-    const Vec d = f.Direction(points[i]);
+    const Vec d = f.Direction(points[i], i > n / 2);
     const bool full = i > n / 2 && d.y == 0 && d.x > 0;
     return full || Before(ray, d) || (onRayIsPast && !Before(d, ray));
   };
