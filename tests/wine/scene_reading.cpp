@@ -8,6 +8,9 @@ namespace {
 
 constexpr uint32_t Green = 0x00FF00;  // the hand and the needle
 constexpr int DialX = 500, DialY = 280;
+// The hand's two radii cover some 150 pixels of the ring read; the whole
+// disc over 6000.
+constexpr int MostHandPixels = 600;
 
 struct Area {
   const char* name;
@@ -89,7 +92,9 @@ std::optional<int> FramesOnDial(const image::Image& client) {
       sy += dy;
       ++count;
     }
-  if (count < 10) return std::nullopt;
+  // Under wine some angles' wedges come out as the whole disc (green, in
+  // the hand's brush): no hand to read on such a frame.
+  if (count < 10 || count > MostHandPixels) return std::nullopt;
   double angle = std::atan2(sy, sx) * 180.0 / M_PI;
   // The hand is a sliver from the angle to the angle + 0.5.
   int frames = static_cast<int>(std::lround(angle - 45.25));

@@ -28,7 +28,7 @@ bool FirstFrameDrawn(const image::Image& client);
 
 // Frames played, read from the dial's hand (one degree a frame from 45) to
 // within a frame or two (the hand's pixels stray from its exact angle),
-// or nothing when no hand is seen. Good for up to 359 frames.
+// or nothing when no hand is seen (none, or the whole disc in its green). Good for up to 359 frames.
 std::optional<int> FramesOnDial(const image::Image& client);
 
 struct SceneDifference {
