@@ -244,19 +244,24 @@ TEST_P(WindowsProgram, StartsMovesOnKeysAndEndsOnEscape) {
   EXPECT_EQ(demo.Ended(), 0) << "-1: still running 15 s after Esc";
 }
 
+// The window manager of one test, stopped at its end whatever happens.
+struct ManagerForTheTest {
+  WindowManager manager;
+  ~ManagerForTheTest() { StopWindowManager(manager); }
+};
+
 TEST_P(WindowsProgram, ClosedByTheWindowManagerEndsWithZero) {
   REQUIRE_WINE();
-  WindowManager manager;
-  std::string error;
   if (FindProgram({"openbox"}).empty()) GTEST_SKIP() << "openbox is not installed";
-  ASSERT_TRUE(StartWindowManager(manager, Shared.server.display, Log, error)) << error;
+  ManagerForTheTest wm;
+  std::string error;
+  ASSERT_TRUE(StartWindowManager(wm.manager, Shared.server.display, Log, error)) << error;
   WineDemo demo(GetParam());
   ASSERT_TRUE(demo.FindWindow()) << "no window with the caption within 60 s (see " << Log << ")";
   image::Image first;
   ASSERT_TRUE(demo.FirstFrame(first)) << "the first frame was not shown within 20 s";
-  ASSERT_TRUE(AskToClose(manager, std::stoul(demo.window)));
+  ASSERT_TRUE(AskToClose(wm.manager, std::stoul(demo.window)));
   EXPECT_EQ(demo.Ended(), 0) << "-1: still running 15 s after the close";
-  StopWindowManager(manager);
 }
 
 // The Linux build's picture after the first frame: the demo on the headless
