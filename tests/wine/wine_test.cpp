@@ -18,13 +18,13 @@
 #include <string>
 
 #include "child_process.h"
+#include "close_request.h"
 #include "png_io.h"
 #include "russian_locale.h"
 #include "scene_reading.h"
 #include "tesselo_platform.h"
 #include "window_manager.h"
 #include "wine_prefix.h"
-#include "x_capture.h"
 #include "x_server.h"
 
 namespace wine_host {
@@ -61,7 +61,6 @@ struct Run {
   std::string noLocale;    // why the programs run without the Russian locale, or ""
   XServer server;
   WinePrefix prefix;
-  XConnection* x = nullptr;
   std::map<std::string, image::Image> firstFrames;  // by program, once taken
 };
 Run Shared;
@@ -86,15 +85,11 @@ class WineEnvironment : public ::testing::Environment {
     std::vector<std::string> locale;
     if (!RussianLocale(Work, Log, locale, Shared.noLocale))
       std::printf("the programs run without the Russian locale: %s\n", Shared.noLocale.c_str());
-    if (!StartXServer(Shared.server, Work + "/xvfb.log", Shared.setUpError)) return;
-    Shared.x = OpenDisplay(Shared.server.display);
-    if (!Shared.x) Shared.setUpError = "cannot open display " + Shared.server.display;
-    if (Shared.setUpError.empty())
+    if (StartXServer(Shared.server, Work + "/xvfb.log", Shared.setUpError))
       MakeWinePrefix(Shared.prefix, Work, Shared.server.display, locale, Log, Shared.setUpError);
   }
   void TearDown() override {
     RemoveWinePrefix(Shared.prefix, Log);
-    CloseDisplay(Shared.x);
     StopXServer(Shared.server);
   }
 };
@@ -244,23 +239,17 @@ TEST_P(WindowsProgram, StartsMovesOnKeysAndEndsOnEscape) {
   EXPECT_EQ(demo.Ended(), 0) << "-1: still running 15 s after Esc";
 }
 
-// The window manager of one test, stopped at its end whatever happens.
-struct ManagerForTheTest {
-  WindowManager manager;
-  ~ManagerForTheTest() { StopWindowManager(manager); }
-};
-
+// Closed through a real window manager (openbox), started for the case.
 TEST_P(WindowsProgram, ClosedByTheWindowManagerEndsWithZero) {
   REQUIRE_WINE();
   if (FindProgram({"openbox"}).empty()) GTEST_SKIP() << "openbox is not installed";
-  ManagerForTheTest wm;
-  std::string error;
-  ASSERT_TRUE(StartWindowManager(wm.manager, Shared.server.display, Log, error)) << error;
+  test_support::WindowManager manager(Shared.server.display);
+  ASSERT_TRUE(manager.ok()) << "openbox did not manage the screen";
   WineDemo demo(GetParam());
   ASSERT_TRUE(demo.FindWindow()) << "no window with the caption within 60 s (see " << Log << ")";
   image::Image first;
   ASSERT_TRUE(demo.FirstFrame(first)) << "the first frame was not shown within 20 s";
-  ASSERT_TRUE(AskToClose(wm.manager, std::stoul(demo.window)));
+  ASSERT_TRUE(AskWindowManagerToClose(Shared.server.display, std::stoul(demo.window)));
   EXPECT_EQ(demo.Ended(), 0) << "-1: still running 15 s after the close";
 }
 
