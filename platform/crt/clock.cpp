@@ -1,14 +1,13 @@
 // Sleep, the tick count and the calendar clock, real or virtual.
 #include <process.h>
-#include <sched.h>
 #include <windows.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <mutex>
 
 #include "tesselo_platform.h"
+#include "threads.h"
 
 namespace {
 
@@ -38,16 +37,6 @@ int64_t RealNow(clockid_t id, int64_t* nanos) {
   return ts.tv_sec;
 }
 
-void RealSleep(DWORD ms) {
-  if (ms == 0) {
-    sched_yield();
-    return;
-  }
-  timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
-}
-
 void VirtualSleep(Clock& c, DWORD ms) {
   TesseloHeadlessWaitIdle(kIdleWaitMs);
   void (*hook)(void*);
@@ -70,7 +59,7 @@ void WINAPI Sleep(DWORD milliseconds) {
   if (c.virtualOn.load(std::memory_order_acquire))
     VirtualSleep(c, milliseconds);
   else
-    RealSleep(milliseconds);
+    platform::SleepThisThread(milliseconds);
 }
 
 DWORD WINAPI GetTickCount(void) {

@@ -1,9 +1,14 @@
 // Threads of the run-time subset: detached POSIX threads.
+#include "threads.h"
+
 #include <limits.h>
 #include <process.h>
 #include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <ctime>
 #include <new>
 
 namespace {
@@ -50,3 +55,13 @@ extern "C" uintptr_t _beginthread(void (*start)(void*), unsigned stackSize, void
 // pthread_exit unwinds the stack, so destructors of the thread's locals run
 // (a held std::lock_guard is released).
 extern "C" void _endthread(void) { pthread_exit(nullptr); }
+
+void platform::SleepThisThread(DWORD ms) {
+  if (ms == 0) {
+    sched_yield();
+    return;
+  }
+  timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}

@@ -4,14 +4,11 @@
 // GetMessageA runs sent messages first (inside the call), then returns
 // posted messages, then input, then WM_QUIT once it was asked for, then
 // WM_PAINT for a window whose update region is not empty. With nothing to
-// return it sleeps in poll() on the queue's eventfd and the back end's
-// connection; posting threads write the eventfd when the owner sleeps.
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
+// return it sleeps (wait.h) until a posting thread or the back end's
+// connection wakes it.
 #include <algorithm>
 
+#include "wait.h"
 #include "window.h"
 
 namespace platform {
@@ -110,14 +107,7 @@ void WaitForWork(ThreadQueue& q, std::unique_lock<std::mutex>& lock) {
   EventSource* source = q.source;
   q.sleeping = true;
   lock.unlock();
-  if (!source || source->ReadyToWait()) {
-    pollfd fds[2] = {{q.WakeFd(), POLLIN, 0}, {source ? source->Fd() : -1, POLLIN, 0}};
-    poll(fds, source ? 2 : 1, -1);
-    uint64_t count;
-    if (read(q.WakeFd(), &count, sizeof count) < 0) {
-      // Nothing to read: the connection woke us.
-    }
-  }
+  SleepUntilWoken(q, source);
   lock.lock();
   q.sleeping = false;
 }
@@ -145,12 +135,9 @@ int CharacterOf(int key, bool shift, bool control) {
 
 }  // namespace
 
-ThreadQueue::ThreadQueue()
-    : owner(std::this_thread::get_id()), wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+ThreadQueue::ThreadQueue() : owner(std::this_thread::get_id()), wakeFd_(NewWakeFd()) {}
 
-ThreadQueue::~ThreadQueue() {
-  if (wakeFd_ >= 0) close(wakeFd_);
-}
+ThreadQueue::~ThreadQueue() { CloseWakeFd(wakeFd_); }
 
 std::shared_ptr<ThreadQueue> CurrentQueue() {
   if (!Holder.queue) Holder.queue = std::make_shared<ThreadQueue>();
@@ -160,10 +147,7 @@ std::shared_ptr<ThreadQueue> CurrentQueue() {
 void NotifyLocked(ThreadQueue& q) {
   ++q.requested;
   if (q.sleeping) {
-    uint64_t one = 1;
-    if (write(q.WakeFd(), &one, sizeof one) < 0) {
-      // The counter is already non-zero: the owner wakes anyway.
-    }
+    WakeSleepingOwner(q);
     q.sleeping = false;  // woken: more requests before it looks need no second wake
   }
 }
