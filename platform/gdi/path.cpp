@@ -22,9 +22,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "raster.h"
 
@@ -79,7 +79,8 @@ struct Memo {
 
   template <class Work>
   Slot& At(double angle, Work work) {
-    const uint64_t bits = std::bit_cast<uint64_t>(angle);
+    uint64_t bits;
+    std::memcpy(&bits, &angle, sizeof bits);
     Slot& slot = slots[(bits ^ (bits >> 17) ^ (bits >> 31) ^ (bits >> 47)) & 63];
     if (!slot.used || slot.key != bits) {
       slot.key = bits, slot.used = true;
