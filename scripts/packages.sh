@@ -14,6 +14,12 @@ TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps
 # The Wayland tests: a compositor with a headless back end, its screenshot,
 # key and window-manager clients, and jq to read the window tree.
 TEST_PACKAGES+=(sway grim wtype jq xkb-data)
+# The browser build: Debian's Emscripten (its system libraries come built).
+WEB_BUILD_PACKAGES=(emscripten)
+# The browser tests: Debian's Chromium, headless, driven through its
+# WebDriver by Debian's Selenium.
+WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
+TEST_PACKAGES+=("${WEB_BUILD_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}")
 # The Windows programs' test: both cross compilers, the 64-bit wine, the
 # 32-bit wine (an i386 package: install_missing adds dpkg's i386
 # architecture for it), the locale definitions the Russian locale is made

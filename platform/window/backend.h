@@ -41,15 +41,18 @@ class Backend {
 };
 
 // The back end new windows go to: headless when asked for (by the program,
-// TESSELO_HEADLESS=1 or TESSELO_BACKEND=headless), else the one
-// TESSELO_BACKEND names (wayland or x11), else Wayland when WAYLAND_DISPLAY
-// names a compositor that answers, else X11 when a display opens; null,
-// with the reason noted, when there is none. Called on the creating thread.
+// TESSELO_HEADLESS=1 or TESSELO_BACKEND=headless), else in a browser the
+// page's canvas, else the one TESSELO_BACKEND names (wayland or x11), else
+// Wayland when WAYLAND_DISPLAY names a compositor that answers, else X11
+// when a display opens; null, with the reason noted, when there is none.
+// Called on the creating thread.
 Backend* BackendForNewWindow();
 // Whether the program asked for the headless back end.
 bool HeadlessRequested();
 
 Backend* HeadlessBackend();
+// The page's canvas (builds for the browser only).
+Backend* WebBackend();
 // The X11 back end for the calling thread, or null when no display opens.
 Backend* X11BackendForThisThread();
 // The Wayland back end for the calling thread, or null when no compositor

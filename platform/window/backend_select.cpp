@@ -56,6 +56,9 @@ bool HeadlessRequested() {
 
 Backend* BackendForNewWindow() {
   if (HeadlessRequested()) return HeadlessBackend();
+#ifdef __EMSCRIPTEN__
+  return WebBackend();
+#else
   if (Is("TESSELO_BACKEND", "wayland")) {
     Backend* b = WaylandBackendForThisThread();
     if (!b) NoteDisplayFailure("Error: no Wayland compositor answers (TESSELO_BACKEND=wayland)");
@@ -69,6 +72,7 @@ Backend* BackendForNewWindow() {
   if (Set("WAYLAND_DISPLAY") || Set("WAYLAND_SOCKET"))
     if (Backend* b = WaylandBackendForThisThread()) return b;
   return X11BackendForThisThread();
+#endif
 }
 
 }  // namespace platform

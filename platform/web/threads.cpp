@@ -1,0 +1,191 @@
+// Threads in a page: cooperative threads on one browser thread. Each thread
+// of the program is a fiber with its own stacks; a thread runs until it
+// waits (Sleep, an empty message queue, its end), and then the scheduler
+// runs the next ready one. When none is ready the scheduler sleeps, which
+// hands the browser its turn: its events run, the canvas shows what was
+// drawn, and key events wake the window's thread.
+//
+// A page has no preemption, so the layer's mutexes are never contended and
+// its condition variables are never waited on: a send to a window of
+// another thread is called in place, since every thread here is the window
+// owner's.
+#include "threads.h"
+
+#include <emscripten.h>
+#include <emscripten/fiber.h>
+#include <process.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "../crt/threads.h"
+#include "../window/wait.h"
+
+namespace platform::web {
+
+enum class State { Ready, Sleeping, Waiting, Done };
+
+struct Thread {
+  void (*start)(void*) = nullptr;
+  void* arg = nullptr;
+  State state = State::Ready;
+  double wakeAt = 0;  // while Sleeping, on emscripten_get_now's clock
+  std::vector<char> stack, suspended;
+  emscripten_fiber_t fiber{};
+};
+
+namespace {
+
+// The C stack of a thread when _beginthread asks for none or less; the
+// stack that Asyncify saves a suspended thread's frames in.
+constexpr size_t kStackBytes = 1 << 20;
+constexpr size_t kSuspendedBytes = 256 << 10;
+// The browser gets its turn at least this often while threads are ready.
+constexpr double kTurnEveryMs = 16;
+// A scheduler with nothing ready looks again after at most this long.
+constexpr int kIdleLookMs = 10;
+
+// The scheduler's record of the program's threads. Owned by this file; used
+// only on the browser's thread.
+struct Scheduler {
+  emscripten_fiber_t own{};
+  std::vector<char> ownSuspended = std::vector<char>(kSuspendedBytes);
+  std::vector<std::unique_ptr<Thread>> threads;
+  Thread* current = nullptr;  // null while the scheduler itself runs
+};
+
+Scheduler& TheScheduler() {
+  static Scheduler* scheduler = new Scheduler;
+  return *scheduler;
+}
+
+// Gives control back to the scheduler until the calling thread is picked again.
+void Suspend(State state) {
+  Scheduler& s = TheScheduler();
+  Thread* t = s.current;
+  t->state = state;
+  emscripten_fiber_swap(&t->fiber, &s.own);
+}
+
+void RunThread(void* record) {
+  auto* t = static_cast<Thread*>(record);
+  t->start(t->arg);
+  Suspend(State::Done);
+}
+
+bool IsDue(const Thread& t, double now) {
+  return t.state == State::Ready || (t.state == State::Sleeping && now >= t.wakeAt);
+}
+
+// Runs every due thread once; false when none was due.
+bool RunDueThreads(Scheduler& s) {
+  bool ran = false;
+  for (size_t i = 0; i < s.threads.size(); ++i) {
+    Thread* t = s.threads[i].get();
+    if (!IsDue(*t, emscripten_get_now())) continue;
+    t->state = State::Ready;
+    s.current = t;
+    emscripten_fiber_swap(&s.own, &t->fiber);
+    s.current = nullptr;
+    ran = true;
+  }
+  std::erase_if(s.threads, [](const std::unique_ptr<Thread>& t) { return t->state == State::Done; });
+  return ran;
+}
+
+// How long the scheduler may sleep before a thread is due.
+int IdleMs(const Scheduler& s) {
+  double now = emscripten_get_now();
+  double until = now + kIdleLookMs;
+  for (const auto& t : s.threads)
+    if (t->state == State::Sleeping) until = std::min(until, t->wakeAt);
+  return std::max(0, static_cast<int>(until - now));
+}
+
+}  // namespace
+
+Thread* StartThread(void (*start)(void*), size_t stackBytes, void* arg) {
+  auto t = std::make_unique<Thread>();
+  t->start = start;
+  t->arg = arg;
+  t->stack.resize(std::max(stackBytes, kStackBytes));
+  t->suspended.resize(kSuspendedBytes);
+  emscripten_fiber_init(&t->fiber, RunThread, t.get(), t->stack.data(), t->stack.size(),
+                        t->suspended.data(), t->suspended.size());
+  Thread* raw = t.get();
+  TheScheduler().threads.push_back(std::move(t));
+  return raw;
+}
+
+int RunUntilDone(void (*start)(void*), void* arg) {
+  Scheduler& s = TheScheduler();
+  emscripten_fiber_init_from_current_context(&s.own, s.ownSuspended.data(), s.ownSuspended.size());
+  Thread* first = StartThread(start, 0, arg);
+  double lastTurn = emscripten_get_now();
+  for (;;) {
+    bool ran = RunDueThreads(s);
+    if (std::none_of(s.threads.begin(), s.threads.end(),
+                     [&](const std::unique_ptr<Thread>& t) { return t.get() == first; }))
+      return 0;
+    double now = emscripten_get_now();
+    if (!ran || now - lastTurn >= kTurnEveryMs) {
+      emscripten_sleep(ran ? 0 : IdleMs(s));
+      lastTurn = emscripten_get_now();
+    }
+  }
+}
+
+void EndThisThread() {
+  for (;;) Suspend(State::Done);
+}
+
+bool OnAThread() { return TheScheduler().current != nullptr; }
+
+}  // namespace platform::web
+
+namespace platform {
+
+void SleepThisThread(DWORD ms) {
+  web::Scheduler& s = web::TheScheduler();
+  if (!s.current) {
+    emscripten_sleep(ms);
+    return;
+  }
+  s.current->wakeAt = emscripten_get_now() + ms;
+  web::Suspend(web::State::Sleeping);
+}
+
+int NewWakeFd() { return -1; }
+void CloseWakeFd(int) {}
+
+// Back ends in a page have no connection to listen to: their events come
+// while the scheduler sleeps and wake the queue's owner themselves.
+void SleepUntilWoken(ThreadQueue&, EventSource*) {
+  web::Scheduler& s = web::TheScheduler();
+  if (!s.current) {
+    emscripten_sleep(web::kIdleLookMs);
+    return;
+  }
+  web::Suspend(web::State::Waiting);
+}
+
+// Every thread shares one queue owner here, so a wake goes to each thread
+// that waits for its queue; each looks again and waits again if it has
+// nothing to do.
+void WakeSleepingOwner(ThreadQueue&) {
+  for (auto& t : web::TheScheduler().threads)
+    if (t->state == web::State::Waiting) t->state = web::State::Ready;
+}
+
+}  // namespace platform
+
+extern "C" uintptr_t _beginthread(void (*start)(void*), unsigned stackSize, void* arg) {
+  if (!start) return static_cast<uintptr_t>(-1);
+  return reinterpret_cast<uintptr_t>(platform::web::StartThread(start, stackSize, arg));
+}
+
+extern "C" void _endthread(void) {
+  if (platform::web::OnAThread()) platform::web::EndThisThread();
+  emscripten_force_exit(0);
+}

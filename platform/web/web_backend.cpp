@@ -1,0 +1,148 @@
+// The web back end: a window is the page's canvas. A present copies the
+// rectangle of the shown pixels into the canvas; the page's key and focus
+// events become the window's input. The newest window has the canvas; an
+// older one keeps drawing but shows nothing.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "../window/text.h"
+#include "../window/window.h"
+#include "keymap.h"
+
+namespace platform {
+namespace {
+
+// The canvas side of a window: its pixels as the canvas takes them (bytes
+// R, G, B, A).
+struct CanvasWindow : NativeWindow {
+  std::vector<uint8_t> rgba;
+};
+
+// The window that has the canvas and gets the page's input, and whether the
+// page has the focus. Owned by this file; used on the browser's thread only.
+struct Canvas {
+  std::shared_ptr<Window> window;
+  bool focused = true;
+};
+
+Canvas& TheCanvas() {
+  static Canvas* canvas = new Canvas;
+  return *canvas;
+}
+
+EM_JS(void, SizeCanvas, (int width, int height), {
+  var canvas = Module['canvas'];
+  if (!canvas) return;
+  canvas.width = width;
+  canvas.height = height;
+});
+
+EM_JS(void, PutCanvasPixels,
+      (const uint8_t* rgba, int width, int height, int left, int top, int right, int bottom), {
+  var canvas = Module['canvas'];
+  if (!canvas) return;
+  if (!Module['tesselo2d']) Module['tesselo2d'] = canvas.getContext('2d');
+  var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+  Module['tesselo2d'].putImageData(new ImageData(pixels, width, height), 0, 0, left, top,
+                                    right - left, bottom - top);
+});
+
+EM_JS(void, SetPageTitle, (const char* utf8), { document.title = UTF8ToString(utf8); });
+
+void ConvertRows(const Window& w, CanvasWindow& c, const RECT& r) {
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    size_t at = static_cast<size_t>(y) * w.clientWidth;
+    for (LONG x = r.left; x < r.right; ++x) {
+      uint32_t p = w.shown[at + x];
+      uint8_t* to = &c.rgba[(at + x) * 4];
+      to[0] = static_cast<uint8_t>(p >> 16);
+      to[1] = static_cast<uint8_t>(p >> 8);
+      to[2] = static_cast<uint8_t>(p);
+      to[3] = 255;
+    }
+  }
+}
+
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+  int key = web::VirtualKeyOfCode(e->code);
+  Canvas& canvas = TheCanvas();
+  if (!key || !canvas.window) return EM_FALSE;
+  QueueKey(*canvas.window, key, type == EMSCRIPTEN_EVENT_KEYDOWN);
+  // The page would scroll on Space and the arrows, and find on F3.
+  return EM_TRUE;
+}
+
+EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*) {
+  Canvas& canvas = TheCanvas();
+  bool focused = type == EMSCRIPTEN_EVENT_FOCUS;
+  if (!canvas.window || canvas.focused == focused) return EM_FALSE;
+  canvas.focused = focused;
+  QueueFocus(*canvas.window, focused);
+  return EM_FALSE;
+}
+
+void ListenOnce() {
+  static bool listening = false;
+  if (listening) return;
+  listening = true;
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnKey);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnKey);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnFocus);
+  emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnFocus);
+}
+
+class Web final : public Backend {
+ public:
+  std::unique_ptr<NativeWindow> Create(Window& w) override {
+    auto c = std::make_unique<CanvasWindow>();
+    c->rgba.assign(w.shown.size() * 4, 0);
+    for (size_t i = 3; i < c->rgba.size(); i += 4) c->rgba[i] = 255;
+    ListenOnce();
+    return c;
+  }
+
+  void Show(Window& w) override {
+    Canvas& canvas = TheCanvas();
+    canvas.window = LookupWindow(w.handle);
+    SizeCanvas(w.clientWidth, w.clientHeight);
+    SetPageTitle(Utf8From1251(w.caption).c_str());
+    const RECT whole{0, 0, w.clientWidth, w.clientHeight};
+    Present(w, {&whole, 1});
+  }
+
+  void Destroy(Window& w) override {
+    Canvas& canvas = TheCanvas();
+    if (canvas.window.get() == &w) canvas.window.reset();
+  }
+
+  void ShowCaption(Window& w) override {
+    if (TheCanvas().window.get() == &w) SetPageTitle(Utf8From1251(w.caption).c_str());
+  }
+
+  void Minimize(Window&) override {}
+  void Restore(Window&) override {}
+
+  void Present(Window& w, std::span<const RECT> rects) override {
+    auto* c = static_cast<CanvasWindow*>(w.native.get());
+    if (w.destroying || !c || TheCanvas().window.get() != &w) return;
+    for (const RECT& r : rects) {
+      ConvertRows(w, *c, r);
+      PutCanvasPixels(c->rgba.data(), w.clientWidth, w.clientHeight, r.left, r.top, r.right,
+                      r.bottom);
+    }
+  }
+};
+
+}  // namespace
+
+Backend* WebBackend() {
+  static Web* backend = new Web;
+  return backend;
+}
+
+}  // namespace platform

@@ -1,0 +1,326 @@
+#!/usr/bin/python3
+"""The demo's page in headless Chromium, served on 127.0.0.1 and driven
+through WebDriver: the first frame's pixels, the keys, the end of the
+program, the frame pacing and the page's CPU.
+
+Exits 77 (skipped) with a message when the browser or its driver is missing.
+"""
+import argparse
+import base64
+import functools
+import http.server
+import math
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+WIDTH, HEIGHT = 594, 375
+SKY = (0, 0, 128)
+# Where the scene does not move: walls, ground, the panel around the
+# gauges, and the key legend on it.
+STATIC_AREAS = [
+    ("left wall", 6, 251, 49, 299),
+    ("right wall", 301, 251, 349, 299),
+    ("ground", 0, 301, 354, 349),
+    ("legend", 372, 132, 568, 226),
+    ("panel above the gauges", 370, 130, 570, 228),
+    ("panel below the gauges", 370, 334, 570, 350),
+]
+DIAL_X, DIAL_Y = 500, 280
+OPTIONS = None  # set by main()
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {".html": "text/html", ".js": "text/javascript",
+                      ".wasm": "application/wasm", "": "application/octet-stream"}
+
+    def log_message(self, *args):
+        pass
+
+
+class Picture:
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    def at(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.rgb[i:i + 3])
+
+
+def read_ppm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    parts = data.split(maxsplit=4)
+    if parts[0] != b"P6" or parts[3] != b"255":
+        raise ValueError(f"{path}: not a binary PPM")
+    return Picture(int(parts[1]), int(parts[2]), parts[4])
+
+
+def headless_frame():
+    with tempfile.NamedTemporaryFile(suffix=".ppm") as out:
+        subprocess.run([OPTIONS.headless_frame, "3", out.name], check=True, timeout=60)
+        return read_ppm(out.name)
+
+
+def wrong_pixels(shot, reference, area):
+    _, left, top, right, bottom = area
+    return sum(shot.at(x, y) != reference.at(x, y)
+               for y in range(top, bottom) for x in range(left, right))
+
+
+def wait_until(check, seconds, step=0.05):
+    end = time.monotonic() + seconds
+    while True:
+        result = check()
+        if result or time.monotonic() >= end:
+            return result
+        time.sleep(step)
+
+
+# The canvas's pixels as base64 of RGB bytes, read in the page.
+READ_CANVAS = """
+const c = document.getElementById('canvas');
+const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+const rgb = new Uint8Array(c.width * c.height * 3);
+for (let i = 0, j = 0; i < d.length; i += 4, j += 3) {
+  rgb[j] = d[i]; rgb[j + 1] = d[i + 1]; rgb[j + 2] = d[i + 2];
+}
+let s = '';
+for (let i = 0; i < rgb.length; i += 0x8000)
+  s += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
+return [c.width, c.height, btoa(s)];
+"""
+
+# The angle (degrees, 0..360, counterclockwise from the right) of the green
+# hand of the dial, or null when the hand is not found.
+DIAL_ANGLE = """
+const c = document.getElementById('canvas');
+const d = c.getContext('2d').getImageData(%d - 50, %d - 50, 101, 101).data;
+let sx = 0, sy = 0, n = 0;
+for (let y = 0; y < 101; ++y)
+  for (let x = 0; x < 101; ++x) {
+    const i = (y * 101 + x) * 4, dx = x - 50, dy = 50 - y, r2 = dx * dx + dy * dy;
+    if (r2 < 20 * 20 || r2 > 46 * 46) continue;
+    if (d[i] < 60 && d[i + 1] > 180 && d[i + 2] < 60) { sx += dx; sy += dy; ++n; }
+  }
+if (n == 0) return null;
+return (Math.atan2(sy, sx) * 180 / Math.PI + 360) %% 360;
+""" % (DIAL_X, DIAL_Y)
+
+
+class DemoPage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        from selenium import webdriver
+        from selenium.webdriver.chrome.service import Service
+        handler = functools.partial(QuietHandler, directory=OPTIONS.pages)
+        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        options = webdriver.ChromeOptions()
+        options.binary_location = OPTIONS.chromium
+        for a in ["--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=800,600",
+                  "--disable-background-timer-throttling", "--disable-renderer-backgrounding"]:
+            options.add_argument(a)
+        cls.driver = webdriver.Chrome(service=Service(OPTIONS.chromedriver), options=options)
+        cls.driver.set_script_timeout(30)
+        cls.reference = headless_frame()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.server.shutdown()
+
+    def open(self, page="tesselo-demo.html"):
+        port = self.server.server_address[1]
+        self.driver.get(f"http://127.0.0.1:{port}/{page}")
+        self.assertTrue(wait_until(lambda: "Running" in self.status(), 20), self.status())
+
+    def status(self):
+        return self.driver.find_element("id", "status").text
+
+    def shot(self):
+        width, height, data = self.driver.execute_script(READ_CANVAS)
+        return Picture(width, height, base64.b64decode(data))
+
+    def launcher_left(self):
+        """The launcher's leftmost column: the first pixel of the field, on
+        the row above the ground, that is not sky."""
+        shot = self.shot()
+        for x in range(50, 300):
+            if shot.at(x, 290) != SKY:
+                return x
+        return -1
+
+    def standing_launcher(self):
+        """The launcher's column once two looks 100 ms apart agree."""
+        seen = []
+
+        def stands():
+            seen.append(self.launcher_left())
+            return len(seen) > 1 and seen[-1] == seen[-2]
+        self.assertTrue(wait_until(stands, 5, 0.1))
+        return seen[-1]
+
+    def key(self, kind, key, code, vk, repeat=False):
+        """A key event as the keyboard sends it, through the browser's input."""
+        event = {"type": kind, "key": key, "code": code, "windowsVirtualKeyCode": vk,
+                 "nativeVirtualKeyCode": vk, "autoRepeat": repeat}
+        if kind == "keyDown" and len(key) == 1:
+            event["text"] = key
+        self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", event)
+
+    def hold(self, key, code, vk, seconds):
+        self.key("keyDown", key, code, vk)
+        time.sleep(seconds)
+        self.key("keyUp", key, code, vk)
+
+    def end_with_escape(self):
+        self.hold("Escape", "Escape", 27, 0.2)
+        self.assertTrue(wait_until(lambda: "ended" in self.status(), 10), self.status())
+        self.assertEqual(self.status(), "The program has ended.")
+
+    def test_first_frame_shows_the_headless_pixels_of_the_static_scene(self):
+        self.open()
+        ref = self.reference
+        self.assertEqual((ref.width, ref.height), (WIDTH, HEIGHT))
+        shot = None
+
+        def all_drawn():
+            nonlocal shot
+            shot = self.shot()
+            return (shot.width, shot.height) == (WIDTH, HEIGHT) and \
+                not any(wrong_pixels(shot, ref, a) for a in STATIC_AREAS)
+        wait_until(all_drawn, 10, 0.2)
+        self.assertEqual((shot.width, shot.height), (WIDTH, HEIGHT))
+        for area in STATIC_AREAS:
+            self.assertEqual(wrong_pixels(shot, ref, area), 0, area[0])
+        self.assertEqual(self.driver.title, "Ravex Tesselo using example (press Esc to exit)")
+        if OPTIONS.screenshot:
+            self.driver.save_screenshot(OPTIONS.screenshot)
+        self.end_with_escape()
+
+    def test_keys_move_the_launcher_and_fire(self):
+        self.open()
+        start = self.standing_launcher()
+        self.assertGreaterEqual(start, 50)
+        # Right arrow held, then the Latin F: each moves it right while held.
+        self.hold("ArrowRight", "ArrowRight", 39, 0.4)
+        after_arrow = self.standing_launcher()
+        self.assertGreater(after_arrow, start + 20)
+        self.hold("f", "KeyF", 70, 0.3)
+        after_f = self.standing_launcher()
+        self.assertGreater(after_f, after_arrow + 10)
+        time.sleep(0.3)
+        self.assertEqual(self.launcher_left(), after_f, "the launcher drove on after the key-up")
+        # The key that carries S under a Russian layout types "ы": the
+        # physical key still gives 'S' and moves the launcher left.
+        self.hold("ы", "KeyS", 0xDB, 0.3)
+        self.assertLess(self.standing_launcher(), after_f - 10)
+        # Space fires: a missile rises above the launcher.
+        launcher = self.launcher_left()
+        before = self.shot()
+        self.hold(" ", "Space", 32, 0.1)
+
+        def missile_rises():
+            shot = self.shot()
+            return any(shot.at(x, y) != SKY and before.at(x, y) == SKY
+                       for y in range(120, 240, 3) for x in range(launcher, launcher + 60))
+        self.assertTrue(wait_until(missile_rises, 3))
+        self.end_with_escape()
+
+    def test_a_held_key_repeats_and_stops_at_its_release(self):
+        self.open()
+        start = self.standing_launcher()
+        self.key("keyDown", "f", "KeyF", 70)
+        for _ in range(8):  # the keyboard's auto-repeat
+            time.sleep(0.05)
+            self.key("keyDown", "f", "KeyF", 70, repeat=True)
+        self.key("keyUp", "f", "KeyF", 70)
+        moved = self.standing_launcher()
+        self.assertGreater(moved, start + 20)
+        time.sleep(0.3)
+        self.assertEqual(self.launcher_left(), moved, "a repeated key stayed down")
+        self.end_with_escape()
+
+    def test_losing_the_focus_releases_held_keys(self):
+        self.open()
+        start = self.standing_launcher()
+        self.key("keyDown", "f", "KeyF", 70)
+        time.sleep(0.2)
+        # The page loses the focus while F is down: its key-up goes elsewhere.
+        self.driver.execute_script("window.dispatchEvent(new FocusEvent('blur'))")
+        stopped = self.standing_launcher()
+        self.assertGreater(stopped, start)
+        time.sleep(0.3)
+        self.assertEqual(self.launcher_left(), stopped, "the key stayed down after the blur")
+        self.driver.execute_script("window.dispatchEvent(new FocusEvent('focus'))")
+        self.key("keyUp", "f", "KeyF", 70)
+        self.end_with_escape()
+
+    def test_pacing_and_cpu_over_ten_seconds(self):
+        self.open()
+        self.driver.execute_cdp_cmd("Performance.enable", {})
+
+        def task_seconds():
+            metrics = self.driver.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]
+            return next(m["value"] for m in metrics if m["name"] == "TaskDuration")
+        angle = wait_until(lambda: self.driver.execute_script(DIAL_ANGLE), 5)
+        self.assertIsNotNone(angle, "the dial's hand is not on the canvas")
+        turned, start, cpu_start = 0.0, time.monotonic(), task_seconds()
+        while time.monotonic() - start < 10:
+            time.sleep(0.25)
+            now = self.driver.execute_script(DIAL_ANGLE)
+            if now is None:
+                continue
+            # The hand turns a degree a frame, counterclockwise; a quarter
+            # second is far less than a turn.
+            turned += (now - angle) % 360
+            angle = now
+        seconds = time.monotonic() - start
+        cpu = (task_seconds() - cpu_start) / seconds
+        fps = turned / seconds
+        print(f"\npage: {fps:.1f} frames a second over {seconds:.1f} s; "
+              f"page's main thread busy {100 * cpu:.1f}% of the time", file=sys.stderr)
+        self.assertGreater(fps, 20, "the page draws too few frames")
+        self.assertLess(fps, 40, "the page does not wait its Delay")
+        self.end_with_escape()
+
+    def test_bouncing_ball_page_runs(self):
+        self.open("bouncing-ball.html")
+        first = self.shot()
+        self.assertTrue(wait_until(lambda: self.shot().rgb != first.rgb, 5), "the ball stands")
+
+
+def main():
+    global OPTIONS
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--pages", required=True, help="folder of the built pages")
+    parser.add_argument("--headless-frame", required=True, help="the tesselo-headless-frame tool")
+    parser.add_argument("--chromium", default="/usr/bin/chromium")
+    parser.add_argument("--chromedriver", default="/usr/bin/chromedriver")
+    parser.add_argument("--missing", default="", help="tools the build did not find")
+    parser.add_argument("--screenshot", help="also save the browser's view of the first frame")
+    OPTIONS, rest = parser.parse_known_args()
+    if OPTIONS.missing:
+        print(f"skipped: not installed: {OPTIONS.missing}", file=sys.stderr)
+        return 77
+    try:
+        import selenium  # noqa: F401
+    except ImportError:
+        print("skipped: not installed: python3-selenium", file=sys.stderr)
+        return 77
+    for tool in (OPTIONS.chromium, OPTIONS.chromedriver):
+        if not os.access(tool, os.X_OK):
+            print(f"skipped: not installed: {tool}", file=sys.stderr)
+            return 77
+    OPTIONS.pages = os.path.join(OPTIONS.pages, "")
+    result = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2).result
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
