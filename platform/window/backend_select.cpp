@@ -14,7 +14,8 @@ namespace {
 // Set by TesseloUseHeadless; process-wide, owned by this file.
 std::atomic<bool> HeadlessAsked{false};
 
-bool Set(const char* name) {
+// Unused in a browser, where the environment names no display.
+[[maybe_unused]] bool Set(const char* name) {
   const char* value = std::getenv(name);
   return value && *value;
 }
