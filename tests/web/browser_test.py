@@ -62,7 +62,7 @@ def read_ppm(path):
 
 def headless_frame():
     with tempfile.NamedTemporaryFile(suffix=".ppm") as out:
-        subprocess.run([OPTIONS.headless_frame, "3", out.name], check=True, timeout=60)
+        subprocess.run([OPTIONS.demo_frame, "3", out.name], check=True, timeout=60)
         return read_ppm(out.name)
 
 
@@ -299,7 +299,7 @@ def main():
     global OPTIONS
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--pages", required=True, help="folder of the built pages")
-    parser.add_argument("--headless-frame", required=True, help="the tesselo-headless-frame tool")
+    parser.add_argument("--demo-frame", required=True, help="the tesselo-demo-frame tool (the headless picture)")
     parser.add_argument("--chromium", default="/usr/bin/chromium")
     parser.add_argument("--chromedriver", default="/usr/bin/chromedriver")
     parser.add_argument("--missing", default="", help="tools the build did not find")
