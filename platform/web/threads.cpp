@@ -16,6 +16,7 @@
 #include <process.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -43,8 +44,9 @@ constexpr size_t kStackBytes = 1 << 20;
 constexpr size_t kSuspendedBytes = 256 << 10;
 // The browser gets its turn at least this often while threads are ready.
 constexpr double kTurnEveryMs = 16;
-// A scheduler with nothing ready looks again after at most this long.
-constexpr int kIdleLookMs = 10;
+// A scheduler with nothing ready looks again after at most this long, even
+// when no thread is due and no event wakes it.
+constexpr int kIdleLookMs = 100;
 
 // The scheduler's record of the program's threads. Owned by this file; used
 // only on the browser's thread.
@@ -74,6 +76,29 @@ void RunThread(void* record) {
   Suspend(State::Done);
 }
 
+// Hands the browser its turn for up to `ms`; WakePage ends the turn early
+// (from an event handler: the scheduler goes on once the handler is done).
+EM_JS(void, SleepInPage, (int ms), {
+  Asyncify.handleSleep(function(wakeUp) {
+    var finished = false;
+    var timer = 0;
+    var done = function() {
+      if (finished) return;
+      finished = true;
+      clearTimeout(timer);
+      if (Module['tesseloWake'] === wake) Module['tesseloWake'] = null;
+      wakeUp();
+    };
+    var wake = function() { setTimeout(done, 0); };
+    Module['tesseloWake'] = wake;
+    timer = setTimeout(done, ms);
+  });
+});
+
+EM_JS(void, WakePage, (), {
+  if (Module['tesseloWake']) Module['tesseloWake']();
+});
+
 bool IsDue(const Thread& t, double now) {
   return t.state == State::Ready || (t.state == State::Sleeping && now >= t.wakeAt);
 }
@@ -100,7 +125,7 @@ int IdleMs(const Scheduler& s) {
   double until = now + kIdleLookMs;
   for (const auto& t : s.threads)
     if (t->state == State::Sleeping) until = std::min(until, t->wakeAt);
-  return std::max(0, static_cast<int>(until - now));
+  return std::max(0, static_cast<int>(std::ceil(until - now)));
 }
 
 }  // namespace
@@ -130,7 +155,7 @@ int RunUntilDone(void (*start)(void*), void* arg) {
       return 0;
     double now = emscripten_get_now();
     if (!ran || now - lastTurn >= kTurnEveryMs) {
-      emscripten_sleep(ran ? 0 : IdleMs(s));
+      SleepInPage(ran ? 0 : IdleMs(s));
       lastTurn = emscripten_get_now();
     }
   }
@@ -174,8 +199,11 @@ void SleepUntilWoken(ThreadQueue&, EventSource*) {
 // that waits for its queue; each looks again and waits again if it has
 // nothing to do.
 void WakeSleepingOwner(ThreadQueue&) {
-  for (auto& t : web::TheScheduler().threads)
+  web::Scheduler& s = web::TheScheduler();
+  for (auto& t : s.threads)
     if (t->state == web::State::Waiting) t->state = web::State::Ready;
+  // From a page event: the scheduler sleeps and should look now.
+  if (!s.current) web::WakePage();
 }
 
 }  // namespace platform
