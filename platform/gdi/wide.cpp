@@ -4,13 +4,17 @@
 // colour (a wide pen draws every style solid). Each cap is the filled
 // ellipse of a w x w box whose middle pixel is the end point (the box starts
 // w / 2 pixels above and left of it), so that an even width puts the end
-// point just right of and below the middle. The body is the band along the
-// line between the pixel centres of its ends, reaching w / 2 from the line
-// along the minor axis (and the matching share of that along the major one),
-// filled by pixel centres: a pixel is in when its centre lies inside, or on
-// its left or top edge. Lines along an axis come out exactly so; slanted ones
-// may differ by a pixel at either side of a row.
-// The end point is drawn too, and a line of no length is its one cap.
+// point just right of and below the middle. The end point is drawn too, and
+// a line of no length is its one cap.
+//
+// The body is a four-cornered polygon with whole-pixel corners, pixel
+// coordinates naming pixel centres: the two end points moved out to either
+// side along the line's normal of length w / 2. On the side the normal points
+// to the right (down, for a level line) each of its coordinates is rounded
+// away from 0; on the other side to the nearest whole number, halves upwards.
+// A row y takes the pixels from the first column not left of the polygon's
+// left edge up to, not including, the first not left of its right edge, an
+// edge counting for the rows from its upper end to just above its lower one.
 #include <cmath>
 #include <limits>
 
@@ -20,50 +24,41 @@
 namespace gdi {
 namespace {
 
-using Real = double;
+using Wide = __int128;
 
-struct RealPoint {
-  Real x, y;
+struct Corner {
+  int64_t x, y;
 };
 
-// Fills the pixels whose centres lie within the convex polygon, rows of the
-// surface only.
-void FillConvex(const Surface& s, uint32_t color, const RealPoint* p, int n) {
-  // The edges that are not level, top end first, with their steps in x a row.
-  struct Edge {
-    Real top, bottom, x, slope;
-  };
-  Edge edges[4];
-  int count = 0;
-  Real top = p[0].y, bottom = p[0].y;
-  for (int i = 0; i < n && count < 4; ++i) {
-    RealPoint a = p[i], b = p[(i + 1) % n];
-    top = std::min(top, a.y), bottom = std::max(bottom, a.y);
-    if (a.y == b.y) continue;
-    if (a.y > b.y) std::swap(a, b);
-    edges[count++] = {a.y, b.y, a.x, (b.x - a.x) / (b.y - a.y)};
-  }
-  // Rows whose centre y + 0.5 lies in [top, bottom).
-  const int64_t y0 = std::max<int64_t>(int64_t(std::ceil(std::max<Real>(top, -1) - 0.5)), 0);
-  const int64_t y1 = std::min<int64_t>(
-      int64_t(std::ceil(std::min<Real>(bottom, s.height + 1) - 0.5)), s.height);
+// The smallest integer not below p / q, q > 0.
+int64_t CeilDiv(Wide p, Wide q) {
+  Wide d = p / q;
+  if (p % q != 0 && p > 0) ++d;
+  return int64_t(d);
+}
+
+// Fills the convex polygon's rows on the surface as above.
+void FillQuad(const Surface& s, uint32_t color, const Corner (&p)[4]) {
+  int64_t top = p[0].y, bottom = p[0].y;
+  for (const Corner& c : p) top = std::min(top, c.y), bottom = std::max(bottom, c.y);
+  const int64_t y0 = std::max<int64_t>(top, 0), y1 = std::min<int64_t>(bottom, s.height);
   for (int64_t y = y0; y < y1; ++y) {
-    const Real cy = Real(y) + 0.5;
-    Real left = INFINITY, right = -INFINITY;
-    for (int i = 0; i < count; ++i) {
-      const Edge& e = edges[i];
-      if (cy < e.top || cy >= e.bottom) continue;
-      const Real x = e.x + (cy - e.top) * e.slope;
+    int64_t left = std::numeric_limits<int64_t>::max(), right = std::numeric_limits<int64_t>::min();
+    for (int i = 0; i < 4; ++i) {
+      Corner a = p[i], b = p[(i + 1) % 4];
+      if (a.y == b.y) continue;
+      if (a.y > b.y) std::swap(a, b);
+      if (y < a.y || y >= b.y) continue;
+      const int64_t x = a.x + CeilDiv(Wide{y - a.y} * (b.x - a.x), Wide{b.y - a.y});
       left = std::min(left, x), right = std::max(right, x);
     }
-    if (!(left < right)) continue;
-    // Columns whose centre x + 0.5 lies in [left, right).
-    const int64_t x0 = std::max<int64_t>(int64_t(std::ceil(std::max<Real>(left, -1) - 0.5)), 0);
-    const int64_t x1 =
-        std::min<int64_t>(int64_t(std::ceil(std::min<Real>(right, s.width + 1) - 0.5)), s.width);
+    const int64_t x0 = std::max<int64_t>(left, 0), x1 = std::min<int64_t>(right, s.width);
     if (x0 < x1) FillPixels(s.Row(int(y)) + x0, x1 - x0, color);
   }
 }
+
+int64_t RoundAway(double v) { return int64_t(v < 0 ? -std::ceil(-v) : std::ceil(v)); }
+int64_t RoundNearest(double v) { return int64_t(std::floor(v + 0.5)); }
 
 }  // namespace
 
@@ -75,7 +70,6 @@ int64_t PenWidthOf(const PenState& pen) {
 void StrokeWideSegment(const Surface& s, const DrawState& st, int64_t x0, int64_t y0, int64_t x1,
                        int64_t y1) {
   const int64_t w = PenWidthOf(st.pen);
-  const uint32_t color = PixelOf(st.pen.color);
   DrawState cap;
   cap.pen = {PS_SOLID, 0, st.pen.color};
   cap.brush.style = BS_SOLID;
@@ -88,14 +82,15 @@ void StrokeWideSegment(const Surface& s, const DrawState& st, int64_t x0, int64_
   drawCap(x0, y0);
   if (x0 == x1 && y0 == y1) return;
   drawCap(x1, y1);
-  // The body's sides lie half the width away from the line, measured along
-  // the minor axis's share of the major one.
-  const Real ax = Real(x0) + 0.5, ay = Real(y0) + 0.5, bx = Real(x1) + 0.5, by = Real(y1) + 0.5;
-  const Real dx = bx - ax, dy = by - ay, major = std::max(std::abs(dx), std::abs(dy));
-  const Real nx = -dy / major * (Real(w) / 2), ny = dx / major * (Real(w) / 2);
-  const RealPoint quad[4] = {
-      {ax + nx, ay + ny}, {bx + nx, by + ny}, {bx - nx, by - ny}, {ax - nx, ay - ny}};
-  FillConvex(s, color, quad, 4);
+  const double dx = double(x1 - x0), dy = double(y1 - y0);
+  const double scale = double(w) / 2 / std::hypot(dx, dy);
+  double nx = -dy * scale, ny = dx * scale;
+  if (nx < 0 || (nx == 0 && ny < 0)) nx = -nx, ny = -ny;  // the normal to the right
+  const Corner out{RoundAway(nx), RoundAway(ny)}, in{RoundNearest(-nx), RoundNearest(-ny)};
+  const Corner quad[4] = {
+      {x0 + out.x, y0 + out.y}, {x1 + out.x, y1 + out.y}, {x1 + in.x, y1 + in.y},
+      {x0 + in.x, y0 + in.y}};
+  FillQuad(s, PixelOf(st.pen.color), quad);
 }
 
 }  // namespace gdi
