@@ -30,29 +30,58 @@ struct Corner {
   int64_t x, y;
 };
 
-// The smallest integer not below p / q, q > 0.
-int64_t CeilDiv(Wide p, Wide q) {
-  Wide d = p / q;
-  if (p % q != 0 && p > 0) ++d;
-  return int64_t(d);
-}
+// An edge of the body from its upper end a to its lower end b, stepped row
+// by row: at row y its crossing is a.x + (y - a.y) * dx / dy = q + rest / dy
+// with 0 <= rest < dy, so the first column not left of it is q, or q + 1
+// when rest > 0.
+struct EdgeSteps {
+  int64_t from, to;  // rows [from, to)
+  int64_t q, rest, dy, stepQ, stepRest;
+
+  // Starts at the first of the edge's rows that is not above the surface.
+  void Start(Corner a, Corner b) {
+    from = std::max<int64_t>(a.y, 0), to = b.y;
+    dy = b.y - a.y;
+    const int64_t dx = b.x - a.x;
+    stepQ = dx / dy, stepRest = dx % dy;
+    if (stepRest < 0) stepRest += dy, --stepQ;
+    const Wide num = Wide{from - a.y} * dx;
+    Wide wq = num / dy, wr = num % dy;
+    if (wr < 0) wr += dy, --wq;
+    q = a.x + int64_t(wq), rest = int64_t(wr);
+  }
+  int64_t Column() const { return q + (rest > 0); }
+  void Down() {
+    q += stepQ, rest += stepRest;
+    if (rest >= dy) rest -= dy, ++q;
+  }
+};
 
 // Fills the convex polygon's rows on the surface as above.
 void FillQuad(const Surface& s, uint32_t color, const Corner (&p)[4]) {
+  const int64_t height = s.height, width = s.width;
+  EdgeSteps edges[4];
+  int count = 0;
   int64_t top = p[0].y, bottom = p[0].y;
-  for (const Corner& c : p) top = std::min(top, c.y), bottom = std::max(bottom, c.y);
-  const int64_t y0 = std::max<int64_t>(top, 0), y1 = std::min<int64_t>(bottom, s.height);
+  for (int i = 0; i < 4; ++i) {
+    Corner a = p[i], b = p[(i + 1) % 4];
+    top = std::min(top, a.y), bottom = std::max(bottom, a.y);
+    if (a.y == b.y) continue;
+    if (a.y > b.y) std::swap(a, b);
+    if (b.y <= 0 || a.y >= height) continue;
+    edges[count++].Start(a, b);
+  }
+  const int64_t y0 = std::max<int64_t>(top, 0), y1 = std::min<int64_t>(bottom, height);
   for (int64_t y = y0; y < y1; ++y) {
     int64_t left = std::numeric_limits<int64_t>::max(), right = std::numeric_limits<int64_t>::min();
-    for (int i = 0; i < 4; ++i) {
-      Corner a = p[i], b = p[(i + 1) % 4];
-      if (a.y == b.y) continue;
-      if (a.y > b.y) std::swap(a, b);
-      if (y < a.y || y >= b.y) continue;
-      const int64_t x = a.x + CeilDiv(Wide{y - a.y} * (b.x - a.x), Wide{b.y - a.y});
+    for (int i = 0; i < count; ++i) {
+      EdgeSteps& e = edges[i];
+      if (y < e.from || y >= e.to) continue;
+      const int64_t x = e.Column();
+      e.Down();
       left = std::min(left, x), right = std::max(right, x);
     }
-    const int64_t x0 = std::max<int64_t>(left, 0), x1 = std::min<int64_t>(right, s.width);
+    const int64_t x0 = std::max<int64_t>(left, 0), x1 = std::min<int64_t>(right, width);
     if (x0 < x1) FillPixels(s.Row(int(y)) + x0, x1 - x0, color);
   }
 }
