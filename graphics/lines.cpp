@@ -52,5 +52,5 @@ void DrawWedge(int32_t x, int32_t y, int32_t r, double start, double sweep) {
   EndPath(SurfaceDC);
   StrokeAndFillPath(SurfaceDC);
   MoveToEx(SurfaceDC, CurrentX, CurrentY, nullptr);
-  Invalidate(int64_t{x} - r, int64_t{y} - r, int64_t{x} + r + 1, int64_t{y} + r + 1);
+  InvalidateStroked(int64_t{x} - r, int64_t{y} - r, int64_t{x} + r + 1, int64_t{y} + r + 1);
 }

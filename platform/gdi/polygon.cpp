@@ -1,5 +1,5 @@
 // Polygon fill by scanlines over an active edge list, and polygon outlines
-// as runs of one-pixel lines.
+// as runs of one-pixel lines (or of wide lines, with a wide pen).
 //
 // Both visit only what lies on the surface: the fill walks the surface's rows
 // and clips each span to its width; an edge of the outline is clipped to the
@@ -180,6 +180,16 @@ void StrokeFigures(const Surface& s, const DrawState& st, std::span<const Figure
                    bool closed) {
   PenPlotter pen(s, st);
   if (!pen.Draws()) return;
+  if (PenWidthOf(st.pen) > 1) {
+    // A wide pen's segments are wide lines; their round ends join them.
+    for (const Figure& f : figures) {
+      for (size_t i = 1; i < f.size(); ++i)
+        StrokeWideSegment(s, st, f[i - 1].x, f[i - 1].y, f[i].x, f[i].y);
+      if (closed && f.size() > 1)
+        StrokeWideSegment(s, st, f.back().x, f.back().y, f.front().x, f.front().y);
+    }
+    return;
+  }
   for (const Figure& f : figures) {
     for (size_t i = 1; i < f.size(); ++i)
       StrokeSegment(s, pen, f[i - 1].x, f[i - 1].y, f[i].x, f[i].y);

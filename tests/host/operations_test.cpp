@@ -120,11 +120,14 @@ TEST(OperationsTest, MarkTheirRectanglesAsTheTableSays) {
          },
          {R(6, 26, 25, 45)}},
         {"a wide pen's figure: corners ordered, grown by the reach",
+         [] { DrawEllipse(60, 70, 100, 60); },
+         {R(56, 56, 104, 74)}},
+        {"a wide pen's wedge: the circle's square grown by the reach",
          [] {
-           DrawEllipse(60, 70, 100, 60);
+           DrawWedge(300, 200, 20, 10.0, 90.0);
            SetPenWidth(0);
          },
-         {R(56, 56, 104, 74)}},
+         {R(276, 176, 325, 225)}},
         {"line ends at the 32-bit limit",
          [] { DrawLine(INT32_MAX, 0, 0, INT32_MAX); },
          {R(0, 0, INT32_MAX, INT32_MAX)}},
