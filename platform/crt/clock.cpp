@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "../window/present.h"
 #include "tesselo_platform.h"
 #include "threads.h"
 
@@ -54,7 +55,9 @@ void VirtualSleep(Clock& c, DWORD ms) {
 
 extern "C" {
 
+// The windows this thread drew on are shown before it sleeps.
 void WINAPI Sleep(DWORD milliseconds) {
+  platform::AnnounceMarks();
   Clock& c = TheClock();
   if (c.virtualOn.load(std::memory_order_acquire))
     VirtualSleep(c, milliseconds);

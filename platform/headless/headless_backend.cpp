@@ -224,8 +224,10 @@ int TesseloHeadlessWaitIdle(int timeoutMs) {
   uint64_t target = q.requested;
   auto caughtUp = [&] { return q.handled >= target || w->destroying || q.ownerGone; };
   // The window's own thread cannot wait for itself.
-  if (!w->OnOwnerThread())
+  if (!w->OnOwnerThread()) {
+    platform::AnnounceMarksLocked(q);
     q.idle.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)), caughtUp);
+  }
   return q.handled >= target && !w->destroying ? 1 : 0;
 }
 

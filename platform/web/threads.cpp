@@ -183,6 +183,9 @@ void SleepThisThread(DWORD ms) {
 
 int NewWakeFd() { return -1; }
 void CloseWakeFd(int) {}
+// No show timer: paint requests wake the queue's owner at once.
+int NewTimerFd() { return -1; }
+void CloseTimerFd(int) {}
 
 // Back ends in a page have no connection to listen to: their events come
 // while the scheduler sleeps and wake the queue's owner themselves.
@@ -205,6 +208,9 @@ void WakeSleepingOwner(ThreadQueue&) {
   // From a page event: the scheduler sleeps and should look now.
   if (!s.current) web::WakePage();
 }
+
+void WakeSleepingOwnerAfter(ThreadQueue& q, long) { WakeSleepingOwner(q); }
+void CancelTimedWake(ThreadQueue&) {}
 
 }  // namespace platform
 

@@ -56,7 +56,10 @@ void Invalidate(Window& w, const RECT* rect, bool erase) {
   if (w.destroying) return;
   w.update.Add(r);
   if (erase) w.erase = true;
-  NotifyLocked(q);
+  if (w.OnOwnerThread())
+    NotifyLocked(q);
+  else
+    NotifyPaintLocked(w.queue);
 }
 
 bool EraseBackground(Window& w, HDC dc) {

@@ -15,4 +15,11 @@ namespace platform {
 void PresentWindow(HWND window, std::span<const RECT> rects);
 inline void PresentWindow(HWND window, const RECT& rect) { PresentWindow(window, {&rect, 1}); }
 
+// A thread that marks windows of other threads does not wake them per mark:
+// they are woken when it calls this, which it does as it goes to sleep, so
+// that a frame is shown once, whole. Windows never wait longer than
+// kShowWithinMs after their first such mark.
+void AnnounceMarks();
+constexpr int kShowWithinMs = 16;
+
 }  // namespace platform

@@ -4,10 +4,13 @@
 // GetMessageA runs sent messages first (inside the call), then returns
 // posted messages, then input, then WM_QUIT once it was asked for, then
 // WM_PAINT for a window whose update region is not empty. With nothing to
-// return it sleeps (wait.h) until a posting thread or the back end's
-// connection wakes it.
+// return it sleeps (wait.h) until a posting thread, its show timer or the
+// back end's connection wakes it. Paint requests from other threads only
+// set the show timer: it runs out just after the marking thread has gone to
+// sleep, or after a short bound.
 #include <algorithm>
 
+#include "present.h"
 #include "wait.h"
 #include "window.h"
 
@@ -26,6 +29,21 @@ struct QueueHolder {
 };
 
 thread_local QueueHolder Holder;
+
+// The queues of other threads that this thread marked without waking them.
+// The thread's own; AnnounceMarks empties it.
+thread_local std::vector<std::shared_ptr<ThreadQueue>> QuietlyMarked;
+
+// With the queue's mutex held: wakes the sleeping owner.
+void WakeLocked(ThreadQueue& q) {
+  WakeSleepingOwner(q);
+  q.sleeping = false;  // woken: more requests before it looks need no second wake
+}
+
+// Quiet marks announced by a thread that goes to sleep wake the owner this
+// long after: by then the marking thread sleeps, so the owner does not take
+// the processor from it first.
+constexpr long kAnnouncedNs = 50 * 1000;
 
 QueueHolder::~QueueHolder() {
   if (!queue) return;
@@ -102,7 +120,8 @@ void DeliverSent(ThreadQueue& q, std::unique_lock<std::mutex>& lock) {
   s->finished.notify_all();
 }
 
-// Sleeps until something is queued or the connection has events.
+// Sleeps until something is queued, quiet marks are due or the connection
+// has events.
 void WaitForWork(ThreadQueue& q, std::unique_lock<std::mutex>& lock) {
   EventSource* source = q.source;
   q.sleeping = true;
@@ -110,6 +129,10 @@ void WaitForWork(ThreadQueue& q, std::unique_lock<std::mutex>& lock) {
   SleepUntilWoken(q, source);
   lock.lock();
   q.sleeping = false;
+  // The quiet marks will be looked at now.
+  q.quietMarks = false;
+  if (q.timerArmed) CancelTimedWake(q);
+  q.timerArmed = false;
 }
 
 bool PostLocked(ThreadQueue& q, const MSG& m) {
@@ -135,9 +158,13 @@ int CharacterOf(int key, bool shift, bool control) {
 
 }  // namespace
 
-ThreadQueue::ThreadQueue() : owner(std::this_thread::get_id()), wakeFd_(NewWakeFd()) {}
+ThreadQueue::ThreadQueue()
+    : owner(std::this_thread::get_id()), wakeFd_(NewWakeFd()), timerFd_(NewTimerFd()) {}
 
-ThreadQueue::~ThreadQueue() { CloseWakeFd(wakeFd_); }
+ThreadQueue::~ThreadQueue() {
+  CloseWakeFd(wakeFd_);
+  CloseTimerFd(timerFd_);
+}
 
 std::shared_ptr<ThreadQueue> CurrentQueue() {
   if (!Holder.queue) Holder.queue = std::make_shared<ThreadQueue>();
@@ -146,9 +173,46 @@ std::shared_ptr<ThreadQueue> CurrentQueue() {
 
 void NotifyLocked(ThreadQueue& q) {
   ++q.requested;
-  if (q.sleeping) {
-    WakeSleepingOwner(q);
-    q.sleeping = false;  // woken: more requests before it looks need no second wake
+  if (q.sleeping) WakeLocked(q);
+}
+
+// An owner that is awake looks at its update regions before it sleeps; a
+// sleeping one is left to sleep until the marking thread sleeps too.
+void NotifyPaintLocked(const std::shared_ptr<ThreadQueue>& queue) {
+  ThreadQueue& q = *queue;
+  ++q.requested;
+  if (!q.sleeping || q.quietMarks) return;
+  q.quietMarks = true;
+  // Without a timer (the host has none) the owner is woken at once.
+  if (q.TimerFd() < 0) {
+    WakeLocked(q);
+    return;
+  }
+  if (!q.timerArmed) WakeSleepingOwnerAfter(q, long{kShowWithinMs} * 1000000L);
+  q.timerArmed = true;
+  if (std::find(QuietlyMarked.begin(), QuietlyMarked.end(), queue) == QuietlyMarked.end())
+    QuietlyMarked.push_back(queue);
+}
+
+// The marks stay quiet (due) until the owner wakes, so that later ones do
+// not put the timer back.
+void AnnounceMarksLocked(ThreadQueue& q) {
+  if (!q.quietMarks || !q.sleeping) return;
+  if (q.TimerFd() < 0) {
+    WakeLocked(q);
+    return;
+  }
+  WakeSleepingOwnerAfter(q, kAnnouncedNs);
+  q.timerArmed = true;
+}
+
+void AnnounceMarks() {
+  if (QuietlyMarked.empty()) return;
+  std::vector<std::shared_ptr<ThreadQueue>> marked;
+  marked.swap(QuietlyMarked);
+  for (const std::shared_ptr<ThreadQueue>& q : marked) {
+    std::lock_guard lock(q->mutex);
+    AnnounceMarksLocked(*q);
   }
 }
 

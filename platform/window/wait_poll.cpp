@@ -1,8 +1,9 @@
 // The queue's wait on hosts with POSIX threads: the owner sleeps in poll() on
-// the queue's eventfd and the back end's connection; posting threads write
-// the eventfd.
+// the queue's eventfd, its timerfd and the back end's connection; posting
+// threads write the eventfd, marking threads set the timer.
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -17,14 +18,34 @@ void CloseWakeFd(int fd) {
   if (fd >= 0) close(fd);
 }
 
+int NewTimerFd() { return timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC); }
+
+void CloseTimerFd(int fd) {
+  if (fd >= 0) close(fd);
+}
+
 void SleepUntilWoken(ThreadQueue& q, EventSource* source) {
   if (source && !source->ReadyToWait()) return;
-  pollfd fds[2] = {{q.WakeFd(), POLLIN, 0}, {source ? source->Fd() : -1, POLLIN, 0}};
-  poll(fds, source ? 2 : 1, -1);
+  pollfd fds[3] = {
+      {q.WakeFd(), POLLIN, 0}, {q.TimerFd(), POLLIN, 0}, {source ? source->Fd() : -1, POLLIN, 0}};
+  poll(fds, source ? 3 : 2, -1);
   uint64_t count;
-  if (read(q.WakeFd(), &count, sizeof count) < 0) {
-    // Nothing to read: the connection woke us.
+  if ((fds[0].revents & POLLIN) && read(q.WakeFd(), &count, sizeof count) < 0) {
+    // Another thread took it first: nothing is lost, we are awake.
   }
+}
+
+void WakeSleepingOwnerAfter(ThreadQueue& q, long nanoseconds) {
+  itimerspec due{};
+  due.it_value.tv_nsec = nanoseconds;
+  timerfd_settime(q.TimerFd(), 0, &due, nullptr);
+}
+
+void CancelTimedWake(ThreadQueue& q) {
+  uint64_t expirations;
+  if (read(q.TimerFd(), &expirations, sizeof expirations) == sizeof expirations) return;
+  itimerspec off{};
+  timerfd_settime(q.TimerFd(), 0, &off, nullptr);
 }
 
 void WakeSleepingOwner(ThreadQueue& q) {

@@ -75,17 +75,23 @@ struct ThreadQueue {
   int quitCode = 0;
   bool sleeping = false;   // the owner waits in GetMessageA, not yet woken
   bool ownerGone = false;  // the owning thread has ended
-  uint64_t requested = 0;  // messages, input and paint requests made so far
-  uint64_t handled = 0;    // `requested` when the queue last ran empty
+  // Paint requests made while the owner sleeps, which have not woken it: it
+  // is woken when the marking thread sleeps, or by the timer at the latest.
+  bool quietMarks = false;
+  bool timerArmed = false;  // the show timer runs
+  uint64_t requested = 0;   // messages, input and paint requests made so far
+  uint64_t handled = 0;     // `requested` when the queue last ran empty
   std::condition_variable idle;
   // The owner's only:
   EventSource* source = nullptr;
   KeyboardState takenKeys;  // the keys as the messages taken so far tell
 
   int WakeFd() const { return wakeFd_; }
+  int TimerFd() const { return timerFd_; }
 
  private:
   int wakeFd_ = -1;
+  int timerFd_ = -1;  // the show timer: readable once quiet marks are due
 };
 
 // The calling thread's queue, made on first use; kept while the thread runs
@@ -93,6 +99,11 @@ struct ThreadQueue {
 std::shared_ptr<ThreadQueue> CurrentQueue();
 // With the queue's mutex held: one more request was queued; wakes the owner.
 void NotifyLocked(ThreadQueue& queue);
+// With the queue's mutex held: a paint request from another thread, which
+// does not wake a sleeping owner at once (see AnnounceMarks in present.h).
+void NotifyPaintLocked(const std::shared_ptr<ThreadQueue>& queue);
+// With the queue's mutex held: wakes the owner for its quiet marks.
+void AnnounceMarksLocked(ThreadQueue& queue);
 
 struct Window {
   HWND handle = nullptr;

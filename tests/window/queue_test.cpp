@@ -5,6 +5,7 @@
 #include <time.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -137,6 +138,41 @@ TEST(Posting, StaleAndMadeUpWindowsAreRefused) {
   TestWindow next;
   EXPECT_NE(next.hwnd(), stale);
   EXPECT_FALSE(IsWindow(stale));
+}
+
+// Marks from another thread do not wake the window's thread one by one: it
+// paints them together when the marking thread sleeps, or after a short
+// bound when that thread never sleeps.
+TEST(QuietMarks, WaitForTheMarkingThreadToSleepOrForTheBound) {
+  TestWindow window;
+  ASSERT_TRUE(window.Idle());
+  window.log().Clear();
+  auto paints = [&] { return std::ranges::count(window.log().Kinds(), UINT{WM_PAINT}); };
+
+  RECT one{0, 0, 5, 5};
+  auto marked = std::chrono::steady_clock::now();
+  InvalidateRect(window.hwnd(), &one, FALSE);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));  // not Sleep: no announcement
+  EXPECT_EQ(paints(), 0) << "a mark woke the window's thread at once";
+  EXPECT_TRUE(window.log().WaitForMessage(WM_PAINT, 2000)) << "never shown without Sleep";
+  EXPECT_GE(std::chrono::steady_clock::now() - marked, std::chrono::milliseconds(10));
+  ASSERT_TRUE(window.Idle());
+  window.log().Clear();
+
+  auto start = std::chrono::steady_clock::now();
+  for (LONG i = 0; i < 200; ++i) {
+    RECT r{i, i, i + 3, i + 2};
+    InvalidateRect(window.hwnd(), &r, FALSE);
+  }
+  Sleep(0);
+  const bool quick = std::chrono::steady_clock::now() - start < std::chrono::milliseconds(12);
+  EXPECT_TRUE(window.log().WaitForMessage(WM_PAINT, 2000));
+  ASSERT_TRUE(window.Idle());
+  // Before the bound ran out, Sleep was the only wake-up.
+  if (quick) {
+    EXPECT_EQ(paints(), 1);
+  }
+  EXPECT_LE(paints(), 2);
 }
 
 double ThreadCpuSeconds(pthread_t thread) {
