@@ -1,7 +1,9 @@
 // One watchdog thread for the process, started by the first wait. Every
 // wait has the same limit, so a wait that starts never ends before those
-// already running: the watchdog sleeps until the earliest running wait's
-// end and is woken only when the first wait starts after none ran.
+// started earlier: the watchdog sleeps until the earliest running wait's
+// end, or while none runs until the end the last wait had, and is woken only
+// when a wait starts after that passed. So waits that come often (a frame's
+// presents) wake it about once a limit, not once each.
 #include "server_wait.h"
 
 #include <algorithm>
@@ -28,6 +30,8 @@ struct Watch {
   std::condition_variable started;
   std::vector<Slot*> slots;
   int running = 0;
+  Clock::time_point lastEnd;  // the end of the wait that started last
+  bool idle = false;          // the watchdog waits to be woken
 };
 
 Watch& TheWatch();
@@ -61,12 +65,15 @@ thread_local Slot Mine;
         line = s->line;
       }
     }
-    if (!line) {
-      w->started.wait(lock);
-    } else if (Clock::now() >= earliest) {
-      EndProcess(line);
-    } else {
+    if (line && Clock::now() >= earliest) EndProcess(line);
+    if (line) {
       w->started.wait_until(lock, earliest);
+    } else if (Clock::now() < w->lastEnd) {
+      w->started.wait_until(lock, w->lastEnd);  // a wait may start meanwhile
+    } else {
+      w->idle = true;
+      w->started.wait(lock);
+      w->idle = false;
     }
   }
 }
@@ -107,7 +114,9 @@ ServerWait::ServerWait(const char* line) {
   Mine.waiting = true;
   Mine.end = Clock::now() + ServerTimeLimit();
   Mine.line = line;
-  if (w.running++ == 0) w.started.notify_one();
+  ++w.running;
+  w.lastEnd = Mine.end;
+  if (w.idle) w.started.notify_one();
 }
 
 ServerWait::~ServerWait() {
