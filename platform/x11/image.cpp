@@ -2,9 +2,13 @@
 //
 // The shared image: a segment attached by both sides. The server reads it
 // after the put request arrives, so a put asks for a completion event and
-// the next write waits for it. An attach the server refuses (a connection
-// from another machine) gives a protocol error, which a trap catches; the
-// window then uses the plain image.
+// the next write waits for it. The puts go through a connection of their
+// own, which the window's thread never sleeps on: a completion then wakes
+// no one, and is read when the next put comes, long after it arrived (the
+// window's own connection serves when a second one cannot be opened). An
+// attach the server refuses (a connection from another machine) gives a
+// protocol error, which a trap catches; the window then uses the plain
+// image.
 #include "image.h"
 
 #include <X11/Xutil.h>
@@ -48,8 +52,11 @@ class PlainImage final : public Image {
 
 class SharedImage final : public Image {
  public:
-  SharedImage(Display* d, ::Window w, XImage* image, GC gc, XShmSegmentInfo info)
+  // `d` is the connection the puts go through; closed with the image when
+  // `ownsDisplay`.
+  SharedImage(Display* d, bool ownsDisplay, ::Window w, XImage* image, GC gc, XShmSegmentInfo info)
       : display_(d),
+        ownsDisplay_(ownsDisplay),
         window_(w),
         image_(image),
         gc_(gc),
@@ -64,6 +71,7 @@ class SharedImage final : public Image {
     XDestroyImage(image_);
     shmdt(info_.shmaddr);
     XFreeGC(display_, gc_);
+    if (ownsDisplay_) XCloseDisplay(display_);
   }
   // The server reads a client's requests in order, so the completion of the
   // burst's last put tells that it has read them all.
@@ -78,6 +86,7 @@ class SharedImage final : public Image {
                    i + 1 == pieces.size());
     }
     reading_ = true;
+    if (ownsDisplay_) XFlush(display_);  // nobody else sends what this connection holds
   }
   bool TakeCompletion(const XEvent& e) override {
     if (!IsMine(e)) return false;
@@ -99,11 +108,14 @@ class SharedImage final : public Image {
   void WaitUntilRead() {
     if (!reading_) return;
     XEvent e;
-    XIfEvent(display_, &e, IsCompletionOf, reinterpret_cast<XPointer>(this));
+    // It has come long since, as a rule: then one read takes it.
+    if (!XCheckIfEvent(display_, &e, IsCompletionOf, reinterpret_cast<XPointer>(this)))
+      XIfEvent(display_, &e, IsCompletionOf, reinterpret_cast<XPointer>(this));
     reading_ = false;
   }
 
   Display* display_;
+  bool ownsDisplay_;
   ::Window window_;
   XImage* image_;
   GC gc_;
@@ -114,18 +126,28 @@ class SharedImage final : public Image {
 
 // A shared image, or null when the server has no shared memory or refuses
 // the segment.
-std::unique_ptr<Image> MakeShared(Display* d, ::Window w, Visual* visual, int depth, int width,
-                                  int height) {
-  if (!XShmQueryExtension(d)) return nullptr;
+std::unique_ptr<Image> MakeShared(Display* windows, ::Window w, int width, int height) {
+  if (!XShmQueryExtension(windows)) return nullptr;
+  XSync(windows, False);  // the window exists before the other connection names it
+  Display* puts = CallFails("XOpenDisplay") ? nullptr : XOpenDisplay(DisplayString(windows));
+  const bool own = puts != nullptr;
+  Display* d = own ? puts : windows;
+  auto unused = [&] {
+    if (own) XCloseDisplay(puts);
+    return nullptr;
+  };
+  const int screen = DefaultScreen(d);
+  Visual* visual = DefaultVisual(d, screen);
+  const int depth = DefaultDepth(d, screen);
   XShmSegmentInfo info{};
   XImage* image = XShmCreateImage(d, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &info,
                                   static_cast<unsigned>(width), static_cast<unsigned>(height));
-  if (!image) return nullptr;
+  if (!image) return unused();
   size_t size = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height);
   info.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
   if (info.shmid < 0) {
     XDestroyImage(image);
-    return nullptr;
+    return unused();
   }
   void* address = shmat(info.shmid, nullptr, 0);
   bool attached = false;
@@ -145,9 +167,9 @@ std::unique_ptr<Image> MakeShared(Display* d, ::Window w, Visual* visual, int de
     if (address != reinterpret_cast<void*>(-1)) shmdt(address);
     image->data = nullptr;
     XDestroyImage(image);
-    return nullptr;
+    return unused();
   }
-  return std::make_unique<SharedImage>(d, w, image, XCreateGC(d, w, 0, nullptr), info);
+  return std::make_unique<SharedImage>(d, own, w, image, XCreateGC(d, w, 0, nullptr), info);
 }
 
 std::unique_ptr<Image> MakePlain(Display* d, ::Window w, Visual* visual, int depth, int width,
@@ -171,7 +193,7 @@ std::unique_ptr<Image> Image::Make(Display* d, ::Window w, int width, int height
   Visual* visual = DefaultVisual(d, screen);
   int depth = DefaultDepth(d, screen);
   if (visual->c_class != TrueColor && visual->c_class != DirectColor) return nullptr;
-  if (auto shared = MakeShared(d, w, visual, depth, width, height)) return shared;
+  if (auto shared = MakeShared(d, w, width, height)) return shared;
   return MakePlain(d, w, visual, depth, width, height);
 }
 

@@ -175,21 +175,23 @@ TEST_F(Backend, CaptionInCodePage1251ShowsAsUtf8AndLatin1) {
 }
 
 // Pixels drawn on the window reach the screen, whether the window's thread
-// or another one draws them, with shared memory or with a server that
-// refuses the segment.
+// or another one draws them, with shared memory (sent through a connection
+// of its own, or through the window's when no second one opens) or with a
+// server that refuses the segment.
 TEST_F(Backend, DrawnPixelsReachTheScreen) {
   struct Case {
     const char* what;
-    bool refuseSharedMemory;
+    const char* failing;  // the call that fails, or null
     bool fromOwnThread;
     COLORREF color;
   };
-  for (const Case& c : {Case{"shared, own thread", false, true, RGB(10, 200, 30)},
-                        Case{"shared, other thread", false, false, RGB(200, 10, 30)},
-                        Case{"refused, own thread", true, true, RGB(30, 10, 200)},
-                        Case{"refused, other thread", true, false, RGB(250, 250, 0)}}) {
+  for (const Case& c : {Case{"shared, own thread", nullptr, true, RGB(10, 200, 30)},
+                        Case{"shared, other thread", nullptr, false, RGB(200, 10, 30)},
+                        Case{"one connection", "XOpenDisplay", true, RGB(40, 90, 140)},
+                        Case{"refused, own thread", "XShmAttach", true, RGB(30, 10, 200)},
+                        Case{"refused, other thread", "XShmAttach", false, RGB(250, 250, 0)}}) {
     SCOPED_TRACE(c.what);
-    if (c.refuseSharedMemory) TesseloFailCall("XShmAttach", 1);
+    if (c.failing) TesseloFailCall(c.failing, 1);
     auto w = Focused();
     ASSERT_NE(w->hwnd(), nullptr);
     auto fill = [&] {
