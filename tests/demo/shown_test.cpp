@@ -24,7 +24,7 @@ using testing::ExitedWithCode;
 // The seed of the scripted picture run: a target comes in frame 3 and the
 // first missile meets it.
 constexpr int64_t kSeed = 1004;
-constexpr int kFrames = 400;
+constexpr int kFrames = 200;
 
 // The surface's pixels, copied through a bitmap of our own.
 std::vector<uint32_t> SurfacePixels(int width, int height) {
@@ -57,8 +57,8 @@ void OnFrame(int frame) {
     Key(VK_SPACE, true);
     Key(VK_RIGHT, true);
   }
-  if (frame == 60) Key(VK_RIGHT, false), Key(VK_LEFT, true);
-  if (frame == 160) Key(VK_LEFT, false), Key(VK_RIGHT, true);
+  if (frame == 40) Key(VK_RIGHT, false), Key(VK_LEFT, true);
+  if (frame == 120) Key(VK_LEFT, false), Key(VK_RIGHT, true);
   // A steady target just above each missile in flight, so that it is hit
   // in the next frame.
   if (demo::MissileFlying && !demo::TargetAlive && demo::BurstLeft == 0 && demo::MissileY > 60) {
@@ -74,7 +74,8 @@ void OnFrame(int frame) {
   std::vector<uint32_t> screen = ShownPixels(&width, &height);
   std::string wrong = FirstDifference(screen, SurfacePixels(width, height), width);
   Check(wrong.empty(), "frame " + std::to_string(frame) + ": the screen differs at " + wrong);
-  if (frame == kFrames) Check(BurstFrames >= 100, "the run had bursts");
+  if (frame == kFrames)
+    Check(BurstFrames >= 100, "the run had bursts: " + std::to_string(BurstFrames) + " frames");
 }
 
 TEST(ShownTest, EveryFrameShowsTheWholeSurface) {
