@@ -5,7 +5,9 @@
 # TARGET is an executable linked with Tesselo::tesselo. Its build writes
 # TARGET.js and TARGET.wasm (the program) and TARGET.html (the page that
 # shows it), side by side; a static file server serves the three as they are.
-set(TESSELO_WEB_PAGE_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/../platform/web/page.html.in)
+# Global, so that a project that adds the library as a subdirectory finds it.
+set(TESSELO_WEB_PAGE_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/../platform/web/page.html.in
+  CACHE INTERNAL "The page of a program built for the browser")
 
 function(tesselo_web_page target)
   cmake_parse_arguments(PAGE "" "TITLE" "" ${ARGN})
