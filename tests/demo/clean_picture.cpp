@@ -105,7 +105,8 @@ std::vector<RECT> FigurePlaces() {
     places.push_back(Ordered(TargetX, TargetY, TargetX + TargetWidth, TargetY - TargetHeight));
   if (BurstLeft > 0) {
     const int32_t hw = Half(TargetWidth), hh = Half(TargetHeight);
-    places.push_back(Ordered(TargetX - hw - 1, TargetY + 3, TargetX + 3 * hw + 2, TargetY - 4 * hh));
+    places.push_back(
+        Ordered(TargetX - hw - 1, TargetY + 3, TargetX + 3 * hw + 2, TargetY - 4 * hh));
   }
   return places;
 }

@@ -141,8 +141,8 @@ TEST(FiguresTest, TheDialFaceHoldsOnlyTheCurrentHand) {
     };
     // Solid brushes of the target, the missile, the sky and the burst, and a
     // hatched one.
-    const Left brushes[] = {{0, 0x8000FF}, {0, 0xC0C0C0}, {0, demo::SkyColor}, {0, 0x80FFFF},
-                            {3, 0x0000FF}};
+    const Left brushes[] = {
+        {0, 0x8000FF}, {0, 0xC0C0C0}, {0, demo::SkyColor}, {0, 0x80FFFF}, {3, 0x0000FF}};
     for (int step = 0; step < 360; ++step) {
       const Left& b = brushes[step % std::size(brushes)];
       SetBrushStyle(b.style);
@@ -151,8 +151,8 @@ TEST(FiguresTest, TheDialFaceHoldsOnlyTheCurrentHand) {
       std::string first;
       const int strays = demo_test::DialFaceStrays(demo_test::Shown(), demo::DialAngle, &first);
       if (strays) {
-        Check(false, "hand at " + std::to_string(demo::DialAngle) + ": " +
-                         std::to_string(strays) + " stray pixels, " + first);
+        Check(false, "hand at " + std::to_string(demo::DialAngle) + ": " + std::to_string(strays) +
+                         " stray pixels, " + first);
         return;
       }
     }

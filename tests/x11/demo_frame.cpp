@@ -90,8 +90,9 @@ void AtSleep(void*) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::printf("usage: tesselo-demo-frame [--on-display] FRAMES OUT\n"
-                "Writes a picture of the demo's frame FRAMES to OUT as a binary PPM.\n");
+    std::printf(
+        "usage: tesselo-demo-frame [--on-display] FRAMES OUT\n"
+        "Writes a picture of the demo's frame FRAMES to OUT as a binary PPM.\n");
     return 0;
   }
   OnDisplay = argc == 4 && std::strcmp(argv[1], "--on-display") == 0;

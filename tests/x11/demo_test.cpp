@@ -98,8 +98,8 @@ TEST_F(RealDemo, HeldRightMovesTheLauncherAndReleaseStopsIt) {
     const char* what;
     const char* keys;  // xdotool's arguments, after Right went down
   };
-  for (const Release& release :
-       {Release{"plain", "keyup Right"}, Release{"under Alt", "keydown alt keyup Right keyup alt"}}) {
+  for (const Release& release : {Release{"plain", "keyup Right"},
+                                 Release{"under Alt", "keydown alt keyup Right keyup alt"}}) {
     SCOPED_TRACE(release.what);
     auto demo = Start();
     ::Window w = RunningWindow();

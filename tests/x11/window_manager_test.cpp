@@ -1,5 +1,7 @@
 // The demo's window under a real window manager: its frame's caption and
 // buttons, minimise and restore, and the sizes the manager refuses.
+#include "window_manager.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 #include <memory>
 #include <thread>
 
-#include "window_manager.h"
 #include "x_client.h"
 #include "xvfb.h"
 
@@ -24,8 +25,8 @@ constexpr long kIconicState = 3;  // WM_STATE of a minimised window
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// The buttons at the right end of the manager's title bar, with its default
-// theme: minimise, maximise, close, 16 pixels apart.
+// The buttons at the right end of the manager's title bar with its default
+// theme, each by how far its middle lies left of the frame's right side.
 enum class Button { Minimise = 43, Maximise = 27, Close = 11 };
 
 class ManagedDemo : public ::testing::Test {
@@ -65,10 +66,11 @@ class ManagedDemo : public ::testing::Test {
     ASSERT_TRUE(XGetWindowAttributes(d, frame, &a));
     const std::vector<long> extents = client_->LongsProperty(w, "_NET_FRAME_EXTENTS");
     ASSERT_EQ(extents.size(), 4u);
-    const int x = a.x + a.width - static_cast<int>(button), y = a.y + static_cast<int>(extents[2]) / 2;
-    ASSERT_EQ(client_->Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) +
-                               " click 1"),
-              0);
+    const int x = a.x + a.width - static_cast<int>(button),
+              y = a.y + static_cast<int>(extents[2]) / 2;
+    ASSERT_EQ(
+        client_->Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"),
+        0);
   }
 
   bool HasClientSize(::Window w) {
@@ -79,8 +81,8 @@ class ManagedDemo : public ::testing::Test {
   bool Minimised(::Window w) {
     const std::vector<long> state = client_->LongsProperty(w, "WM_STATE");
     XWindowAttributes a;
-    return !state.empty() && state[0] == kIconicState && XGetWindowAttributes(client_->display(), w, &a) &&
-           a.map_state != IsViewable;
+    return !state.empty() && state[0] == kIconicState &&
+           XGetWindowAttributes(client_->display(), w, &a) && a.map_state != IsViewable;
   }
 
   Xvfb xvfb_;
@@ -95,8 +97,8 @@ TEST_F(ManagedDemo, FrameHasTheCaptionAndNeitherResizesNorMaximises) {
   ::Window w = Framed();
   ASSERT_NE(w, 0u) << demo.Stderr();
   // The caption the manager shows in its title bar.
-  EXPECT_TRUE(WaitUntil(
-      [&] { return client_->TextProperty(w, "_NET_WM_VISIBLE_NAME") == kTitle; }, 5000))
+  EXPECT_TRUE(
+      WaitUntil([&] { return client_->TextProperty(w, "_NET_WM_VISIBLE_NAME") == kTitle; }, 5000))
       << client_->TextProperty(w, "_NET_WM_VISIBLE_NAME");
   EXPECT_GT(client_->LongsProperty(w, "_NET_FRAME_EXTENTS")[2], 0) << "no title bar";
 
