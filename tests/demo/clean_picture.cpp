@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "constants.h"
-#include "host_run.h"
 #include "state.h"
 #include "tesselo_platform.h"
 
@@ -86,10 +86,11 @@ const uint32_t* FreshFace(double angle, int width, int height) {
 
 }  // namespace
 
-image::Image Shown() {
-  image::Image shown;
-  shown.pixels = ShownPixels(&shown.width, &shown.height);
-  return shown;
+void TakeShown(image::Image& shown) {
+  TesseloHeadlessWaitIdle(5000);
+  if (!TesseloHeadlessClientSize(&shown.width, &shown.height)) shown.width = shown.height = 0;
+  shown.pixels.resize(static_cast<size_t>(shown.width) * shown.height);
+  TesseloHeadlessShownPixels(shown.pixels.data(), shown.width, shown.height);
 }
 
 std::vector<RECT> FigurePlaces() {
@@ -113,6 +114,7 @@ std::vector<RECT> FigurePlaces() {
 
 int SkyLitter(const image::Image& shown, const std::vector<RECT>& places, std::string* first) {
   int litter = 0;
+  const std::vector<uint32_t> sky(static_cast<size_t>(shown.width), kShownSky);
   std::vector<std::pair<int, int>> covered;
   for (int y = 0; y < shown.height; ++y) {
     // Where the row crosses the scene's parts and the figures' places, in
@@ -128,8 +130,12 @@ int SkyLitter(const image::Image& shown, const std::vector<RECT>& places, std::s
     const uint32_t* row = &shown.pixels[static_cast<size_t>(y) * shown.width];
     int x = 0;
     for (const auto& [left, right] : covered) {
-      for (; x < std::min(left, shown.width); ++x)
-        if (row[x] != kShownSky && litter++ == 0 && first) *first = Pixel(x, y, row[x], kShownSky);
+      const int end = std::min(left, shown.width);
+      // Whole runs of sky at once; pixel by pixel only where a run is not.
+      if (x < end && std::memcmp(row + x, sky.data(), sizeof(uint32_t) * (end - x)) != 0)
+        for (; x < end; ++x)
+          if (row[x] != kShownSky && litter++ == 0 && first)
+            *first = Pixel(x, y, row[x], kShownSky);
       x = std::max(x, right);
     }
   }
@@ -143,12 +149,17 @@ int DialFaceStrays(const image::Image& shown, double angle, std::string* first) 
     return 1;
   }
   int strays = 0;
-  for (int y = kFace.top; y < kFace.bottom; ++y)
+  for (int y = kFace.top; y < kFace.bottom; ++y) {
+    const size_t rowAt = static_cast<size_t>(y) * shown.width + kFace.left;
+    if (std::memcmp(&shown.pixels[rowAt], fresh + rowAt,
+                    sizeof(uint32_t) * (kFace.right - kFace.left)) == 0)
+      continue;
     for (int x = kFace.left; x < kFace.right; ++x) {
       const size_t at = static_cast<size_t>(y) * shown.width + x;
       if (shown.pixels[at] == fresh[at]) continue;
       if (strays++ == 0 && first) *first = Pixel(x, y, shown.pixels[at], fresh[at]);
     }
+  }
   return strays;
 }
 

@@ -12,8 +12,8 @@
 
 namespace demo_test {
 
-// The window's shown pixels now.
-image::Image Shown();
+// The window's shown pixels now, into `shown` (whose room is used again).
+void TakeShown(image::Image& shown);
 
 // Where the moving figures stand now, each as the rectangle its erase paints
 // (corners in order, right and bottom exclusive), read from the game state.

@@ -117,7 +117,9 @@ TEST(FiguresTest, AMissileInFlightIsErasedWhole) {
         places.push_back({x, y - demo::MissileSpeed - demo::MissileHeight, x + demo::MissileWidth,
                           y - demo::MissileSpeed + 1});
         std::string first;
-        const int litter = demo_test::SkyLitter(demo_test::Shown(), places, &first);
+        image::Image shown;
+        demo_test::TakeShown(shown);
+        const int litter = demo_test::SkyLitter(shown, places, &first);
         if (litter) {
           Check(false, "x " + std::to_string(x) + ", y " + std::to_string(y) + ": " +
                            std::to_string(litter) + " pixels left in the sky, " + first);
@@ -149,7 +151,9 @@ TEST(FiguresTest, TheDialFaceHoldsOnlyTheCurrentHand) {
       SetBrushColor(b.colour);
       demo::StepGauges(demo::DialAngle, demo::SwingPos, demo::SwingVel);
       std::string first;
-      const int strays = demo_test::DialFaceStrays(demo_test::Shown(), demo::DialAngle, &first);
+      image::Image shown;
+      demo_test::TakeShown(shown);
+      const int strays = demo_test::DialFaceStrays(shown, demo::DialAngle, &first);
       if (strays) {
         Check(false, "hand at " + std::to_string(demo::DialAngle) + ": " + std::to_string(strays) +
                          " stray pixels, " + first);

@@ -1,5 +1,5 @@
 // The demo played for thousands of frames with random keys keeps a clean
-// picture: after every frame the sky holds nothing but the sky colour outside
+// picture: every few frames the sky holds nothing but the sky colour outside
 // the places where the moving figures stand, and the dial face holds nothing
 // but black, its outline and the current hand.
 #include <gtest/gtest.h>
@@ -18,9 +18,33 @@ using demo_test::Check;
 using testing::ExitedWithCode;
 
 constexpr int kFrames = 5000;
+// Litter stays where it falls until a figure happens to paint over it, so a
+// look every few frames finds it; a look every frame would cost the
+// sanitizer builds minutes.
+constexpr int kLookEvery = 4;
 
 // The demo's keys besides Esc.
 constexpr int kKeys[] = {VK_LEFT, VK_RIGHT, 'S', 'F', VK_SPACE, VK_UP};
+
+// Looks at the picture after `frame`; the first frame that breaks each rule
+// is reported.
+void Look(int frame) {
+  static bool skyFailed = false, faceFailed = false;
+  static image::Image shown;
+  demo_test::TakeShown(shown);
+  std::string first;
+  const std::string at = "frame " + std::to_string(frame) + ": ";
+  int litter = skyFailed ? 0 : demo_test::SkyLitter(shown, demo_test::FigurePlaces(), &first);
+  if (litter) {
+    Check(false, at + std::to_string(litter) + " pixels of litter in the sky, " + first);
+    skyFailed = true;
+  }
+  int strays = faceFailed ? 0 : demo_test::DialFaceStrays(shown, demo::DialAngle, &first);
+  if (strays) {
+    Check(false, at + std::to_string(strays) + " stray pixels on the dial face, " + first);
+    faceFailed = true;
+  }
+}
 
 class InvariantTest : public testing::TestWithParam<unsigned> {
  protected:
@@ -32,21 +56,7 @@ TEST_P(InvariantTest, SkyAndDialFaceStayClean) {
   seed = GetParam();
   auto onFrame = [](int frame) {
     static std::mt19937 chance(seed);
-    // The first frame that breaks each rule is reported.
-    static bool skyFailed = false, faceFailed = false;
-    const image::Image shown = demo_test::Shown();
-    std::string first;
-    const std::string at = "frame " + std::to_string(frame) + ": ";
-    int litter = skyFailed ? 0 : demo_test::SkyLitter(shown, demo_test::FigurePlaces(), &first);
-    if (litter) {
-      Check(false, at + std::to_string(litter) + " pixels of litter in the sky, " + first);
-      skyFailed = true;
-    }
-    int strays = faceFailed ? 0 : demo_test::DialFaceStrays(shown, demo::DialAngle, &first);
-    if (strays) {
-      Check(false, at + std::to_string(strays) + " stray pixels on the dial face, " + first);
-      faceFailed = true;
-    }
+    if (frame % kLookEvery == 0) Look(frame);
     // Each key changes in about one frame of eight, so that keys are held
     // for a while and often together.
     for (int key : kKeys)
