@@ -17,25 +17,16 @@ class RealWindow : public testing::Test {
 
   void SetUp() override {
     ASSERT_FALSE(ServerName().empty());
-    errors_ = FreshFolder("window") + "/stderr.txt";
-    demo_ = Start(TESSELO_DEMO_PROGRAM, errors_);
-    ASSERT_GT(demo_, 0);
+    demo_ = Start(TESSELO_DEMO_PROGRAM);
+    ASSERT_GT(demo_->pid(), 0);
     window_ = FindWindow(kCaption, 10000);
-    ASSERT_NE(window_, 0u) << "no window named '" << kCaption << "': " << ReadBytes(errors_);
-  }
-  void TearDown() override {
-    if (demo_ > 0) WaitForExit(demo_, 0);
+    ASSERT_NE(window_, 0u) << "no window named '" << kCaption << "': " << demo_->Stderr();
   }
 
-  // Waits for the demo to end: its exit code.
-  int ExitCode() {
-    const int code = WaitForExit(demo_, 10000);
-    demo_ = 0;
-    return code;
-  }
+  // Waits for the demo to end: its exit code, or -1 when it runs on.
+  int ExitCode() { return demo_->Wait(10000).value_or(-1); }
 
-  std::string errors_;
-  pid_t demo_ = 0;
+  std::unique_ptr<test_support::Child> demo_;
   unsigned long window_ = 0;
 };
 
@@ -118,14 +109,14 @@ TEST_F(RealWindow, KeysMoveAndFireAsRecorded) {
       "");
 
   Shell("xdotool keydown Escape");
-  EXPECT_EQ(ExitCode(), 0) << ReadBytes(errors_);
+  EXPECT_EQ(ExitCode(), 0) << demo_->Stderr();
 }
 
 TEST_F(RealWindow, ClosesThroughTheWindowManagerProtocol) {
   Pause(300);  // a few frames in
   ASSERT_TRUE(SendDeleteWindow(window_)) << "the window does not take WM_DELETE_WINDOW";
-  EXPECT_EQ(ExitCode(), 0) << ReadBytes(errors_);
-  EXPECT_EQ(ReadBytes(errors_), "");
+  EXPECT_EQ(ExitCode(), 0) << demo_->Stderr();
+  EXPECT_EQ(demo_->Stderr(), "");
 }
 
 }  // namespace

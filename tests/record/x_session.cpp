@@ -4,9 +4,6 @@
 // After the test framework: Xlib's macros (Bool, None, ...) would clash.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,87 +12,37 @@
 #include <cstdlib>
 #include <thread>
 
+#include "x_server.h"
+
 namespace record_test {
 namespace {
 
 // The private server of this test process; owned by StartXServer and
 // StopXServer.
-pid_t ServerPid = 0;
-std::string ServerDisplay;
+std::unique_ptr<test_support::XServer> Server;
+const std::string NoServer;
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace
 
 bool StartXServer() {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  pid_t pid = fork();
-  if (pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);  // no server outlives a crashed test
-    close(fds[0]);
-    int devnull = open("/dev/null", O_WRONLY);
-    dup2(devnull, STDERR_FILENO);
-    dup2(devnull, STDOUT_FILENO);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-           "tcp", "-noreset", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string number;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  if (pid < 0 || number.empty()) {
-    if (pid > 0) WaitForExit(pid, 0);
-    return false;
-  }
-  ServerPid = pid;
-  ServerDisplay = ":" + number;
-  return true;
+  Server = std::make_unique<test_support::XServer>();
+  if (!Server->ok()) Server.reset();
+  return Server != nullptr;
 }
 
-void StopXServer() {
-  if (ServerPid > 0) {
-    kill(ServerPid, SIGTERM);
-    WaitForExit(ServerPid, 5000);
-  }
-  ServerPid = 0;
-  ServerDisplay.clear();
-}
+void StopXServer() { Server.reset(); }
 
-const std::string& ServerName() { return ServerDisplay; }
+const std::string& ServerName() { return Server ? Server->name() : NoServer; }
 
-pid_t Start(const std::string& program, const std::string& errorFile) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    setenv("DISPLAY", ServerDisplay.c_str(), 1);
-    unsetenv("TESSELO_HEADLESS");
-    int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (err >= 0) dup2(err, STDERR_FILENO);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
-
-int WaitForExit(pid_t pid, int timeoutMs) {
-  for (int waited = 0;; waited += 10) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid)
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (waited >= timeoutMs) break;
-    SleepMs(10);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return -1;
+std::unique_ptr<test_support::Child> Start(const std::string& program) {
+  return std::make_unique<test_support::Child>(std::vector<std::string>{program},
+                                               std::vector<std::string>{"DISPLAY=" + ServerName()});
 }
 
 std::string Shell(const std::string& command, int* status) {
-  const std::string full = "DISPLAY=" + ServerDisplay + " " + command;
+  const std::string full = "DISPLAY=" + ServerName() + " " + command;
   std::string out;
   FILE* pipe = popen(full.c_str(), "r");
   if (!pipe) return out;
@@ -130,7 +77,7 @@ image::Image Screenshot(unsigned long window) {
 }
 
 bool SendDeleteWindow(unsigned long window) {
-  ::Display* display = XOpenDisplay(ServerDisplay.c_str());
+  ::Display* display = XOpenDisplay(ServerName().c_str());
   if (!display) return false;
   const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
   const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);

@@ -2,11 +2,11 @@
 // that the tests start on it.
 #pragma once
 
-#include <sys/types.h>
-
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "child.h"
 #include "png_io.h"
 
 namespace record_test {
@@ -16,12 +16,8 @@ bool StartXServer();
 void StopXServer();
 const std::string& ServerName();
 
-// Starts a program with DISPLAY set to the private server; its standard
-// error goes to errorFile.
-pid_t Start(const std::string& program, const std::string& errorFile);
-// Waits up to timeoutMs for the program to end: its exit code, 128 + the
-// signal that ended it, or -1 when it still runs (it is then killed).
-int WaitForExit(pid_t pid, int timeoutMs);
+// Starts a program with DISPLAY set to the private server.
+std::unique_ptr<test_support::Child> Start(const std::string& program);
 
 // Runs a shell command with DISPLAY set; returns its standard output, and
 // its exit status in status.

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "child.h"
 #include "child_end.h"
 
 namespace test_support {
@@ -23,11 +24,6 @@ namespace {
 constexpr int kStartMs = 10000;
 constexpr int kStopMs = 3000;
 constexpr int kAskAgainMs = 200;
-
-long long NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 // Whether the window has been put in a frame of the manager's.
 bool Framed(Display* d, ::Window w) {

@@ -17,14 +17,14 @@
 #include <sstream>
 #include <thread>
 
-extern "C" char** environ;
+#include "child_end.h"
 
 namespace wayland_test {
 namespace {
 
 constexpr int kStartMs = 10000;
 
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+using test_support::SleepMs;
 
 // A file in the folder whose name starts with `prefix` and does not end in
 // `.lock`, or "".
@@ -47,20 +47,6 @@ std::vector<char*> Pointers(const std::vector<std::string>& strings) {
   return pointers;
 }
 
-// This process's environment without the display and back-end choices.
-std::vector<std::string> CleanEnvironment() {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    if (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=") ||
-        entry.starts_with("XDG_RUNTIME_DIR=") || entry.starts_with("TESSELO_HEADLESS=") ||
-        entry.starts_with("TESSELO_BACKEND=") || entry.starts_with("SWAYSOCK="))
-      continue;
-    env.push_back(entry);
-  }
-  return env;
-}
-
 std::string Quoted(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -68,11 +54,6 @@ std::string Quoted(const std::string& s) {
 }
 
 }  // namespace
-
-long long NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 Compositor::Compositor() {
   char dir[] = "/tmp/tesselo-wayland-XXXXXX";
@@ -141,18 +122,7 @@ Compositor::Compositor() {
 
 Compositor::~Compositor() {
   keyboard_.reset();
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    long long deadline = NowMs() + 3000;
-    while (waitpid(pid_, nullptr, WNOHANG) == 0) {
-      if (NowMs() > deadline) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        break;
-      }
-      SleepMs(10);
-    }
-  }
+  test_support::EndChild(pid_, 3000);
   if (!dir_.empty()) std::system(("rm -rf " + Quoted(dir_)).c_str());
 }
 
@@ -223,68 +193,19 @@ Picture Compositor::Screenshot(const Placement& where) const {
   return p;
 }
 
-Picture ReadPpm(FILE* in) {
-  Picture p;
-  int max = 0;
-  if (std::fscanf(in, "P6 %d %d %d", &p.width, &p.height, &max) != 3 || max != 255 ||
-      std::fgetc(in) == EOF || p.width <= 0 || p.height <= 0)
-    return {};
-  p.pixels.resize(static_cast<size_t>(p.width) * p.height);
-  for (uint32_t& px : p.pixels) {
-    unsigned char rgb[3];
-    if (std::fread(rgb, 1, 3, in) != 3) return {};
-    px = static_cast<uint32_t>(rgb[0]) << 16 | static_cast<uint32_t>(rgb[1]) << 8 | rgb[2];
-  }
-  return p;
+namespace {
+
+std::vector<std::string> WithCompositor(const Compositor& compositor,
+                                        const std::vector<std::string>& extra) {
+  std::vector<std::string> env = compositor.ClientEnvironment();
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
 }
+
+}  // namespace
 
 Client::Client(const std::vector<std::string>& argv, const Compositor& compositor,
-               const std::vector<std::string>& extraEnvironment) {
-  char path[] = "/tmp/tesselo-wayland-stderr-XXXXXX";
-  int err = mkstemp(path);
-  if (err < 0) return;
-  errPath_ = path;
-  std::vector<std::string> env = CleanEnvironment();
-  for (const std::string& e : compositor.ClientEnvironment()) env.push_back(e);
-  for (const std::string& e : extraEnvironment) env.push_back(e);
-  std::vector<char*> args = Pointers(argv), envp = Pointers(env);
-  pid_ = fork();
-  if (pid_ == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    dup2(err, STDERR_FILENO);
-    execve(args[0], args.data(), envp.data());
-    _exit(127);
-  }
-  close(err);
-}
-
-Client::~Client() {
-  if (pid_ > 0 && !code_) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  if (!errPath_.empty()) unlink(errPath_.c_str());
-}
-
-std::optional<int> Client::Wait(int timeoutMs) {
-  if (code_ || pid_ <= 0) return code_;
-  long long deadline = NowMs() + timeoutMs;
-  for (;;) {
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-      return code_;
-    }
-    if (NowMs() >= deadline) return std::nullopt;
-    SleepMs(5);
-  }
-}
-
-std::string Client::Stderr() const {
-  std::ifstream in(errPath_);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+               const std::vector<std::string>& extraEnvironment)
+    : test_support::Child(argv, WithCompositor(compositor, extraEnvironment)) {}
 
 }  // namespace wayland_test

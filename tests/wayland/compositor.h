@@ -13,13 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "child.h"
+#include "picture.h"
+
 namespace wayland_test {
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;  // 0x00RRGGBB rows
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
+using test_support::NowMs;
+using test_support::Picture;
+using test_support::ReadPpm;
 
 // Where a window's content is on the output, and its title.
 struct Placement {
@@ -70,30 +71,11 @@ class Compositor {
 };
 
 // A program running as a client of the compositor (and of no X display),
-// its standard error kept in a file.
-class Client {
+// its standard error kept.
+class Client : public test_support::Child {
  public:
   Client(const std::vector<std::string>& argv, const Compositor& compositor,
          const std::vector<std::string>& extraEnvironment = {});
-  ~Client();
-  Client(const Client&) = delete;
-  Client& operator=(const Client&) = delete;
-
-  // The exit code, or nullopt when the program has not ended within
-  // timeoutMs (or died of a signal: then -signal).
-  std::optional<int> Wait(int timeoutMs);
-  std::string Stderr() const;
-
- private:
-  pid_t pid_ = -1;
-  std::string errPath_;
-  std::optional<int> code_;
 };
-
-// A binary PPM (P6, 8 bits a channel).
-Picture ReadPpm(FILE* in);
-
-// Milliseconds on a steady clock.
-long long NowMs();
 
 }  // namespace wayland_test

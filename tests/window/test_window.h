@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "window/metrics.h"
+#include "client_size.h"
 
 namespace window_test {
 
@@ -92,10 +92,10 @@ class TestWindow {
 };
 
 // The test window's outer size, and its client area inside the frame.
-constexpr int kOuterWidth = 600;
-constexpr int kOuterHeight = 400;
-constexpr int kClientWidth = kOuterWidth - 2 * platform::kFrameWidth;
-constexpr int kClientHeight = kOuterHeight - platform::kCaptionHeight - 2 * platform::kFrameWidth;
+using test_support::kClientHeight;
+using test_support::kClientWidth;
+using test_support::kOuterHeight;
+using test_support::kOuterWidth;
 
 inline uint32_t PixelOf(COLORREF c) {
   return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -259,20 +260,20 @@ int Main(int argc, char** argv) {
   std::filesystem::create_directories(o.work);
   std::string log = o.work + "/compare.log";
 
-  XServer server;
   WinePrefix prefix;
   std::string error;
   std::fprintf(stderr, "starting Xvfb and making a wine prefix (wine's first start is slow)\n");
-  if (!StartXServer(server, o.work + "/xvfb.log", error) ||
-      !MakeWinePrefix(prefix, o.work, server.display, {}, log, error)) {
+  auto server = std::make_unique<test_support::XServer>(
+      test_support::LoggedTo(o.work + "/xvfb.log", 15000));
+  if (!server->ok()) error = "Xvfb did not start within 15 s (see " + o.work + "/xvfb.log)";
+  if (!error.empty() || !MakeWinePrefix(prefix, o.work, server->name(), {}, log, error)) {
     std::fprintf(stderr, "wine-compare: %s\n", error.c_str());
     RemoveWinePrefix(prefix, log);
-    StopXServer(server);
     return 1;
   }
-  XConnection* x = OpenDisplay(server.display);
+  XConnection* x = OpenDisplay(server->name());
   std::vector<Side> sides{
-      {"Linux build (X11 back end)", {o.linuxDemo}, {"DISPLAY=" + server.display}, "", 20000},
+      {"Linux build (X11 back end)", {o.linuxDemo}, {"DISPLAY=" + server->name()}, "", 20000},
       {"64-bit Windows build under wine64", {prefix.loader, o.windows}, prefix.env,
        "WINEPREFIX=" + prefix.directory, 60000}};
   if (!o.windows32.empty()) {
@@ -286,7 +287,7 @@ int Main(int argc, char** argv) {
   std::fprintf(stderr, "warm-up runs\n");
   for (const Side& side : sides) {
     if (!error.empty()) break;
-    Measured warm = Play(side, x, server.display, 10, log);
+    Measured warm = Play(side, x, server->name(), 10, log);
     if (!warm.ok) error = side.name + ": " + warm.error;
   }
 
@@ -295,14 +296,14 @@ int Main(int argc, char** argv) {
     for (size_t i = 0; i < sides.size(); ++i) {
       std::fprintf(stderr, "%s, run %d of %d: %d frames\n", sides[i].name.c_str(), r, o.runs,
                    o.frames);
-      Measured m = Play(sides[i], x, server.display, o.frames, log);
+      Measured m = Play(sides[i], x, server->name(), o.frames, log);
       if (!m.ok) std::fprintf(stderr, "  failed: %s\n", m.error.c_str());
       runs[i].push_back(m);
     }
   }
   CloseDisplay(x);
   RemoveWinePrefix(prefix, log);
-  StopXServer(server);
+  server.reset();
 
   std::vector<Column> columns;
   for (size_t i = 0; i < sides.size() && error.empty(); ++i) {

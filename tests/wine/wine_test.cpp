@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -59,7 +60,7 @@ std::string Missing32Bit() {
 struct Run {
   std::string setUpError;  // a set-up that failed makes every test fail with it
   std::string noLocale;    // why the programs run without the Russian locale, or ""
-  XServer server;
+  std::unique_ptr<test_support::XServer> server;
   WinePrefix prefix;
   std::map<std::string, image::Image> firstFrames;  // by program, once taken
 };
@@ -85,12 +86,16 @@ class WineEnvironment : public ::testing::Environment {
     std::vector<std::string> locale;
     if (!RussianLocale(Work, Log, locale, Shared.noLocale))
       std::printf("the programs run without the Russian locale: %s\n", Shared.noLocale.c_str());
-    if (StartXServer(Shared.server, Work + "/xvfb.log", Shared.setUpError))
-      MakeWinePrefix(Shared.prefix, Work, Shared.server.display, locale, Log, Shared.setUpError);
+    Shared.server = std::make_unique<test_support::XServer>(
+        test_support::LoggedTo(Work + "/xvfb.log", 15000));
+    if (!Shared.server->ok())
+      Shared.setUpError = "Xvfb did not start within 15 s (see " + Work + "/xvfb.log)";
+    else
+      MakeWinePrefix(Shared.prefix, Work, Shared.server->name(), locale, Log, Shared.setUpError);
   }
   void TearDown() override {
     RemoveWinePrefix(Shared.prefix, Log);
-    StopXServer(Shared.server);
+    Shared.server.reset();
   }
 };
 const auto* Registered = ::testing::AddGlobalTestEnvironment(new WineEnvironment);
@@ -100,7 +105,7 @@ const auto* Registered = ::testing::AddGlobalTestEnvironment(new WineEnvironment
     ASSERT_EQ(Shared.setUpError, "") << "setting up X and wine failed"; \
   } while (0)
 
-std::vector<std::string> DisplayEnv() { return {"DISPLAY=" + Shared.server.display}; }
+std::vector<std::string> DisplayEnv() { return {"DISPLAY=" + Shared.server->name()}; }
 
 // xdotool on our display, bounded; its output when `out` is given.
 int Xdotool(std::vector<std::string> args, std::string* out = nullptr) {
@@ -243,13 +248,13 @@ TEST_P(WindowsProgram, StartsMovesOnKeysAndEndsOnEscape) {
 TEST_P(WindowsProgram, ClosedByTheWindowManagerEndsWithZero) {
   REQUIRE_WINE();
   if (FindProgram({"openbox"}).empty()) GTEST_SKIP() << "openbox is not installed";
-  test_support::WindowManager manager(Shared.server.display);
+  test_support::WindowManager manager(Shared.server->name());
   ASSERT_TRUE(manager.ok()) << "openbox did not manage the screen";
   WineDemo demo(GetParam());
   ASSERT_TRUE(demo.FindWindow()) << "no window with the caption within 60 s (see " << Log << ")";
   image::Image first;
   ASSERT_TRUE(demo.FirstFrame(first)) << "the first frame was not shown within 20 s";
-  ASSERT_TRUE(AskWindowManagerToClose(Shared.server.display, std::stoul(demo.window)));
+  ASSERT_TRUE(AskWindowManagerToClose(Shared.server->name(), std::stoul(demo.window)));
   EXPECT_EQ(demo.Ended(), 0) << "-1: still running 15 s after the close";
 }
 

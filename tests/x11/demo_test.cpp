@@ -9,6 +9,7 @@
 #include <random>
 #include <thread>
 
+#include "client_size.h"
 #include "x_client.h"
 #include "xvfb.h"
 
@@ -16,8 +17,8 @@ namespace x11_test {
 namespace {
 
 constexpr char kTitle[] = "Ravex Tesselo using example (press Esc to exit)";
-constexpr int kClientWidth = 594;
-constexpr int kClientHeight = 375;
+using test_support::kClientHeight;
+using test_support::kClientWidth;
 constexpr uint32_t kSky = 0x000080;  // the demo's dark blue as a shown pixel
 constexpr int kEndMs = 5000;
 
@@ -153,19 +154,9 @@ TEST_F(RealDemo, LetterKeysKeepTheirCodesUnderACyrillicLayout) {
 // Where the scene does not move (walls, ground, the key legend) the screen
 // shows the pixels the headless back end shows for the same program.
 TEST_F(RealDemo, ScreenshotShowsTheSurfacesPixels) {
-  char path[] = "/tmp/tesselo-x11-frame-XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
-  // Quoted: the build folder's path may hold blanks. The frame file goes
-  // whatever happens.
-  const std::string command = "'" + std::string(TESSELO_DEMO_FRAME) + "' 3 '" + path + "'";
-  const int status = std::system(command.c_str());
-  FILE* in = status == 0 ? std::fopen(path, "rb") : nullptr;
-  Picture headless = in ? ReadPpm(in) : Picture{};
-  if (in) std::fclose(in);
-  unlink(path);
-  ASSERT_EQ(status, 0) << command;
+  std::string error;
+  const Picture headless = test_support::HeadlessDemoFrame(TESSELO_DEMO_FRAME, 3, &error);
+  ASSERT_TRUE(error.empty()) << error;
   ASSERT_EQ(headless.width, kClientWidth);
   ASSERT_EQ(headless.height, kClientHeight);
 

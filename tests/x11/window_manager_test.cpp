@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "client_size.h"
 #include "x_client.h"
 #include "xvfb.h"
 
@@ -18,8 +19,8 @@ namespace x11_test {
 namespace {
 
 constexpr char kTitle[] = "Ravex Tesselo using example (press Esc to exit)";
-constexpr int kClientWidth = 594;
-constexpr int kClientHeight = 375;
+using test_support::kClientHeight;
+using test_support::kClientWidth;
 constexpr int kEndMs = 5000;
 constexpr long kIconicState = 3;  // WM_STATE of a minimised window
 

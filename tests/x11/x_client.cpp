@@ -169,44 +169,6 @@ void XClient::SendDeleteWindow(::Window w) {
   XFlush(display_);
 }
 
-namespace {
-
-// The next number of a PPM header, past blanks and # comments.
-bool HeaderNumber(FILE* in, int* value) {
-  int c = std::fgetc(in);
-  for (;;) {
-    if (c == '#') {
-      while (c != '\n' && c != EOF) c = std::fgetc(in);
-    } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
-      c = std::fgetc(in);
-    } else {
-      break;
-    }
-  }
-  if (c < '0' || c > '9') return false;
-  long n = 0;
-  for (; c >= '0' && c <= '9' && n < 100000; c = std::fgetc(in)) n = n * 10 + (c - '0');
-  *value = static_cast<int>(n);
-  return c == ' ' || c == '\n' || c == '\r' || c == '\t';  // one blank ends the header
-}
-
-}  // namespace
-
-Picture ReadPpm(FILE* in) {
-  Picture p;
-  int maxValue = 0;
-  if (std::fgetc(in) != 'P' || std::fgetc(in) != '6' || !HeaderNumber(in, &p.width) ||
-      !HeaderNumber(in, &p.height) || !HeaderNumber(in, &maxValue) || maxValue != 255 ||
-      p.width <= 0 || p.height <= 0 || p.width > 8192 || p.height > 8192)
-    return {};
-  std::vector<unsigned char> rgb(static_cast<size_t>(p.width) * p.height * 3);
-  if (std::fread(rgb.data(), 1, rgb.size(), in) != rgb.size()) return {};
-  p.pixels.resize(rgb.size() / 3);
-  for (size_t i = 0; i < p.pixels.size(); ++i)
-    p.pixels[i] = (uint32_t{rgb[3 * i]} << 16) | (uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
-  return p;
-}
-
 // xwd writes the window's pixels; convert turns them into a binary PPM.
 Picture XClient::Screenshot(::Window w) {
   std::string command = "DISPLAY=" + name_ + " xwd -silent -id " + std::to_string(w) +

@@ -11,21 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "picture.h"
+
 namespace x11_test {
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;  // 0x00RRGGBB rows
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
+using test_support::Picture;
+using test_support::ReadPpm;
 
 // The smallest and largest size of WM_NORMAL_HINTS (0 where not given).
 struct SizeLimits {
   int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
 };
-
-// A binary PPM (P6, 8 bits a channel).
-Picture ReadPpm(FILE* in);
 
 class XClient {
  public:

@@ -1,0 +1,75 @@
+#include "picture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace test_support {
+namespace {
+
+constexpr int kMaxSide = 8192;
+
+// The next number of a PPM header, past blanks and # comments.
+bool HeaderNumber(FILE* in, int* value) {
+  int c = std::fgetc(in);
+  for (;;) {
+    if (c == '#') {
+      while (c != '\n' && c != EOF) c = std::fgetc(in);
+    } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+      c = std::fgetc(in);
+    } else {
+      break;
+    }
+  }
+  if (c < '0' || c > '9') return false;
+  long n = 0;
+  for (; c >= '0' && c <= '9' && n < 100000; c = std::fgetc(in)) n = n * 10 + (c - '0');
+  *value = static_cast<int>(n);
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t';  // one blank ends the header
+}
+
+}  // namespace
+
+Picture ReadPpm(FILE* in) {
+  Picture p;
+  int maxValue = 0;
+  if (std::fgetc(in) != 'P' || std::fgetc(in) != '6' || !HeaderNumber(in, &p.width) ||
+      !HeaderNumber(in, &p.height) || !HeaderNumber(in, &maxValue) || maxValue != 255 ||
+      p.width <= 0 || p.height <= 0 || p.width > kMaxSide || p.height > kMaxSide)
+    return {};
+  std::vector<unsigned char> rgb(static_cast<size_t>(p.width) * p.height * 3);
+  if (std::fread(rgb.data(), 1, rgb.size(), in) != rgb.size()) return {};
+  p.pixels.resize(rgb.size() / 3);
+  for (size_t i = 0; i < p.pixels.size(); ++i)
+    p.pixels[i] = (uint32_t{rgb[3 * i]} << 16) | (uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
+  return p;
+}
+
+Picture ReadPpm(const std::string& path) {
+  std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
+  return in ? ReadPpm(in.get()) : Picture{};
+}
+
+// Quoted: the build folder's path may hold blanks. The frame file goes
+// whatever happens.
+Picture HeadlessDemoFrame(const std::string& program, int frames, std::string* error) {
+  char path[] = "/tmp/tesselo-demo-frame-XXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0) {
+    *error = "cannot make a temporary file";
+    return {};
+  }
+  close(fd);
+  const std::string command = "'" + program + "' " + std::to_string(frames) + " '" + path + "'";
+  const int status = std::system(command.c_str());
+  Picture frame = status == 0 ? ReadPpm(std::string(path)) : Picture{};
+  unlink(path);
+  if (status != 0)
+    *error = command + " failed";
+  else if (frame.pixels.empty())
+    *error = command + " wrote no picture";
+  return frame;
+}
+
+}  // namespace test_support

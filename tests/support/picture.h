@@ -1,0 +1,27 @@
+// A picture a test reads back: a screenshot, or a frame a program wrote.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // 0x00RRGGBB rows
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// A binary PPM (P6, 8 bits a channel, at most 8192 pixels a side, comments
+// in the header allowed); an empty picture when it is not one.
+Picture ReadPpm(FILE* in);
+Picture ReadPpm(const std::string& path);
+
+// Runs the demo-frame program (`program FRAMES OUT`) for `frames` frames on
+// the headless back end and reads the frame it wrote; an empty picture, and
+// the reason in `error`, when it fails.
+Picture HeadlessDemoFrame(const std::string& program, int frames, std::string* error);
+
+}  // namespace test_support
