@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "../window/handover.h"
 #include "../window/window.h"
 #include "connect.h"
 #include "errors.h"
@@ -32,15 +33,6 @@
 
 namespace platform {
 namespace {
-
-// Pixels handed over by another thread, waiting for the window's thread.
-struct Handover {
-  RECT rect;
-  std::vector<uint32_t> pixels;  // the rectangle's rows, its width apart
-};
-
-// At most this many handovers wait; more merge into one of the whole client.
-constexpr size_t kMaxHandovers = 8;
 
 struct X11Window : NativeWindow {
   ::Window id = 0;
@@ -84,7 +76,6 @@ class Connection final : public Backend, public EventSource {
   void HandleFocus(Window& w, const XFocusChangeEvent& e);
   void HandleClientMessage(Window& w, XClientMessageEvent& e);
   bool IsAutoRepeatRelease(const XKeyEvent& e);
-  void HandOver(Window& w, const RECT& r);
   void SendHandovers();
   void SendWaitingHandovers();
   Window* Find(::Window id);
@@ -240,28 +231,9 @@ void Connection::Present(Window& w, std::span<const RECT> rects) {
   }
   std::lock_guard lock(w.queue->mutex);
   if (w.destroying || !w.native) return;
-  for (const RECT& r : rects) HandOver(w, r);
+  for (const RECT& r : rects) HandOverLocked(w, r, NativeOf(w)->handovers);
   handoversWaiting_ = true;
   NotifyLocked(*w.queue);
-}
-
-// With the queue's mutex held: copies the rectangle's pixels aside for the
-// window's thread.
-void Connection::HandOver(Window& w, const RECT& r) {
-  X11Window* n = NativeOf(w);
-  RECT take = r;
-  if (n->handovers.size() >= kMaxHandovers) {
-    n->handovers.clear();
-    take = {0, 0, w.clientWidth, w.clientHeight};
-  }
-  Handover h{take, {}};
-  auto width = static_cast<size_t>(take.right - take.left);
-  h.pixels.reserve(width * static_cast<size_t>(take.bottom - take.top));
-  for (LONG y = take.top; y < take.bottom; ++y) {
-    const uint32_t* row = w.shown.data() + static_cast<size_t>(y) * w.clientWidth + take.left;
-    h.pixels.insert(h.pixels.end(), row, row + width);
-  }
-  n->handovers.push_back(std::move(h));
 }
 
 void Connection::SendHandovers() {
