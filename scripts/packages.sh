@@ -8,9 +8,10 @@ BUILD_PACKAGES=(cmake make g++ pkg-config libx11-dev libxext-dev libfreetype-dev
 # the plug-in that draws them where the compositor does not.
 BUILD_PACKAGES+=(libwayland-dev libxkbcommon-dev libdecor-0-dev libdecor-0-plugin-1-cairo)
 # Running every test: the test frameworks, an X server with key and screenshot
-# tools and a window manager, clang for the fuzz targets, and SDL2 for a peer
-# program of the benchmarks (bench/peers).
-TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps
+# tools, its authority file tool (only recommended by xvfb, so not installed
+# with it here) and a window manager, clang for the fuzz targets, and SDL2
+# for a peer program of the benchmarks (bench/peers).
+TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps
   x11-xkb-utils openbox imagemagick clang libclang-rt-14-dev libsdl2-dev)
 # The Wayland tests: a compositor with a headless back end, its screenshot,
 # key and window-manager clients, and jq to read the window tree.
