@@ -3,6 +3,10 @@
 #include "host.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <thread>
 
 #include "draw_state.h"
 #include "tesselo.h"
@@ -17,17 +21,85 @@ std::atomic<uint8_t> KeyDown[256];
 std::atomic<uint8_t> Closing;
 std::mutex SurfaceMutex;
 
+namespace {
+
+// How long the window's thread waits at closing for the drawing thread.
+constexpr auto kDrawingEndWait = std::chrono::seconds(1);
+
+// The drawing thread's end, which the window's thread awaits at closing.
+// Never destroyed: a drawing thread may still end while the process exits.
+struct DrawingEnd {
+  std::mutex mutex;
+  std::condition_variable signal;
+  bool ended = false;  // guarded by mutex
+};
+DrawingEnd& TheDrawingEnd() {
+  static DrawingEnd* end = new DrawingEnd;
+  return *end;
+}
+
+// Set by WinMain before the drawing thread starts, then only read.
+std::thread::id WindowThread;
+// 1 once the message loop has ended: what WindowClosed says. Written once by
+// the window's thread.
+std::atomic<uint8_t> Closed;
+// 1 once the body has asked WindowClosed: the window's thread then lets it
+// return before raising Closing. Written by the drawing thread.
+std::atomic<uint8_t> BodyWatchesClosing;
+// 1 once WinMain is about to return, with its result in ExitCode. Written by
+// the window's thread.
+std::atomic<uint8_t> HostEnded;
+std::atomic<int> ExitCode;
+// Whether the calling thread is the drawing thread.
+thread_local bool OnDrawingThread = false;
+
+void MarkDrawingThreadEnded() {
+  DrawingEnd& e = TheDrawingEnd();
+  std::lock_guard lock(e.mutex);
+  e.ended = true;
+  e.signal.notify_all();
+}
+
+// Waits until the drawing thread has ended or the deadline has passed.
+void AwaitDrawingThread(std::chrono::steady_clock::time_point deadline) {
+  DrawingEnd& e = TheDrawingEnd();
+  std::unique_lock lock(e.mutex);
+  e.signal.wait_until(lock, deadline, [&] { return e.ended; });
+}
+
+// Ends the calling thread without unwinding its stack, so that no destructor,
+// noexcept function or catch clause of the body runs or sees it. On the
+// window's thread after WinMain has returned (a global destructor or an exit
+// handler of the program) the thread is the process's last: the process ends
+// there with WinMain's exit code, its C streams flushed.
+void EndCallingThread() {
+  if (OnDrawingThread) MarkDrawingThreadEnded();
+  if (HostEnded.load(std::memory_order_acquire) && std::this_thread::get_id() == WindowThread) {
+    std::fflush(nullptr);
+    _exit(ExitCode.load(std::memory_order_relaxed));
+  }
+  _endthread();
+}
+
+}  // namespace
+
 void CloseCheck() {
-  if (Closing.load(std::memory_order_acquire)) _endthread();
+  if (Closing.load(std::memory_order_acquire)) EndCallingThread();
 }
 
 std::unique_lock<std::mutex> EnterSurface() {
   std::unique_lock lock(SurfaceMutex);
   if (Closing.load(std::memory_order_acquire)) {
     lock.unlock();
-    _endthread();
+    EndCallingThread();
   }
   return lock;
+}
+
+bool DrawingThreadEnded() {
+  DrawingEnd& e = TheDrawingEnd();
+  std::lock_guard lock(e.mutex);
+  return e.ended;
 }
 
 namespace {
@@ -81,7 +153,11 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void __cdecl DrawingThread(void*) { RunDemo(); }
+void __cdecl DrawingThread(void*) {
+  OnDrawingThread = true;
+  RunDemo();
+  MarkDrawingThreadEnded();
+}
 
 // The objects the surface held before the host put its own in their place.
 struct FirstObjects {
@@ -149,21 +225,36 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   CurrentX = 0;
   CurrentY = 0;
 
-  _beginthread(DrawingThread, 0, nullptr);
+  WindowThread = std::this_thread::get_id();
+  const bool drawing = _beginthread(DrawingThread, 0, nullptr) != static_cast<uintptr_t>(-1);
 
   MSG msg{};
   while (GetMessageA(&msg, nullptr, 0, 0)) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
+  Closed.store(1, std::memory_order_release);
+  // A body that watches WindowClosed may finish and return before its
+  // drawing calls end; any other is ended at its next closing check. Either
+  // way the process ends only once the drawing thread has, or after a second.
+  const auto deadline = std::chrono::steady_clock::now() + kDrawingEndWait;
+  if (drawing && BodyWatchesClosing.load(std::memory_order_acquire)) AwaitDrawingThread(deadline);
   Closing.store(1, std::memory_order_release);
   Teardown(first);
+  if (drawing) AwaitDrawingThread(deadline);
+  ExitCode.store(static_cast<int>(msg.wParam), std::memory_order_relaxed);
+  HostEnded.store(1, std::memory_order_release);
   return static_cast<int>(msg.wParam);
 }
 
 void SetTitle(const char* text, int32_t) {
   CloseCheck();
   SetWindowTextA(MainWindow, text);
+}
+
+bool WindowClosed(void) {
+  BodyWatchesClosing.store(1, std::memory_order_release);
+  return Closed.load(std::memory_order_acquire) != 0;
 }
 
 void RequestClose(void) {

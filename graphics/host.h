@@ -31,11 +31,16 @@ extern std::atomic<uint8_t> Closing;
 extern std::mutex SurfaceMutex;
 
 // Ends the calling thread when the window has closed: the first step of every
-// operation that touches the window.
+// operation that touches the window. The thread is stopped where it stands,
+// its stack not unwound, and never runs again.
 void CloseCheck();
 
 // The same for drawing operations: takes the surface guard first, and lets
 // go of it before ending the thread. Hold the returned lock to the end.
 [[nodiscard]] std::unique_lock<std::mutex> EnterSurface();
+
+// Whether the drawing thread has ended: RunDemo returned, or a closing check
+// stopped it.
+bool DrawingThreadEnded();
 
 }  // namespace tesselo

@@ -6,11 +6,30 @@
 // text colour; each drawing call draws on the surface and marks what it
 // touched for the window to show. Colours are 0x00BBGGRR (red lowest).
 //
-// Every drawing call and SetTitle/RequestClose end the calling thread once
-// the window has closed. KeyPressed, Delay, Random and Randomize never do.
+// Closing. The window closes when the body calls RequestClose or the user
+// closes it (close button, system menu, Alt+F4). From then on WindowClosed
+// returns true, and every drawing call, SetTitle and RequestClose end the
+// calling thread instead of returning: it stops where it stands, and none of
+// its destructors, catch clauses or later statements run. KeyPressed, Delay,
+// Random, Randomize and WindowClosed never end it. The process ends once the
+// drawing thread has ended, by returning from RunDemo or at such a call, or
+// one second after the close, whichever comes first; its exit code is 0.
+// A body that has asked WindowClosed at least once gets that second to
+// finish: its drawing calls go on working (on the hidden surface) until it
+// returns or the second is over. So a body that must save its work loops
+// `while (!WindowClosed())`, then saves and returns. A drawing call made
+// after the program's end (in a global destructor, an atexit handler) ends
+// the process there, with C streams flushed.
 //
-// A program defines RunDemo and no main of its own: it links Tesselo::tesselo
-// (CMake) or `pkg-config --libs tesselo`, which bring the entry point.
+// Random numbers. Random and Randomize use a generator of the library's own,
+// one per thread (a new thread starts from the same fixed seed). The C
+// library's rand, srand and time are the program's and untouched: they
+// neither change nor are changed by Random.
+//
+// The entry point. A program defines RunDemo and no main of its own: it
+// links Tesselo::tesselo (CMake) or `pkg-config --libs tesselo`, which bring
+// the entry point. A program with a main of its own fails to link with
+// "multiple definition of `main'".
 #pragma once
 
 #include <stdbool.h>
@@ -40,6 +59,8 @@ void RunDemo(void);
 void SetTitle(const char* text, int32_t size);
 // Asks the window to close and the program to end with exit code 0.
 void RequestClose(void);
+// Whether the window has closed. Never ends the calling thread.
+bool WindowClosed(void);
 
 // ---- The surface and its starting state --------------------------------
 // The surface is the window's client area: SurfaceWidth x SurfaceHeight

@@ -5,6 +5,7 @@
 #include <process.h>
 #include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,9 +53,17 @@ extern "C" uintptr_t _beginthread(void (*start)(void*), unsigned stackSize, void
   return static_cast<uintptr_t>(thread);
 }
 
-// pthread_exit unwinds the stack, so destructors of the thread's locals run
-// (a held std::lock_guard is released).
-extern "C" void _endthread(void) { pthread_exit(nullptr); }
+// The thread stops for good where it stands: ending it by unwinding its stack
+// (as pthread_exit does) would run the caller's destructors and catch
+// clauses, and abort the process inside a destructor or a noexcept function.
+// It keeps its stack and whatever it holds until the process ends; signals
+// go to other threads.
+extern "C" void _endthread(void) {
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  for (;;) pause();
+}
 
 void platform::SleepThisThread(DWORD ms) {
   if (ms == 0) {

@@ -31,21 +31,6 @@ void Check(bool ok, const char* what) {
 }
 void Report() { std::fprintf(stderr, Failures ? "CHECKS FAILED\n" : "CHECKS PASSED\n"); }
 
-// Set once the thread that called MarkThreadEnd has ended and released its
-// run-time data.
-std::atomic<bool> ThreadEnded{false};
-void MarkThreadEnd() {
-  struct Marker {
-    ~Marker() { ThreadEnded = true; }
-  };
-  thread_local Marker marker;
-  (void)marker;
-}
-// Waits (bounded) for the marked thread to end.
-bool MarkedThreadEnds() {
-  for (int i = 0; i < 500 && !ThreadEnded; ++i) Sleep(2);
-  return ThreadEnded;
-}
 
 class HostTest : public testing::Test {
  protected:
@@ -120,7 +105,6 @@ TEST_F(HostTest, CloseButtonWhileTheBodyDrawsEndsCleanly) {
 
 TEST_F(HostTest, OperationsAfterClosingEndTheDrawingThread) {
   SetBody([] {
-    MarkThreadEnd();
     while (!tesselo::Closing.load()) Delay(1);
     SetPenColor(0x123456);
     Check(false, "SetPenColor returned after closing");
@@ -130,7 +114,7 @@ TEST_F(HostTest, OperationsAfterClosingEndTheDrawingThread) {
       WaitForWindow();
       TesseloHeadlessClose();
     });
-    Check(MarkedThreadEnds(), "the drawing thread ended");
+    Check(tesselo::DrawingThreadEnded(), "the drawing thread ended");
     Check(tesselo::PenRecord.lopnColor == 0xFFFFFF, "the pen record is untouched");
     Report();
     return code;
@@ -140,7 +124,6 @@ TEST_F(HostTest, OperationsAfterClosingEndTheDrawingThread) {
 
 TEST_F(HostTest, SetTitleAndRequestCloseAfterClosingDoNothing) {
   SetBody([] {
-    MarkThreadEnd();
     SetTitle(kTitle, sizeof kTitle);
     while (!tesselo::Closing.load()) Delay(1);
     SetTitle("changed", 8);
@@ -151,7 +134,7 @@ TEST_F(HostTest, SetTitleAndRequestCloseAfterClosingDoNothing) {
       WaitForCaption(kTitle);
       TesseloHeadlessClose();
     });
-    Check(MarkedThreadEnds(), "the drawing thread ended");
+    Check(tesselo::DrawingThreadEnded(), "the drawing thread ended");
     Report();
     return code;
   };

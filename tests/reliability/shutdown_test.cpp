@@ -44,19 +44,10 @@ std::atomic<int> Frames;
 std::atomic<bool> HostReturned;
 std::atomic<bool> DrawnAfterTeardown;
 std::atomic<bool> DrawingThreadSeen;
-std::atomic<bool> DrawingThreadEnded;
 std::atomic<bool> ClosedInsideDelay;
 
-struct EndsWithThread {
-  ~EndsWithThread() { DrawingThreadEnded = true; }
-};
-
-// Called on the drawing thread: its end is then seen when it comes.
-void MarkDrawingThread() {
-  thread_local EndsWithThread marker;
-  (void)marker;
-  DrawingThreadSeen = true;
-}
+// Called on the drawing thread: it has started.
+void MarkDrawingThread() { DrawingThreadSeen = true; }
 
 // Every InvalidateRect: the end of a drawing call, still inside it.
 void OnInvalidate(void*, void*, const int32_t*) {
@@ -128,9 +119,9 @@ int RunOnce(Moment moment, uint64_t seed) {
   if (moment == Moment::AsTheProgramEnds) return code;
   HostReturned = true;
   // The drawing thread, still running, ends at its next closing check.
-  for (int i = 0; i < 5000 && DrawingThreadSeen && !DrawingThreadEnded; ++i)
+  for (int i = 0; i < 5000 && DrawingThreadSeen && !tesselo::DrawingThreadEnded(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  Check(!DrawingThreadSeen || DrawingThreadEnded, "the drawing thread ended");
+  Check(!DrawingThreadSeen || tesselo::DrawingThreadEnded(), "the drawing thread ended");
   Check(!DrawnAfterTeardown, "nothing drawn after the teardown");
   if (moment == Moment::InDrawingCall)
     Check(Invalidations >= ThePlan.closeAt, "the close came inside a drawing call");

@@ -13,19 +13,15 @@
 #include <thread>
 
 #include "child_runs.h"
+#include "host.h"
 #include "host_run.h"
 #include "tesselo.h"
 #include "tesselo_platform.h"
 
 namespace {
 
-std::atomic<bool> DrawingThreadEnded;
 std::atomic<long> Titles;
 int CloseAfterUs;  // the pause before the close, chosen by the run's seed
-
-struct EndsWithThread {
-  ~EndsWithThread() { DrawingThreadEnded = true; }
-};
 
 void Check(bool ok, const char* what) {
   if (!ok) std::fprintf(stderr, "check failed: %s\n", what);
@@ -40,9 +36,9 @@ int RunOnce(uint64_t seed) {
     std::this_thread::sleep_for(std::chrono::microseconds(CloseAfterUs));
     TesseloHeadlessClose();
   });
-  for (int i = 0; i < 5000 && !DrawingThreadEnded; ++i)
+  for (int i = 0; i < 5000 && !tesselo::DrawingThreadEnded(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  Check(DrawingThreadEnded, "the drawing thread ended");
+  Check(tesselo::DrawingThreadEnded(), "the drawing thread ended");
   Check(Titles >= 3, "the body set captions before the close");
   return code;
 }
@@ -59,8 +55,6 @@ TEST(SetTitleWhileClosing, EveryRunExitsZeroInBoundedTime) {
 }  // namespace
 
 extern "C" void RunDemo(void) {
-  thread_local EndsWithThread marker;
-  (void)marker;
   static const char* const captions[] = {"first caption", "second caption, a little longer", ""};
   for (long i = 0;; ++i) {
     const char* text = captions[i % 3];

@@ -20,14 +20,14 @@ using namespace std::chrono_literals;
 
 std::vector<int> Draws(int count) {
   std::vector<int> out;
-  for (int i = 0; i < count; ++i) out.push_back(rand());
+  for (int i = 0; i < count; ++i) out.push_back(TesseloRand());
   return out;
 }
 
 std::vector<int> DrawsOnNewThread(int count, std::optional<unsigned> seed = std::nullopt) {
   std::vector<int> out;
   std::thread([&] {
-    if (seed) srand(*seed);
+    if (seed) TesseloSrand(*seed);
     out = Draws(count);
   }).join();
   return out;
@@ -53,23 +53,23 @@ TEST(Generator, ThreadsAreIndependent) {
   std::vector<int> a, b;
   std::mutex step;
   std::thread ta([&] {
-    srand(99);
+    TesseloSrand(99);
     for (int i = 0; i < 200; ++i) {
       std::lock_guard lock(step);
-      a.push_back(rand());
+      a.push_back(TesseloRand());
     }
   });
   std::thread tb([&] {
     for (int i = 0; i < 200; ++i) {
       std::lock_guard lock(step);
-      b.push_back(rand());
+      b.push_back(TesseloRand());
     }
   });
   ta.join();
   tb.join();
   EXPECT_EQ(a, alone);
   EXPECT_EQ(b, DrawsOnNewThread(200));
-  srand(5);
+  TesseloSrand(5);
   std::vector<int> mine = Draws(3);
   EXPECT_EQ(DrawsOnNewThread(3), DrawsOnNewThread(3, 1u)) << "a seed here does not leak";
   EXPECT_EQ(mine, DrawsOnNewThread(3, 5u));
@@ -77,7 +77,6 @@ TEST(Generator, ThreadsAreIndependent) {
 
 struct ThreadStart {
   std::promise<void> ran;
-  std::mutex* lock = nullptr;
 };
 
 void __cdecl RunAndSignal(void* arg) { static_cast<ThreadStart*>(arg)->ran.set_value(); }
@@ -92,27 +91,34 @@ TEST(Threads, BeginThreadRunsWithDefaultAndGivenStackSizes) {
   EXPECT_EQ(_beginthread(nullptr, 0, nullptr), static_cast<uintptr_t>(-1));
 }
 
-void __cdecl HoldLockAndEnd(void* arg) {
-  auto* start = static_cast<ThreadStart*>(arg);
-  std::lock_guard hold(*start->lock);
-  start->ran.set_value();
-  _endthread();
+// Ends its thread inside a destructor, within a catch-all: nothing after the
+// end runs, neither the rest of the destructor nor the catch clause.
+struct EndInDestructor {
+  ThreadStart* start;
+  ~EndInDestructor() {
+    start->ran.set_value();
+    _endthread();
+    ++AfterEnd;
+  }
+  static inline std::atomic<int> AfterEnd{0};
+};
+
+void __cdecl EndInsideDestructor(void* arg) {
+  try {
+    EndInDestructor end{static_cast<ThreadStart*>(arg)};
+  } catch (...) {
+    ++EndInDestructor::AfterEnd;
+  }
+  ++EndInDestructor::AfterEnd;
 }
 
-TEST(Threads, EndThreadReleasesLocksHeldByRaii) {
-  std::mutex mutex;
+TEST(Threads, EndThreadStopsTheThreadWithoutUnwinding) {
   ThreadStart start;
-  start.lock = &mutex;
   auto ran = start.ran.get_future();
-  ASSERT_NE(_beginthread(HoldLockAndEnd, 0, &start), static_cast<uintptr_t>(-1));
+  ASSERT_NE(_beginthread(EndInsideDestructor, 0, &start), static_cast<uintptr_t>(-1));
   ASSERT_EQ(ran.wait_for(5s), std::future_status::ready);
-  bool locked = false;
-  for (int i = 0; i < 500 && !locked; ++i) {
-    locked = mutex.try_lock();
-    if (!locked) std::this_thread::sleep_for(10ms);
-  }
-  EXPECT_TRUE(locked) << "the ended thread still holds the lock";
-  if (locked) mutex.unlock();
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(EndInDestructor::AfterEnd, 0) << "code after _endthread ran";
 }
 
 TEST(RealClock, SleepSleepsAndTimeFollowsTheCalendar) {
@@ -122,9 +128,9 @@ TEST(RealClock, SleepSleepsAndTimeFollowsTheCalendar) {
   Sleep(0);
   EXPECT_GE(std::chrono::steady_clock::now() - start, 29ms);
   EXPECT_GE(GetTickCount() - before, 25u);
-  time_t now = time(nullptr);
+  time_t now = TesseloTime(nullptr);
   time_t copy = 0;
-  EXPECT_EQ(time(&copy), copy);
+  EXPECT_EQ(TesseloTime(&copy), copy);
   EXPECT_NEAR(
       static_cast<double>(now),
       static_cast<double>(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now())),
@@ -157,14 +163,14 @@ void CheckPaintedBeforeHook(void* user) {
 
 void VirtualClockRun() {
   TesseloUseVirtualClock(1'000'000);
-  CHILD_CHECK(time(nullptr) == 1'000'000);
+  CHILD_CHECK(TesseloTime(nullptr) == 1'000'000);
   auto start = std::chrono::steady_clock::now();
   Sleep(1500);
   Sleep(0);
   Sleep(4'000'000'000u);
   CHILD_CHECK(std::chrono::steady_clock::now() - start < 1s);
   CHILD_CHECK(TesseloVirtualMilliseconds() == 4'000'001'500);
-  CHILD_CHECK(time(nullptr) == 1'000'000 + 4'000'001);
+  CHILD_CHECK(TesseloTime(nullptr) == 1'000'000 + 4'000'001);
   CHILD_CHECK(GetTickCount() == static_cast<DWORD>(4'000'001'500));
 
   // Each Sleep waits for the window's thread to paint, then calls the hook.
