@@ -17,8 +17,7 @@ if(NOT WIN32)
 endif()
 
 # pkg-config: the archives in link order (the start-up first, as it calls
-# WinMain), and what the platform layer links; its rand, srand and time
-# replacements need the same --wrap options as in the build.
+# WinMain), and what the platform layer links.
 if(IS_ABSOLUTE ${CMAKE_INSTALL_LIBDIR})
   set(TESSELO_PC_PREFIX ${CMAKE_INSTALL_PREFIX})
 else()
@@ -35,7 +34,7 @@ else()
     string(APPEND TESSELO_PC_REQUIRES " wayland-client xkbcommon libdecor-0")
   endif()
   set(TESSELO_PC_LIBS
-    "-ltesselo-main -ltesselo -ltesselo-platform -pthread -Wl,--wrap=rand,--wrap=srand,--wrap=time")
+    "-ltesselo-main -ltesselo -ltesselo-platform -pthread")
 endif()
 configure_file(cmake/tesselo.pc.in ${CMAKE_CURRENT_BINARY_DIR}/tesselo.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tesselo.pc

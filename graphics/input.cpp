@@ -23,8 +23,8 @@ void Delay(int32_t ms) { Sleep(ms < 0 ? 0 : static_cast<DWORD>(ms)); }
 
 int32_t Random(int32_t n) {
   // In 64 bits the product never overflows; division truncates toward zero.
-  int64_t product = int64_t{n} * rand();
+  int64_t product = int64_t{n} * ThreadRand();
   return static_cast<int32_t>(product / 32768);
 }
 
-void Randomize(void) { srand(static_cast<unsigned>(time(nullptr))); }
+void Randomize(void) { SeedThreadRand(static_cast<unsigned>(CalendarTime())); }

@@ -7,3 +7,21 @@
 #include <process.h>
 #include <stdlib.h>
 #include <time.h>
+
+namespace tesselo {
+
+// The calling thread's generator (draws 0 to 32767), its seeding, and the
+// calendar time in seconds: the run-time library's own where the native
+// platform is, the platform layer's elsewhere, under names of its own so
+// that the program's rand, srand and time are left alone.
+#ifdef _WIN32
+inline int ThreadRand() { return rand(); }
+inline void SeedThreadRand(unsigned seed) { srand(seed); }
+inline time_t CalendarTime() { return time(nullptr); }
+#else
+inline int ThreadRand() { return TesseloRand(); }
+inline void SeedThreadRand(unsigned seed) { TesseloSrand(seed); }
+inline time_t CalendarTime() { return TesseloTime(nullptr); }
+#endif
+
+}  // namespace tesselo

@@ -74,8 +74,7 @@ DWORD WINAPI GetTickCount(void) {
   return static_cast<DWORD>(seconds * 1000 + nanos / 1000000);
 }
 
-// The program's time(), routed here by the link.
-time_t __wrap_time(time_t* out) {
+time_t TesseloTime(time_t* out) {
   Clock& c = TheClock();
   int64_t now = c.virtualOn.load(std::memory_order_acquire)
                     ? c.startSeconds.load(std::memory_order_acquire) +

@@ -1,6 +1,7 @@
 // The per-thread generator: the classic linear congruential one, seeded 1
-// in every new thread. The link routes the program's rand and srand here
-// (see platform/CMakeLists.txt).
+// in every new thread. The program's own rand and srand stay the C
+// library's.
+#include <process.h>
 
 #include <cstdint>
 
@@ -10,9 +11,9 @@ thread_local uint32_t State = 1;
 
 }  // namespace
 
-extern "C" int __wrap_rand(void) {
+extern "C" int TesseloRand(void) {
   State = State * 214013u + 2531011u;
   return static_cast<int>((State >> 16) & 0x7FFF);
 }
 
-extern "C" void __wrap_srand(unsigned seed) { State = seed; }
+extern "C" void TesseloSrand(unsigned seed) { State = seed; }

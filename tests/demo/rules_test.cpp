@@ -225,7 +225,7 @@ TEST_F(RulesTest, TargetsSpawnByChanceFromTheSeed) {
           At(frame, "the target spawned as the draws say"));
   };
   auto run = [onFrame] {
-    srand(static_cast<unsigned>(kSeed));  // this thread's generator, as Randomize seeds the body's
+    TesseloSrand(static_cast<unsigned>(kSeed));  // this thread's generator, as Randomize seeds the body's
     for (int frame = 1; !spawnFrame; ++frame)
       if (Random(25) == 0) spawnFrame = frame;
     dx = Random(3) + 2;

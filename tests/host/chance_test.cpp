@@ -4,6 +4,8 @@
 #include <process.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -16,7 +18,7 @@ namespace {
 // bits 16..30 of state * 214013 + 2531011, so the state before it follows.
 void SeedForDraw(int r) {
   constexpr uint32_t kInverse = 3115528533u;  // 214013^-1 mod 2^32
-  srand(((uint32_t(r) << 16) - 2531011u) * kInverse);
+  TesseloSrand(((uint32_t(r) << 16) - 2531011u) * kInverse);
 }
 
 TEST(RandomTest, FollowsTheDrawTables) {
@@ -72,25 +74,47 @@ TEST(RandomTest, EachThreadHasItsOwnGenerator) {
   };
   std::vector<int> fresh, afterSeed;
   std::thread([&] { fresh = firstDraws(); }).join();
-  srand(12345);
+  TesseloSrand(12345);
   std::thread([&] { afterSeed = firstDraws(); }).join();
   EXPECT_EQ(fresh, afterSeed) << "a seed in one thread changes nothing in another";
-  srand(777);
+  TesseloSrand(777);
   std::vector<int> a = firstDraws();
-  srand(777);
+  TesseloSrand(777);
   EXPECT_EQ(a, firstDraws()) << "the same seed gives the same draws";
+}
+
+// The program's own rand and srand are the C library's: its full range, and
+// neither disturbs the library's generator.
+TEST(RandomTest, TheProgramsRandAndSrandAreLeftAlone) {
+  auto draws = [](bool interleave) {
+    std::vector<int> out;
+    TesseloSrand(777);
+    for (int i = 0; i < 8; ++i) {
+      if (interleave) {
+        srand(static_cast<unsigned>(i));
+        (void)rand();
+      }
+      out.push_back(Random(32768));
+    }
+    return out;
+  };
+  EXPECT_EQ(draws(false), draws(true));
+  srand(1);
+  int highest = 0;
+  for (int i = 0; i < 1000; ++i) highest = std::max(highest, rand());
+  EXPECT_GT(highest, 32767) << "rand is not the C library's";
 }
 
 TEST(RandomTest, RandomizeSeedsFromTheClockInWholeSeconds) {
   TesseloUseVirtualClock(1700000000);
   Randomize();
   std::vector<int> seeded;
-  for (int i = 0; i < 4; ++i) seeded.push_back(rand());
+  for (int i = 0; i < 4; ++i) seeded.push_back(TesseloRand());
   Delay(999);  // the same second
   Randomize();
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(rand(), seeded[i]);
-  srand(1700000000u);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(rand(), seeded[i]);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(TesseloRand(), seeded[i]);
+  TesseloSrand(1700000000u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(TesseloRand(), seeded[i]);
 }
 
 TEST(DelayTest, SleepsItsCountOnTheVirtualClockAndNegativeCountsNothing) {
