@@ -16,8 +16,9 @@ if(NOT WIN32)
   install(FILES cmake/TesseloRecorder.cmake DESTINATION ${TESSELO_CMAKE_DIR})
 endif()
 
-# pkg-config: the archives in link order (the start-up first, as it calls
-# WinMain), and what the platform layer links.
+# pkg-config: the start-up, asked for by its marker so that a program's own
+# main fails to link, then the library and, for the archive, what it links
+# (C programs do not bring the C++ run-time themselves).
 if(IS_ABSOLUTE ${CMAKE_INSTALL_LIBDIR})
   set(TESSELO_PC_PREFIX ${CMAKE_INSTALL_PREFIX})
 else()
@@ -25,16 +26,22 @@ else()
   string(REGEX REPLACE "/$" "" TESSELO_PC_UP "${TESSELO_PC_UP}")
   set(TESSELO_PC_PREFIX "\${pcfiledir}/${TESSELO_PC_UP}")
 endif()
+set(TESSELO_PC_REQUIRES "")
+set(TESSELO_PC_REQUIRES_PRIVATE "")
 if(WIN32)
-  set(TESSELO_PC_REQUIRES "")
   set(TESSELO_PC_LIBS "-ltesselo -lgdi32 -luser32")
 else()
-  set(TESSELO_PC_REQUIRES "x11 xext freetype2 fontconfig")
+  set(platform_packages "x11 xext freetype2 fontconfig")
   if(TESSELO_WAYLAND)
-    string(APPEND TESSELO_PC_REQUIRES " wayland-client xkbcommon libdecor-0")
+    string(APPEND platform_packages " wayland-client xkbcommon libdecor-0")
   endif()
-  set(TESSELO_PC_LIBS
-    "-ltesselo-main -ltesselo -ltesselo-platform -pthread")
+  if(BUILD_SHARED_LIBS)
+    set(TESSELO_PC_REQUIRES_PRIVATE ${platform_packages})
+    set(TESSELO_PC_LIBS "-Wl,-u,TesseloEntryPoint -ltesselo-main -ltesselo")
+  else()
+    set(TESSELO_PC_REQUIRES ${platform_packages})
+    set(TESSELO_PC_LIBS "-Wl,-u,TesseloEntryPoint -ltesselo-main -ltesselo -lstdc++ -lm -pthread")
+  endif()
 endif()
 configure_file(cmake/tesselo.pc.in ${CMAKE_CURRENT_BINARY_DIR}/tesselo.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tesselo.pc

@@ -309,7 +309,10 @@ UINT WINAPI GetBoundsRect(HDC dc, LPRECT rect, UINT flags);
 void WINAPI Sleep(DWORD milliseconds);
 DWORD WINAPI GetTickCount(void);
 
-// The program's entry point, called by the layer's run-time start-up.
+// The program's entry point, called by the layer's run-time start-up. It
+// goes by a name under the project's prefix, so that it is never taken for
+// a function of a program's own that happens to bear the plain name.
+#define WinMain TesseloWinMain
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);
 
 #ifdef __cplusplus

@@ -3,9 +3,15 @@
 # examples built out of tree against it and run headless for a few frames,
 # and their recorders (tesselo_add_recorder) recording as the project's do.
 #   install_test.sh prefix BUILD-DIR PREFIX
-#   install_test.sh find-package PREFIX EXAMPLES-DIR WORK-DIR CXX PROJECT-RECORDER
+#   install_test.sh shared SOURCE-DIR WORK-DIR PREFIX CXX CC
+#   install_test.sh names PREFIX HEADER
+#   install_test.sh find-package PREFIX EXAMPLES-DIR WORK-DIR CXX CC PROJECT-RECORDER
 #   install_test.sh pkg-config PREFIX EXAMPLES-DIR WORK-DIR CXX CC
+#   install_test.sh own-names PREFIX WORK-DIR CC
+#   install_test.sh own-main PREFIX WORK-DIR CC
 set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
 
 fail() {
   echo "install test: $*" >&2
@@ -14,8 +20,19 @@ fail() {
 
 # Runs a program on the headless back end until it ends by itself.
 run_headless() {
-  env -u DISPLAY TESSELO_HEADLESS=1 TESSELO_EXAMPLE_FRAMES=5 timeout 30 "$1" ||
+  env -u DISPLAY TESSELO_HEADLESS=1 TESSELO_EXAMPLE_FRAMES=5 timeout 30 "$1" >/dev/null ||
     fail "$1 exited with $?"
+}
+
+use_pkg_config() {  # PREFIX
+  local pc
+  pc=$(find "$1" -name tesselo.pc -printf '%h\n' | head -n 1)
+  [[ -n $pc ]] || fail "no tesselo.pc under $1"
+  export PKG_CONFIG_PATH=$pc
+}
+
+libdir_of() {  # PREFIX
+  dirname "$(find "$1" -name 'libtesselo-main.a' | head -n 1)"
 }
 
 # The installed package's recorder and the project's record the same frames
@@ -53,27 +70,79 @@ case $mode in
     rm -rf "$prefix"
     cmake --install "$build" --prefix "$prefix" >/dev/null
     ;;
+  shared)
+    # The project built again as a shared library, and installed.
+    source=$1 work=$2 prefix=$3 cxx=$4 cc=$5
+    rm -rf "$work" "$prefix"
+    cmake -S "$source" -B "$work" -DBUILD_SHARED_LIBS=ON -DTESSELO_TESTS=OFF -DTESSELO_BENCH=OFF \
+      -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" >"$work.log" 2>&1 ||
+      { cat "$work.log"; fail "configure with BUILD_SHARED_LIBS failed"; }
+    cmake --build "$work" -j"${TESSELO_INSTALL_JOBS:-2}" >>"$work.log" 2>&1 ||
+      { tail -n 40 "$work.log"; fail "shared build failed"; }
+    cmake --install "$work" --prefix "$prefix" >/dev/null
+    lib=$(libdir_of "$prefix")
+    so=$(find "$lib" -name 'libtesselo.so.*.*.*' | head -n 1)
+    [[ -n $so ]] || fail "no versioned libtesselo.so under $lib"
+    [[ -L $lib/libtesselo.so ]] || fail "no libtesselo.so link under $lib"
+    soname=$(readelf -d "$so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+    [[ -n $soname && -e $lib/$soname ]] || fail "libtesselo.so has no soname or no link by it"
+    [[ ! -e $lib/libtesselo.a ]] || fail "the shared build installed the archive too"
+    ;;
+  names)
+    # Every global name the installed libraries define is the library's
+    # interface (declared in tesselo.h) or under the prefix Tesselo; the
+    # start-up's archive adds main. Weak definitions never clash.
+    prefix=$1 header=$2
+    lib=$(libdir_of "$prefix")
+    found=0
+    for file in "$lib"/libtesselo*.a "$lib"/libtesselo.so; do
+      [[ -e $file ]] || continue
+      found=1
+      if [[ $file == *.so ]]; then
+        names=$(nm -D --defined-only "$file" | awk 'NF == 3 && $2 ~ /^[A-Z]$/ && $2 !~ /[WVU]/ {print $3}')
+      else
+        names=$(nm -g --defined-only "$file" | awk 'NF == 3 && $2 ~ /^[A-Z]$/ && $2 !~ /[WVU]/ {print $3}')
+      fi
+      [[ -n $names ]] || fail "$file defines no global names"
+      for name in $names; do
+        name=${name%%@*}
+        [[ $name == Tesselo* ]] && continue
+        [[ $name == main && $file == */libtesselo-main.a ]] && continue
+        grep -Eq "\\b$name\\(" "$header" || fail "$file exports $name, which is not the library's"
+      done
+    done
+    ((found)) || fail "no libraries under $lib"
+    ;;
   find-package)
-    prefix=$1 examples=$2 work=$3 cxx=$4 project_recorder=$5
-    rm -rf "$work"
+    prefix=$1 examples=$2 work=$3 cxx=$4 cc=$5 project_recorder=$6
+    rm -rf "$work" "$work-c"
     cmake -S "$examples" -B "$work" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" \
-      >"$work.log" 2>&1 || { cat "$work.log"; fail "configure against $prefix failed"; }
+      -DCMAKE_C_COMPILER="$cc" >"$work.log" 2>&1 ||
+      { cat "$work.log"; fail "configure against $prefix failed"; }
     cmake --build "$work" >>"$work.log" 2>&1 || { cat "$work.log"; fail "build failed"; }
     run_headless "$work/bouncing-ball"
     run_headless "$work/gauge"
+    run_headless "$work/catch-game"
     record_like_the_project "$work" "$work/bouncing-ball-record" "$project_recorder"
+    # A project of C alone.
+    cmake -S "$here/c_project" -B "$work-c" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$cc" \
+      -DEXAMPLES_DIR="$examples" >"$work-c.log" 2>&1 ||
+      { cat "$work-c.log"; fail "configure of a C project against $prefix failed"; }
+    cmake --build "$work-c" >>"$work-c.log" 2>&1 || { cat "$work-c.log"; fail "C project build failed"; }
+    run_headless "$work-c/catch-game"
     ;;
   pkg-config)
     prefix=$1 examples=$2 work=$3 cxx=$4 cc=$5
     rm -rf "$work"
     mkdir -p "$work"
-    pc=$(find "$prefix" -name tesselo.pc -printf '%h\n' | head -n 1)
-    [[ -n $pc ]] || fail "no tesselo.pc under $prefix"
-    export PKG_CONFIG_PATH=$pc
+    use_pkg_config "$prefix"
     pkg_config_words --cflags --libs
     flags=("${words[@]}")
     pkg_config_words --cflags
     cflags=("${words[@]}")
+    # A shared library is found where it was installed.
+    export LD_LIBRARY_PATH
+    LD_LIBRARY_PATH=$(libdir_of "$prefix")
     # The header is usable from C as well.
     echo '#include <tesselo.h>' >"$work/header.c"
     "$cc" -std=c99 -Wall -Wextra -Werror -fsyntax-only "${cflags[@]}" \
@@ -91,6 +160,37 @@ case $mode in
     [[ -s $work/first.cpp ]] || fail "no first program in README.md"
     "$cxx" -std=c++20 -Wall -Wextra -Werror -o "$work/first" "$work/first.cpp" "${flags[@]}" ||
       fail "the README's first program does not build"
+    "$cc" -std=c99 -Wall -Wextra -Werror -o "$work/catch-game" "$examples/catch_game.c" \
+      "${flags[@]}" || fail "C build with pkg-config flags failed: ${flags[*]}"
+    run_headless "$work/catch-game"
+    ;;
+  own-names)
+    # Linked by hand, with nothing but the libraries: the program's own
+    # Rectangle, Sleep, rand and others live beside the library's.
+    prefix=$1 work=$2 cc=$3
+    rm -rf "$work"
+    mkdir -p "$work"
+    lib=$(libdir_of "$prefix")
+    system=()
+    [[ -e $lib/libtesselo.a ]] &&
+      read -r -a system <<<"$(pkg-config --libs x11 xext freetype2 fontconfig) -lstdc++ -lm -pthread"
+    "$cc" -std=c99 -Wall -Wextra -o "$work/own-names" "$here/own_names.c" \
+      -I"$prefix/include" -L"$lib" -ltesselo-main -ltesselo "${system[@]}" \
+      -Wl,-rpath,"$lib" || fail "a program with names of its own does not link"
+    run_headless "$work/own-names"
+    ;;
+  own-main)
+    prefix=$1 work=$2 cc=$3
+    rm -rf "$work"
+    mkdir -p "$work"
+    use_pkg_config "$prefix"
+    pkg_config_words --cflags --libs
+    flags=("${words[@]}")
+    if "$cc" -o "$work/own-main" "$here/own_main.c" "${flags[@]}" 2>"$work/link.log"; then
+      fail "a program with its own main linked"
+    fi
+    grep -q "multiple definition of .main" "$work/link.log" ||
+      { cat "$work/link.log"; fail "the link error does not name main"; }
     ;;
   *) fail "unknown mode $mode" ;;
 esac
