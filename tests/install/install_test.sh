@@ -91,11 +91,13 @@ case $mode in
   names)
     # Every global name the installed libraries define is the library's
     # interface (declared in tesselo.h) or under the prefix Tesselo; the
-    # start-up's archive adds main. Weak definitions never clash.
+    # start-up's archive adds main. Weak definitions never clash. (The
+    # recorder's archives are linked by recording programs alone.)
     prefix=$1 header=$2
     lib=$(libdir_of "$prefix")
     found=0
-    for file in "$lib"/libtesselo*.a "$lib"/libtesselo.so; do
+    for file in "$lib"/libtesselo.a "$lib"/libtesselo-main.a "$lib"/libtesselo-recording.a \
+      "$lib"/libtesselo.so; do
       [[ -e $file ]] || continue
       found=1
       if [[ $file == *.so ]]; then
@@ -171,9 +173,11 @@ case $mode in
     rm -rf "$work"
     mkdir -p "$work"
     lib=$(libdir_of "$prefix")
+    # The archive needs the system libraries it was built with.
+    use_pkg_config "$prefix"
     system=()
     [[ -e $lib/libtesselo.a ]] &&
-      read -r -a system <<<"$(pkg-config --libs x11 xext freetype2 fontconfig) -lstdc++ -lm -pthread"
+      read -r -a system <<<"$(pkg-config --libs $(pkg-config --print-requires tesselo)) -lstdc++ -lm -pthread"
     "$cc" -std=c99 -Wall -Wextra -o "$work/own-names" "$here/own_names.c" \
       -I"$prefix/include" -L"$lib" -ltesselo-main -ltesselo "${system[@]}" \
       -Wl,-rpath,"$lib" || fail "a program with names of its own does not link"
