@@ -28,8 +28,8 @@
 //
 // The entry point. A program defines RunDemo and no main of its own: it
 // links Tesselo::tesselo (CMake) or `pkg-config --libs tesselo`, which bring
-// the entry point. A program with a main of its own fails to link with
-// "multiple definition of `main'".
+// the entry point. Off the native platform a program with a main of its own
+// fails to link with "multiple definition of `main'".
 #pragma once
 
 #include <stdbool.h>
