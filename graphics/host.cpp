@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "draw_state.h"
@@ -76,7 +77,7 @@ void EndCallingThread() {
   if (OnDrawingThread) MarkDrawingThreadEnded();
   if (HostEnded.load(std::memory_order_acquire) && std::this_thread::get_id() == WindowThread) {
     std::fflush(nullptr);
-    _exit(ExitCode.load(std::memory_order_relaxed));
+    std::_Exit(ExitCode.load(std::memory_order_relaxed));
   }
   _endthread();
 }
