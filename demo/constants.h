@@ -9,6 +9,23 @@ namespace demo {
 
 inline constexpr char TitleText[] = "Ravex Tesselo using example (press Esc to exit)";
 inline constexpr TesseloColor SkyColor = 0x800000;  // dark blue
+
+// Colours as 0x00BBGGRR.
+inline constexpr TesseloColor Black = 0x000000;
+inline constexpr TesseloColor White = 0xFFFFFF;
+inline constexpr TesseloColor Silver = 0xC0C0C0;
+inline constexpr TesseloColor Grey = 0x808080;
+inline constexpr TesseloColor Yellow = 0x00FFFF;
+inline constexpr TesseloColor Green = 0x00FF00;
+inline constexpr TesseloColor DarkGreen = 0x008000;
+inline constexpr TesseloColor DeepGreen = 0x005000;
+inline constexpr TesseloColor Red = 0x0000FF;
+inline constexpr TesseloColor DarkRed = 0x000080;
+
+// The brush codes of SetBrushStyle the scene uses.
+inline constexpr int32_t BrushSolid = 0;
+inline constexpr int32_t BrushCross = 3;
+inline constexpr int32_t BrushHorizontal = 6;
 inline constexpr int16_t LauncherStep = 5;
 inline constexpr int16_t LauncherWidth = 55;
 inline constexpr int16_t MissileMountX = 40;

@@ -7,20 +7,13 @@
 namespace demo {
 namespace {
 
-constexpr TesseloColor Black = 0x000000;
-constexpr TesseloColor White = 0xFFFFFF;
-constexpr TesseloColor Silver = 0xC0C0C0;
-constexpr TesseloColor Grey = 0x808080;
-constexpr TesseloColor Yellow = 0x00FFFF;
-constexpr TesseloColor Green = 0x00FF00;
-
 // Foot of the gauge's needle.
 constexpr int32_t NeedleX = 410;
 
 // Paints the sky over the rectangle between two corners, without outline.
 void PaintSky(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   SetPenStyle(PenNull);
-  SetBrushStyle(0);
+  SetBrushStyle(BrushSolid);
   SetBrushColor(SkyColor);
   DrawRectangle(x1, y1, x2, y2);
 }
@@ -34,7 +27,7 @@ int32_t Half(int32_t value) { return static_cast<int32_t>(std::floor(value * 0.5
 void DrawLauncher(int32_t x, int32_t y, bool withMissile) {
   SetPenStyle(PenSolid);
   SetPenColor(Black);
-  SetBrushStyle(0);
+  SetBrushStyle(BrushSolid);
   SetBrushColor(Grey);
   DrawEllipse(x, y, x + WheelSize, y - WheelSize);
   DrawEllipse(x + SecondWheelX, y, x + SecondWheelX + WheelSize, y - WheelSize);
@@ -73,7 +66,7 @@ void EraseMissile(int32_t x, int32_t y) {
 void DrawTarget(int32_t x, int32_t y, double glow) {
   const TesseloColor fill = SkyColor + static_cast<TesseloColor>(std::floor(glow * 255.0));
   SetPenStyle(PenNull);
-  SetBrushStyle(0);
+  SetBrushStyle(BrushSolid);
   SetBrushColor(fill);
   DrawEllipse(x, y, x + TargetWidth, y - TargetHeight);
 }
@@ -86,7 +79,7 @@ void DrawBurst(int32_t x, int32_t y, int32_t frame) {
   }
   SetPenStyle(PenSolid);
   SetPenColor(Yellow);
-  SetBrushStyle(0);
+  SetBrushStyle(BrushSolid);
   const auto k = static_cast<TesseloColor>(std::floor(frame * 255 / double{BurstFrames}));
   SetBrushColor(SkyColor + 256 * k + k);
   MovePen(x - hw, y);
@@ -128,7 +121,7 @@ void EraseSignal(int32_t x, int32_t y, const int32_t& phase) {
 void StepGauges(double& angle, int32_t& pos, int32_t& vel) {
   SetPenStyle(PenSolid);
   SetPenColor(Black);
-  SetBrushStyle(0);
+  SetBrushStyle(BrushSolid);
   SetBrushColor(Black);
   DrawWedge(DialX, DialY, DialRadius, angle, 0.5);
   DrawLine(NeedleX, GaugeBottom - 2, NeedleX + pos, GaugeTop);

@@ -7,34 +7,34 @@ namespace demo {
 void DrawScene() {
   // Walls: red cross-hatch on dark red inside a red dotted outline.
   SetPenStyle(PenDot);
-  SetPenColor(0x0000FF);
-  SetBrushStyle(3);
-  SetBrushColor(0x0000FF);
-  SetBackColor(0x000080);
+  SetPenColor(Red);
+  SetBrushStyle(BrushCross);
+  SetBrushColor(Red);
+  SetBackColor(DarkRed);
   DrawRectangle(5, GroundY - 50, FieldLeft, GroundY);
   DrawRectangle(FieldRight, GroundY - 50, FieldRight + 50, GroundY);
 
   // Ground: green horizontal lines on dark green.
   SetPenStyle(PenSolid);
-  SetPenColor(0x008000);
-  SetBrushStyle(6);
-  SetBrushColor(0x008000);
-  SetBackColor(0x005000);
+  SetPenColor(DarkGreen);
+  SetBrushStyle(BrushHorizontal);
+  SetBrushColor(DarkGreen);
+  SetBackColor(DeepGreen);
   DrawRectangle(0, GroundY, FieldRight + 55, GroundY + 50);
 
   // Panel, dial face and gauge box.
-  SetPenColor(0xC0C0C0);
-  SetBrushStyle(0);
-  SetBrushColor(0x808080);
+  SetPenColor(Silver);
+  SetBrushStyle(BrushSolid);
+  SetBrushColor(Grey);
   DrawRoundRect(PanelLeft, PanelTop, PanelRight, PanelBottom, 20, 20);
-  SetPenColor(0xFFFFFF);
-  SetBrushColor(0x000000);
+  SetPenColor(White);
+  SetBrushColor(Black);
   DrawEllipse(DialX - DialRadius - 2, DialY - DialRadius - 2, DialX + DialRadius + 3,
               DialY + DialRadius + 3);
   DrawRoundRect(GaugeLeft, GaugeTop, GaugeRight, GaugeBottom, 13, 15);
 
   // Key legend.
-  SetFontColor(0x00FF00);
+  SetFontColor(Green);
   SetBackMode(BackTransparent);
   const int32_t h = MeasureTextHeight(LegendSample, sizeof LegendSample, 10);
   const int32_t x = PanelLeft + 10;
