@@ -31,6 +31,15 @@ bool HeaderNumber(FILE* in, int* value) {
 
 }  // namespace
 
+int DifferingIn(const Picture& a, const Picture& b, const Area& area,
+                const std::function<bool(int x, int y)>& skip) {
+  int differing = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x)
+      differing += a.At(x, y) != b.At(x, y) && !(skip && skip(x, y));
+  return differing;
+}
+
 Picture ReadPpm(FILE* in) {
   Picture p;
   int maxValue = 0;

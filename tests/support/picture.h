@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,17 @@ struct Picture {
   std::vector<uint32_t> pixels;  // 0x00RRGGBB rows
   uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
+
+// A named rectangle of a picture: left and top in it, right and bottom past it.
+struct Area {
+  const char* what;
+  int left, top, right, bottom;
+};
+
+// How many pixels of `area` differ between the two pictures (which hold
+// it), leaving out those `skip` holds.
+int DifferingIn(const Picture& a, const Picture& b, const Area& area,
+                const std::function<bool(int x, int y)>& skip = {});
 
 // A binary PPM (P6, 8 bits a channel, at most 8192 pixels a side, comments
 // in the header allowed); an empty picture when it is not one.

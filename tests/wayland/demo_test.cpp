@@ -10,17 +10,17 @@
 #include <memory>
 #include <thread>
 
-#include "client_size.h"
+#include "demo_screen.h"
 #include "compositor.h"
 
 namespace wayland_test {
 namespace {
 
-constexpr char kTitle[] = "Ravex Tesselo using example (press Esc to exit)";
+constexpr const char* kTitle = test_support::kDemoTitle;
 using test_support::kClientHeight;
 using test_support::kClientWidth;
-constexpr uint32_t kSky = 0x000080;  // the demo's dark blue as a shown pixel
 constexpr int kEndMs = 5000;
+using test_support::LauncherLeft;
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -50,15 +50,6 @@ class WaylandDemo : public ::testing::Test {
     ASSERT_EQ(compositor_.Type("-P " + key + " -s " + std::to_string(ms) + " -p " + key), 0);
   }
 
-  // The leftmost column of the launcher: the first pixel in the field, on
-  // the row just above the ground, that is not sky.
-  static int LauncherLeft(const Picture& p) {
-    if (p.width != kClientWidth || p.height != kClientHeight) return -1;
-    for (int x = 50; x < 300; ++x)
-      if (p.At(x, 290) != kSky) return x;
-    return -1;
-  }
-
   Compositor compositor_;
 };
 
@@ -86,32 +77,20 @@ TEST_F(WaylandDemo, ScreenshotShowsTheSurfacesPixels) {
   auto demo = Start();
   std::optional<Placement> p = Running();
   ASSERT_TRUE(p) << demo->Stderr();
-  struct Area {
-    const char* what;
-    int left, top, right, bottom;
-  };
+  using test_support::Area;
   const Area areas[] = {{"left wall", 6, 251, 49, 299},
                         {"right wall", 301, 251, 349, 299},
                         {"ground", 0, 301, 354, 349},
                         {"panel and legend", 360, 110, 580, 340}};
   Picture shot;
-  auto wrongIn = [&](const Area& a) {
-    int wrong = 0;
-    for (int y = a.top; y < a.bottom; ++y)
-      for (int x = a.left; x < a.right; ++x) wrong += shot.At(x, y) != headless.At(x, y);
-    return wrong;
-  };
   // The panel's dials move; the legend's rows and the panel's face are
-  // what the area compares, so the dials are left out below.
+  // what the area compares, so the dials are left out.
   auto dial = [](int x, int y) { return x >= 380 && y >= 220; };
-  auto wrongInPanel = [&](const Area& a) {
-    int wrong = 0;
-    for (int y = a.top; y < a.bottom; ++y)
-      for (int x = a.left; x < a.right; ++x)
-        wrong += !dial(x, y) && shot.At(x, y) != headless.At(x, y);
-    return wrong;
+  auto wrong = [&](const Area& a) {
+    const bool panel = a.left == 360;
+    return test_support::DifferingIn(shot, headless, a,
+                                     [&](int x, int y) { return panel && dial(x, y); });
   };
-  auto wrong = [&](const Area& a) { return a.left == 360 ? wrongInPanel(a) : wrongIn(a); };
   // The scene is drawn call by call: wait (bounded) until all of it is on
   // screen; the checks below tell what was missing at the end of the wait.
   WaitUntil(

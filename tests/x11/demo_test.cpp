@@ -9,18 +9,18 @@
 #include <random>
 #include <thread>
 
-#include "client_size.h"
+#include "demo_screen.h"
 #include "x_client.h"
 #include "xvfb.h"
 
 namespace x11_test {
 namespace {
 
-constexpr char kTitle[] = "Ravex Tesselo using example (press Esc to exit)";
+constexpr const char* kTitle = test_support::kDemoTitle;
 using test_support::kClientHeight;
 using test_support::kClientWidth;
-constexpr uint32_t kSky = 0x000080;  // the demo's dark blue as a shown pixel
 constexpr int kEndMs = 5000;
+using test_support::LauncherLeft;
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -49,15 +49,6 @@ class RealDemo : public ::testing::Test {
     ASSERT_EQ(client_->Xdotool("keydown " + key), 0);
     SleepMs(ms);
     ASSERT_EQ(client_->Xdotool("keyup " + key), 0);
-  }
-
-  // The leftmost column of the launcher: the first pixel in the field,
-  // on the row just above the ground, that is not sky.
-  static int LauncherLeft(const Picture& p) {
-    if (p.width != kClientWidth || p.height != kClientHeight) return -1;
-    for (int x = 50; x < 300; ++x)
-      if (p.At(x, 290) != kSky) return x;
-    return -1;
   }
 
   Xvfb xvfb_;
@@ -163,21 +154,13 @@ TEST_F(RealDemo, ScreenshotShowsTheSurfacesPixels) {
   auto demo = Start();
   ::Window w = RunningWindow();
   ASSERT_NE(w, 0u);
-  struct Area {
-    const char* what;
-    int left, top, right, bottom;
-  };
+  using test_support::Area;
   const Area areas[] = {{"left wall", 6, 251, 49, 299},
                         {"right wall", 301, 251, 349, 299},
                         {"ground", 0, 301, 354, 349},
                         {"legend", 372, 132, 568, 226}};
   Picture shot;
-  auto wrongIn = [&](const Area& a) {
-    int wrong = 0;
-    for (int y = a.top; y < a.bottom; ++y)
-      for (int x = a.left; x < a.right; ++x) wrong += shot.At(x, y) != headless.At(x, y);
-    return wrong;
-  };
+  auto wrongIn = [&](const Area& a) { return test_support::DifferingIn(shot, headless, a); };
   // The scene is drawn call by call: wait (bounded) until all of it is on
   // screen; the checks below tell what was missing at the end of the wait.
   WaitUntil(

@@ -11,14 +11,14 @@
 #include <memory>
 #include <thread>
 
-#include "client_size.h"
+#include "demo_screen.h"
 #include "x_client.h"
 #include "xvfb.h"
 
 namespace x11_test {
 namespace {
 
-constexpr char kTitle[] = "Ravex Tesselo using example (press Esc to exit)";
+constexpr const char* kTitle = test_support::kDemoTitle;
 using test_support::kClientHeight;
 using test_support::kClientWidth;
 constexpr int kEndMs = 5000;
