@@ -10,21 +10,10 @@
 #include <array>
 #include <utility>
 
+#include "virtual_keys.h"
+
 namespace platform {
 namespace {
-
-// Codes the public header leaves out.
-constexpr int kVkApps = 0x5D;
-constexpr int kVkSnapshot = 0x2C;
-constexpr int kVkNumpad0 = 0x60;
-constexpr int kVkMultiply = 0x6A;
-constexpr int kVkAdd = 0x6B;
-constexpr int kVkSubtract = 0x6D;
-constexpr int kVkDecimal = 0x6E;
-constexpr int kVkDivide = 0x6F;
-constexpr int kVkNumLock = 0x90;
-constexpr int kVkScroll = 0x91;
-constexpr int kVkClear = 0x0C;
 
 // Keysyms with a code of their own, beyond letters, digits and F keys.
 constexpr std::array<std::pair<uint32_t, int>, 63> kKeys{{

@@ -7,15 +7,10 @@
 #include <string_view>
 #include <utility>
 
+#include "../common/virtual_keys.h"
+
 namespace platform::web {
 namespace {
-
-// Codes the public header leaves out.
-constexpr int kVkApps = 0x5D;
-constexpr int kVkSnapshot = 0x2C;
-constexpr int kVkNumpad0 = 0x60;
-constexpr int kVkNumLock = 0x90;
-constexpr int kVkScroll = 0x91;
 
 // Keys with a name of their own, beyond letters, digits, the keypad's
 // digits and F keys.
@@ -52,11 +47,11 @@ constexpr std::array<std::pair<std::string_view, int>, 52> kKeys{{
     {"PrintScreen", kVkSnapshot},
     {"NumLock", kVkNumLock},
     {"ScrollLock", kVkScroll},
-    {"NumpadMultiply", 0x6A},
-    {"NumpadAdd", 0x6B},
-    {"NumpadSubtract", 0x6D},
-    {"NumpadDecimal", 0x6E},
-    {"NumpadDivide", 0x6F},
+    {"NumpadMultiply", kVkMultiply},
+    {"NumpadAdd", kVkAdd},
+    {"NumpadSubtract", kVkSubtract},
+    {"NumpadDecimal", kVkDecimal},
+    {"NumpadDivide", kVkDivide},
     {"Semicolon", 0xBA},
     {"Equal", 0xBB},
     {"Comma", 0xBC},
