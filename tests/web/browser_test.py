@@ -117,6 +117,7 @@ class DemoPage(unittest.TestCase):
     def setUpClass(cls):
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
+        cls.reference = headless_frame()
         handler = functools.partial(QuietHandler, directory=OPTIONS.pages)
         cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         threading.Thread(target=cls.server.serve_forever, daemon=True).start()
@@ -125,9 +126,10 @@ class DemoPage(unittest.TestCase):
         for a in ["--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=800,600",
                   "--disable-background-timer-throttling", "--disable-renderer-backgrounding"]:
             options.add_argument(a)
+        # Last: a failure in setUpClass skips tearDownClass, which would leave
+        # the browser running.
         cls.driver = webdriver.Chrome(service=Service(OPTIONS.chromedriver), options=options)
         cls.driver.set_script_timeout(30)
-        cls.reference = headless_frame()
 
     @classmethod
     def tearDownClass(cls):
