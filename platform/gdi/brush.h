@@ -77,8 +77,10 @@ void StrokeSegment(const Surface& s, PenPlotter& pen, int64_t x0, int64_t y0, in
 // A pen's width in pixels: 1 for widths -1 to 1.
 int64_t PenWidthOf(const PenState& pen);
 // Strokes the segment from (x0, y0) to (x1, y1), both ends drawn, with the
-// state's pen wider than one pixel: solid, round-capped.
-void StrokeWideSegment(const Surface& s, const DrawState& st, int64_t x0, int64_t y0, int64_t x1,
+// state's pen wider than one pixel: solid, round-capped. True when the pen's
+// colour now covers the whole surface, so that the rest of the same stroke
+// can change nothing: however wide the pen, a stroke's work stays bounded.
+bool StrokeWideSegment(const Surface& s, const DrawState& st, int64_t x0, int64_t y0, int64_t x1,
                        int64_t y1);
 
 // The loop keeps the pattern and colours in locals: pixel stores could

@@ -184,9 +184,10 @@ void StrokeFigures(const Surface& s, const DrawState& st, std::span<const Figure
     // A wide pen's segments are wide lines; their round ends join them.
     for (const Figure& f : figures) {
       for (size_t i = 1; i < f.size(); ++i)
-        StrokeWideSegment(s, st, f[i - 1].x, f[i - 1].y, f[i].x, f[i].y);
-      if (closed && f.size() > 1)
-        StrokeWideSegment(s, st, f.back().x, f.back().y, f.front().x, f.front().y);
+        if (StrokeWideSegment(s, st, f[i - 1].x, f[i - 1].y, f[i].x, f[i].y)) return;
+      if (closed && f.size() > 1 &&
+          StrokeWideSegment(s, st, f.back().x, f.back().y, f.front().x, f.front().y))
+        return;
     }
     return;
   }

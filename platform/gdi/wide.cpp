@@ -15,6 +15,7 @@
 // A row y takes the pixels from the first column not left of the polygon's
 // left edge up to, not including, the first not left of its right edge, an
 // edge counting for the rows from its upper end to just above its lower one.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -89,6 +90,19 @@ void FillQuad(const Surface& s, uint32_t color, const Corner (&p)[4]) {
 int64_t RoundAway(double v) { return int64_t(v < 0 ? -std::ceil(-v) : std::ceil(v)); }
 int64_t RoundNearest(double v) { return int64_t(std::floor(v + 0.5)); }
 
+// Whether the filled ellipse of the w x w box at (l, t) holds every pixel of
+// the surface: each corner pixel's centre lies inside its circle, two pixels
+// clear of the outline (well beyond any rounding of its rows).
+bool CapCoversSurface(const Surface& s, int64_t l, int64_t t, int64_t w) {
+  const long double r = (w - 1) / 2.0L, cx = l + r, cy = t + r;
+  if (r < 4) return false;
+  const long double inner = (r - 2) * (r - 2);
+  for (long double px : {0.0L, s.width - 1.0L})
+    for (long double py : {0.0L, s.height - 1.0L})
+      if ((px - cx) * (px - cx) + (py - cy) * (py - cy) > inner) return false;
+  return true;
+}
+
 }  // namespace
 
 int64_t PenWidthOf(const PenState& pen) {
@@ -96,21 +110,29 @@ int64_t PenWidthOf(const PenState& pen) {
   return std::abs(int64_t{pen.width});
 }
 
-void StrokeWideSegment(const Surface& s, const DrawState& st, int64_t x0, int64_t y0, int64_t x1,
+bool StrokeWideSegment(const Surface& s, const DrawState& st, int64_t x0, int64_t y0, int64_t x1,
                        int64_t y1) {
   const int64_t w = PenWidthOf(st.pen);
+  const uint32_t color = PixelOf(st.pen.color);
   DrawState cap;
   cap.pen = {PS_SOLID, 0, st.pen.color};
   cap.brush.style = BS_SOLID;
   cap.brush.color = st.pen.color;
+  // Draws the cap at (x, y); true when it covers the whole surface.
   auto drawCap = [&](int64_t x, int64_t y) {
     const int64_t l = x - w / 2, t = y - w / 2;
+    if (l >= s.width || t >= s.height || l + w <= 0 || t + w <= 0) return false;  // misses it
+    if (CapCoversSurface(s, l, t, w)) {
+      for (int row = 0; row < s.height; ++row) std::fill(s.Row(row), s.Row(row) + s.width, color);
+      return true;
+    }
     if (l >= INT32_MIN && t >= INT32_MIN && l + w <= INT32_MAX && t + w <= INT32_MAX)
       DrawEllipse(s, cap, int(l), int(t), int(l + w), int(t + w));
+    return false;
   };
-  drawCap(x0, y0);
-  if (x0 == x1 && y0 == y1) return;
-  drawCap(x1, y1);
+  if (drawCap(x0, y0)) return true;
+  if (x0 == x1 && y0 == y1) return false;
+  if (drawCap(x1, y1)) return true;
   const double dx = double(x1 - x0), dy = double(y1 - y0);
   const double scale = double(w) / 2 / std::hypot(dx, dy);
   double nx = -dy * scale, ny = dx * scale;
@@ -119,7 +141,8 @@ void StrokeWideSegment(const Surface& s, const DrawState& st, int64_t x0, int64_
   const Corner quad[4] = {
       {x0 + out.x, y0 + out.y}, {x1 + out.x, y1 + out.y}, {x1 + in.x, y1 + in.y},
       {x0 + in.x, y0 + in.y}};
-  FillQuad(s, PixelOf(st.pen.color), quad);
+  FillQuad(s, color, quad);
+  return false;
 }
 
 }  // namespace gdi

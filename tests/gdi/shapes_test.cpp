@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "gdi/polygon.h"
 #include "gdi/raster.h"
 
 namespace {
@@ -77,6 +78,37 @@ TEST(Shapes, FarCornersDrawOnlyWhatLiesOnTheSurface) {
     int wrong = 0;
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x) wrong += pixels[y * kW + x] != c.expect(x, y);
+    EXPECT_EQ(wrong, 0) << c.name;
+  }
+}
+
+// A wide pen's stroke costs what the surface holds, not what the pen
+// reaches: a path of the most points a path takes, each segment capped,
+// with caps that cover the whole surface or miss it.
+TEST(Shapes, WidePenStrokesOfAnySizeDrawWhatLiesOnTheSurface) {
+  struct Case {
+    const char* name;
+    int64_t x0, y0, x1, y1;  // the path goes back and forth between these
+    LONG width;
+    uint32_t expect;  // every pixel
+  };
+  const Case cases[] = {
+      {"caps far wider than the surface", 20, 15, 21, 15, INT_MAX, kPenPixel},
+      {"the narrowest width that covers it", 20, 15, 20, 16, 60, kPenPixel},
+      {"caps and bodies far off the surface", -5000000, -40, 5000000, -40, 60, kGround},
+      {"huge caps that all miss it", 3000000000, 15, 3000000001, 15, 2000000000, kGround},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> pixels(kW * kH, kGround);
+    const gdi::Surface s{pixels.data(), kW, kH};
+    gdi::DrawState st;
+    st.pen = {PS_SOLID, c.width, 0xFFFFFF};
+    gdi::Figure path;
+    for (int i = 0; i < 65536; ++i)
+      path.push_back(i % 2 ? gdi::Vertex{c.x1, c.y1} : gdi::Vertex{c.x0, c.y0});
+    gdi::StrokeFigures(s, st, {&path, 1}, false);
+    int wrong = 0;
+    for (uint32_t p : pixels) wrong += p != c.expect;
     EXPECT_EQ(wrong, 0) << c.name;
   }
 }
