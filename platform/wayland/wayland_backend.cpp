@@ -26,6 +26,7 @@
 
 #include "../window/handover.h"
 #include "../window/text.h"
+#include "../window/thread_connection.h"
 #include "../window/window.h"
 #include "buffers.h"
 #include "keymap.h"
@@ -134,23 +135,8 @@ class Connection final : public Backend, public EventSource {
   bool handoversWaiting_ = false;  // guarded by queue_->mutex
 };
 
-// The calling thread's connection: opened on first use, told when the
-// thread ends.
-struct ThreadConnection {
-  Connection* connection = nullptr;
-  bool tried = false;
-  ~ThreadConnection() {
-    if (connection) connection->ThreadEnded();
-  }
-};
-thread_local ThreadConnection Current;
-
-// Every connection ever opened; they are never freed (see ThreadEnded).
-// Owned by this file, guarded by `mutex`.
-struct Connections {
-  std::mutex mutex;
-  std::vector<std::unique_ptr<Connection>> all;
-};
+// The calling thread's connection.
+thread_local ThreadConnection<Connection> Current;
 
 libdecor_interface DecorInterface = {
     [](libdecor*, libdecor_error, const char* message) {
@@ -189,10 +175,7 @@ Connection* Connection::Open() {
     c->Disconnect();
     return nullptr;
   }
-  static Connections* connections = new Connections;
-  std::lock_guard lock(connections->mutex);
-  connections->all.push_back(std::move(c));
-  return connections->all.back().get();
+  return KeepForGood(std::move(c));
 }
 
 Connection::Connection(wl_display* display, libdecor* decor)
@@ -472,10 +455,7 @@ bool Connection::ReadyToWait() {
 }  // namespace
 
 Backend* WaylandBackendForThisThread() {
-  if (!Current.tried) {
-    Current.tried = true;
-    Current.connection = Connection::Open();
-  }
+  if (!Current.connection) Current.connection = Connection::Open();
   return Current.connection;
 }
 

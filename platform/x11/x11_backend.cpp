@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "../window/handover.h"
+#include "../window/thread_connection.h"
 #include "../window/window.h"
 #include "connect.h"
 #include "errors.h"
@@ -92,22 +93,8 @@ class Connection final : public Backend, public EventSource {
   bool handoversWaiting_ = false;  // guarded by queue_->mutex
 };
 
-// The calling thread's connection: opened on first use, told when the
-// thread ends.
-struct ThreadConnection {
-  Connection* connection = nullptr;
-  ~ThreadConnection() {
-    if (connection) connection->ThreadEnded();
-  }
-};
-thread_local ThreadConnection Current;
-
-// Every connection ever opened; they are never freed (see ThreadEnded).
-// Owned by this file, guarded by `mutex`.
-struct Connections {
-  std::mutex mutex;
-  std::vector<std::unique_ptr<Connection>> all;
-};
+// The calling thread's connection.
+thread_local ThreadConnection<Connection> Current;
 
 Connection* Connection::Open() {
   Display* display = x11::OpenDisplay();
@@ -116,10 +103,7 @@ Connection* Connection::Open() {
     XCloseDisplay(display);
     return nullptr;
   }
-  static Connections* connections = new Connections;
-  std::lock_guard lock(connections->mutex);
-  connections->all.emplace_back(new Connection(display));
-  return connections->all.back().get();
+  return KeepForGood(std::unique_ptr<Connection>(new Connection(display)));
 }
 
 Connection::Connection(Display* display)
