@@ -97,16 +97,22 @@ TEST_F(RealWindow, KeysMoveAndFireAsRecorded) {
   Shell("xdotool keydown space");
   Pause(150);
   Shell("xdotool keyup space");
+  // All but the missile's mount on the launcher.
+  const std::vector<Rect> butTheMount = {
+      {0, 0, 285, 375}, {293, 0, 594, 375}, {285, 0, 293, 250}, {285, 281, 293, 375}};
+  // The missile leaves its mount within a few frames; a loaded machine may
+  // show it later than 450 ms after the key, so look again (bounded).
   Pause(450);
-  const image::Image fired = Screenshot(window_);
+  image::Image fired = Screenshot(window_);
+  for (int look = 0; look < 50 && Compare(fired, atWall, butTheMount).empty(); ++look) {
+    Pause(50);
+    fired = Screenshot(window_);
+  }
   EXPECT_EQ(Compare(fired, Recorded("fired", "1 down Right\n41 up Right\n51 down Space\n", 60),
                     TimingDependent(true)),
             "");
   // The missile has left its mount on the launcher.
-  EXPECT_NE(
-      Compare(fired, atWall,
-              {{0, 0, 285, 375}, {293, 0, 594, 375}, {285, 0, 293, 250}, {285, 281, 293, 375}}),
-      "");
+  EXPECT_NE(Compare(fired, atWall, butTheMount), "");
 
   Shell("xdotool keydown Escape");
   EXPECT_EQ(ExitCode(), 0) << demo_->Stderr();
