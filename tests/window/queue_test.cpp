@@ -149,30 +149,40 @@ TEST(QuietMarks, WaitForTheMarkingThreadToSleepOrForTheBound) {
   window.log().Clear();
   auto paints = [&] { return std::ranges::count(window.log().Kinds(), UINT{WM_PAINT}); };
 
+  // Marks are shown at the latest this long after the first one.
+  constexpr auto kBound = std::chrono::milliseconds(16);
+  using Clock = std::chrono::steady_clock;
+
   RECT one{0, 0, 5, 5};
-  auto marked = std::chrono::steady_clock::now();
+  auto marked = Clock::now();
   InvalidateRect(window.hwnd(), &one, FALSE);
   std::this_thread::sleep_for(std::chrono::milliseconds(5));  // not Sleep: no announcement
-  EXPECT_EQ(paints(), 0) << "a mark woke the window's thread at once";
+  const auto early = paints();
+  // A loaded machine may oversleep the bound, and then the paint is due.
+  if (Clock::now() - marked < kBound) {
+    EXPECT_EQ(early, 0) << "a mark woke the window's thread at once";
+  }
   EXPECT_TRUE(window.log().WaitForMessage(WM_PAINT, 2000)) << "never shown without Sleep";
   EXPECT_GE(std::chrono::steady_clock::now() - marked, std::chrono::milliseconds(10));
   ASSERT_TRUE(window.Idle());
   window.log().Clear();
 
-  auto start = std::chrono::steady_clock::now();
+  auto start = Clock::now();
   for (LONG i = 0; i < 200; ++i) {
     RECT r{i, i, i + 3, i + 2};
     InvalidateRect(window.hwnd(), &r, FALSE);
   }
+  const auto marking = Clock::now() - start;
   Sleep(0);
-  const bool quick = std::chrono::steady_clock::now() - start < std::chrono::milliseconds(12);
+  const bool quick = Clock::now() - start < std::chrono::milliseconds(12);
   EXPECT_TRUE(window.log().WaitForMessage(WM_PAINT, 2000));
   ASSERT_TRUE(window.Idle());
-  // Before the bound ran out, Sleep was the only wake-up.
+  // Before the bound ran out, Sleep was the only wake-up; after it, one
+  // paint per bound at most while the marks went on, and Sleep's.
   if (quick) {
     EXPECT_EQ(paints(), 1);
   }
-  EXPECT_LE(paints(), 2);
+  EXPECT_LE(paints(), 2 + marking / kBound);
 }
 
 double ThreadCpuSeconds(pthread_t thread) {

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -43,12 +45,34 @@ class RealDemo : public ::testing::Test {
     return w;
   }
 
-  // The demo reads the keys once a frame, so a key is held across frames.
-  void Hold(const std::string& key, ::Window w, int ms) {
-    ASSERT_EQ(client_->Xdotool("windowfocus --sync %w", w), 0);
-    ASSERT_EQ(client_->Xdotool("keydown " + key), 0);
-    SleepMs(ms);
-    ASSERT_EQ(client_->Xdotool("keyup " + key), 0);
+  // The launcher's left column once the scene is drawn (-1 if it never is).
+  int DrawnLauncher(::Window w) {
+    int left = -1;
+    WaitUntil([&] { return (left = LauncherLeft(client_->Screenshot(w))) >= 50; }, 5000);
+    return left;
+  }
+
+  // The demo reads the keys once a frame, and a loaded machine draws frames
+  // late: a key goes down and stays down until what it does is seen (up to
+  // a bound), rather than for a fixed time. Whether it was seen is returned.
+  bool HoldUntil(const std::string& key, ::Window w, const std::function<bool()>& seen) {
+    EXPECT_EQ(client_->Xdotool("windowfocus --sync %w", w), 0);
+    EXPECT_EQ(client_->Xdotool("keydown " + key), 0);
+    const bool done = WaitUntil(seen, 5000);
+    client_->Xdotool("keyup " + key);
+    return done;
+  }
+
+  // Escape, held until the demo has ended; its exit code.
+  std::optional<int> QuitWithEscape(Child& demo, ::Window w) {
+    std::optional<int> code;
+    HoldUntil("Escape", w, [&] { return (code = demo.Wait(50)).has_value(); });
+    return code ? code : demo.Wait(kEndMs);
+  }
+
+  // Held down until the launcher has moved right by more than `by` pixels.
+  bool HoldUntilMovedRight(const std::string& key, ::Window w, int from, int by) {
+    return HoldUntil(key, w, [&] { return LauncherLeft(client_->Screenshot(w)) > from + by; });
   }
 
   Xvfb xvfb_;
@@ -80,8 +104,7 @@ TEST_F(RealDemo, WindowHasTheClientSizeTheCaptionAndNoResizing) {
   std::vector<std::string> protocols = client_->AtomNames(w, "WM_PROTOCOLS");
   EXPECT_NE(std::find(protocols.begin(), protocols.end(), "WM_DELETE_WINDOW"), protocols.end());
 
-  Hold("Escape", w, 200);
-  EXPECT_EQ(demo->Wait(kEndMs), 0);
+  EXPECT_EQ(QuitWithEscape(*demo, w), 0);
 }
 
 // Released plainly, or while Alt is held (a system key-up), the key is up.
@@ -96,12 +119,12 @@ TEST_F(RealDemo, HeldRightMovesTheLauncherAndReleaseStopsIt) {
     auto demo = Start();
     ::Window w = RunningWindow();
     ASSERT_NE(w, 0u);
-    SleepMs(200);
-    int before = LauncherLeft(client_->Screenshot(w));
+    int before = DrawnLauncher(w);
     ASSERT_GE(before, 50);
     ASSERT_EQ(client_->Xdotool("windowfocus --sync %w", w), 0);
     ASSERT_EQ(client_->Xdotool("keydown Right"), 0);
-    SleepMs(400);
+    EXPECT_TRUE(WaitUntil([&] { return LauncherLeft(client_->Screenshot(w)) > before + 20; }, 5000))
+        << "the launcher did not move";
     ASSERT_EQ(client_->Xdotool(release.keys), 0);
     // Once the launcher stands (two looks 100 ms apart agree), it stays.
     int after = -1;
@@ -117,8 +140,7 @@ TEST_F(RealDemo, HeldRightMovesTheLauncherAndReleaseStopsIt) {
     EXPECT_LT(after, 240) << "drove on to the right end";  // 245 at most
     SleepMs(300);
     EXPECT_EQ(LauncherLeft(client_->Screenshot(w)), after) << "the launcher drove on";
-    Hold("Escape", w, 200);
-    EXPECT_EQ(demo->Wait(kEndMs), 0);
+    EXPECT_EQ(QuitWithEscape(*demo, w), 0);
   }
 }
 
@@ -132,13 +154,10 @@ TEST_F(RealDemo, LetterKeysKeepTheirCodesUnderACyrillicLayout) {
     auto demo = Start();
     ::Window w = RunningWindow();
     ASSERT_NE(w, 0u);
-    SleepMs(200);
-    int before = LauncherLeft(client_->Screenshot(w));
-    Hold("Cyrillic_a", w, 400);
-    SleepMs(100);
-    EXPECT_GT(LauncherLeft(client_->Screenshot(w)), before + 20);
-    Hold("Escape", w, 200);
-    EXPECT_EQ(demo->Wait(kEndMs), 0);
+    int before = DrawnLauncher(w);
+    ASSERT_GE(before, 50);
+    EXPECT_TRUE(HoldUntilMovedRight("Cyrillic_a", w, before, 20)) << "the launcher did not move";
+    EXPECT_EQ(QuitWithEscape(*demo, w), 0);
   }
 }
 
@@ -175,8 +194,7 @@ TEST_F(RealDemo, ScreenshotShowsTheSurfacesPixels) {
   ASSERT_EQ(shot.width, kClientWidth);
   ASSERT_EQ(shot.height, kClientHeight);
   for (const Area& a : areas) EXPECT_EQ(wrongIn(a), 0) << a.what;
-  Hold("Escape", w, 200);
-  EXPECT_EQ(demo->Wait(kEndMs), 0);
+  EXPECT_EQ(QuitWithEscape(*demo, w), 0);
 }
 
 TEST_F(RealDemo, CloseRequestOfTheWindowManagerEndsWithZero) {
