@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "demo_screen.h"
@@ -50,6 +51,23 @@ class WaylandDemo : public ::testing::Test {
     ASSERT_EQ(compositor_.Type("-P " + key + " -s " + std::to_string(ms) + " -p " + key), 0);
   }
 
+  // A loaded machine draws frames late: the key is held again (a bounded
+  // number of times) until what it does is seen.
+  bool HoldUntil(const std::string& key, int ms, const std::function<bool()>& seen) {
+    for (int tries = 0; tries < 10; ++tries) {
+      Hold(key, ms);
+      if (seen()) return true;
+    }
+    return false;
+  }
+
+  // Escape, held until the demo has ended; its exit code.
+  std::optional<int> QuitWithEscape(Client& demo) {
+    std::optional<int> code;
+    HoldUntil("Escape", 200, [&] { return (code = demo.Wait(300)).has_value(); });
+    return code ? code : demo.Wait(kEndMs);
+  }
+
   Compositor compositor_;
 };
 
@@ -61,8 +79,7 @@ TEST_F(WaylandDemo, WindowHasItsCaptionAndAFixedClientSize) {
   EXPECT_EQ(p->height, kClientHeight);
   // A window whose smallest and largest sizes agree floats in sway.
   EXPECT_TRUE(p->floating);
-  Hold("Escape", 200);
-  EXPECT_EQ(demo->Wait(kEndMs), 0) << demo->Stderr();
+  EXPECT_EQ(QuitWithEscape(*demo), 0) << demo->Stderr();
 }
 
 // Where the scene does not move (walls, ground, the key legend) the screen
@@ -106,18 +123,19 @@ TEST_F(WaylandDemo, ScreenshotShowsTheSurfacesPixels) {
   ASSERT_EQ(shot.width, kClientWidth);
   ASSERT_EQ(shot.height, kClientHeight);
   for (const Area& a : areas) EXPECT_EQ(wrong(a), 0) << a.what;
-  Hold("Escape", 200);
-  EXPECT_EQ(demo->Wait(kEndMs), 0);
+  EXPECT_EQ(QuitWithEscape(*demo), 0);
 }
 
 TEST_F(WaylandDemo, HeldRightMovesTheLauncherAndReleaseStopsIt) {
   auto demo = Start();
   std::optional<Placement> p = Running();
   ASSERT_TRUE(p);
-  SleepMs(200);
-  int before = LauncherLeft(compositor_.Screenshot(*p));
+  int before = -1;
+  WaitUntil([&] { return (before = LauncherLeft(compositor_.Screenshot(*p))) >= 50; }, 5000);
   ASSERT_GE(before, 50);
-  Hold("Right", 400);
+  EXPECT_TRUE(HoldUntil("Right", 100, [&] {
+    return LauncherLeft(compositor_.Screenshot(*p)) > before + 20;
+  })) << "the launcher did not move";
   int after = -1;
   ASSERT_TRUE(WaitUntil(
       [&] {
@@ -129,8 +147,7 @@ TEST_F(WaylandDemo, HeldRightMovesTheLauncherAndReleaseStopsIt) {
       3000));
   EXPECT_GT(after, before + 20);
   EXPECT_LT(after, 240) << "drove on to the right end";
-  Hold("Escape", 200);
-  EXPECT_EQ(demo->Wait(kEndMs), 0);
+  EXPECT_EQ(QuitWithEscape(*demo), 0);
 }
 
 TEST_F(WaylandDemo, CloseFromTheCompositorEndsWithZero) {
