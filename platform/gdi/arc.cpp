@@ -35,6 +35,7 @@
 
 #include "brush.h"
 #include "conic.h"
+#include "polygon.h"
 #include "raster.h"
 
 namespace gdi {
@@ -154,97 +155,10 @@ Stretch ArcStretch(const ArcFigure& f, const std::vector<Point>& points, bool pi
   return {s, (wholeTurn ? e - 1 - s : ((e - 1 - s) % n + n) % n) + (pie ? 1 : 0)};
 }
 
-// A line from a to b, b left out, as LineTo draws it: one pixel a step along
-// the major axis, the minor coordinate rounded to the nearest pixel, halves
-// towards the smaller coordinate. Step i's minor offset is floor((2 i rise +
-// c) / (2 len)), kept as a quotient and remainder from step to step.
-void PlotLine(PenPlotter& pen, Point a, Point b) {
-  const int64_t dx = b.x - a.x, dy = b.y - a.y;
-  const bool xMajor = std::abs(dx) >= std::abs(dy);
-  const int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
-  const int64_t len = std::abs(dMajor), rise = std::abs(dMinor);
-  if (len == 0) return;
-  const int64_t majorSign = dMajor < 0 ? -1 : 1, minorSign = dMinor < 0 ? -1 : 1;
-  const int64_t c = dMinor < 0 ? len : len - 1;
-  const int64_t len2 = 2 * len, rise2 = 2 * rise;  // rise <= len: at most one carry a step
-  int64_t k = c / len2, rest = c % len2;
-  for (int64_t i = 0; i < len; ++i) {
-    const int64_t major = majorSign * i, minor = minorSign * k;
-    pen.Plot(a.x + (xMajor ? major : minor), a.y + (xMajor ? minor : major));
-    rest += rise2;
-    if (rest >= len2) rest -= len2, ++k;
-  }
-}
-
-// The smallest integer not below p / q, q > 0.
-int64_t CeilDiv(int64_t p, int64_t q) {
-  const int64_t d = p / q;
-  return (p % q != 0 && p > 0) ? d + 1 : d;
-}
-int64_t CeilDiv(Wide p, Wide q) {
-  Wide d = p / q;
-  if (p % q != 0 && p > 0) ++d;
-  return int64_t(d);
-}
-
-// Where row y crosses the edge from a down to b (a.y <= y < b.y): the first
-// column not left of x = a.x + (y - a.y) * dx / dy.
-int64_t Crossing(Point a, Point b, int64_t y) {
-  const int64_t dy = b.y - a.y, dx = b.x - a.x, down = y - a.y;
-  if (dy == 1) return a.x;
-  constexpr int64_t kSmall = int64_t{1} << 31;  // the product stays within 64 bits
-  if (dx > -kSmall && dx < kSmall && down < kSmall) return a.x + CeilDiv(down * dx, dy);
-  return a.x + CeilDiv(Wide{down} * dx, Wide{dy});
-}
-
-// Fills the polygon through the points, row by row over the surface: a
-// pixel is inside when its centre is, or lies on an edge that bounds the
-// polygon on its left or top.
-void FillPolygon(const Surface& s, const DrawState& st, const std::vector<Point>& poly) {
-  if (st.brush.style == BS_NULL || poly.size() < 3) return;
-  int64_t top = poly[0].y, bottom = poly[0].y;
-  for (const Point& p : poly) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
-  const int64_t y0 = std::max<int64_t>(top, 0), y1 = std::min<int64_t>(bottom, s.height);
-  if (y0 >= y1) return;
-  // A pie's rows cross its outline at most twice on the arc and once on each
-  // line; a few more places are kept for rows through the middle pixel.
-  constexpr size_t kCuts = 8;
-  const size_t rows = size_t(y1 - y0);
-  // Each drawing thread keeps its rows' crossings from fill to fill.
-  struct Rows {
-    std::vector<int64_t> cuts;
-    std::vector<uint8_t> count;
-  };
-  thread_local Rows scratch;  // owned by the drawing thread that uses it
-  if (scratch.cuts.size() < rows * kCuts) scratch.cuts.resize(rows * kCuts);
-  scratch.count.assign(rows, 0);
-  int64_t* const cuts = scratch.cuts.data();
-  uint8_t* const count = scratch.count.data();
-  const size_t n = poly.size();
-  for (size_t i = 0; i < n; ++i) {
-    Point a = poly[i], b = poly[i + 1 < n ? i + 1 : 0];
-    if (a.y == b.y) continue;
-    if (a.y > b.y) std::swap(a, b);
-    const int64_t from = std::max(a.y, y0), to = std::min(b.y, y1);
-    for (int64_t y = from; y < to; ++y) {
-      const size_t r = size_t(y - y0);
-      if (count[r] == kCuts) continue;
-      cuts[r * kCuts + count[r]++] = Crossing(a, b, y);
-    }
-  }
-  for (size_t r = 0; r < rows; ++r) {
-    int64_t* row = cuts + r * kCuts;
-    const size_t m = count[r];
-    if (m == 2) {  // the common case
-      const int64_t lo = std::min(row[0], row[1]), hi = std::max(row[0], row[1]);
-      FillSpan(s, st.brush, y0 + int64_t(r), lo, hi);
-      continue;
-    }
-    for (size_t i = 1; i < m; ++i)  // a handful at most: insertion
-      for (size_t j = i; j > 0 && row[j - 1] > row[j]; --j) std::swap(row[j - 1], row[j]);
-    for (size_t i = 0; i + 1 < m; i += 2)
-      FillSpan(s, st.brush, y0 + int64_t(r), row[i], row[i + 1]);
-  }
+// Whether b lies on the way from a to c, the three in one line.
+bool Collinear(Vertex a, Vertex b, Vertex c) {
+  const int64_t ux = b.x - a.x, uy = b.y - a.y, vx = c.x - b.x, vy = c.y - b.y;
+  return ux * vy == uy * vx && ux * vx + uy * vy > 0;
 }
 
 // The outline's pixels in stroke order, relative to the box. Figures of one
@@ -382,21 +296,32 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   const std::vector<Point>& points = OutlinePoints(b.w, b.h);
   const Stretch arc = ArcStretch(f, points, true);
   const size_t n = points.size();
-  thread_local std::vector<Point> poly;  // owned by the drawing thread that uses it
+  // The fill's polygon: the arc's pixels, a straight run of them kept as
+  // its two ends (the same polygon, with fewer and longer edges), and the
+  // middle pixel.
+  thread_local Figure poly;  // owned by the drawing thread that uses it
   poly.clear();
   for (size_t i = 0, at = size_t(arc.first) % n; i < size_t(arc.count); ++i) {
-    const Point p = points[at];
-    poly.push_back({b.left + p.x, b.top + p.y});
+    const Vertex v{b.left + points[at].x, b.top + points[at].y};
+    const size_t k = poly.size();
+    if (k >= 2 && Collinear(poly[k - 2], poly[k - 1], v))
+      poly[k - 1] = v;
+    else
+      poly.push_back(v);
     if (++at == n) at = 0;
   }
-  const Point middle{b.left + b.w / 2, b.top + b.h / 2};
+  const Vertex first = poly.front(), last = poly.back();
+  const Vertex middle{b.left + b.w / 2, b.top + b.h / 2};
   poly.push_back(middle);
-  FillPolygon(s, st, poly);
+  FillFigures(s, st, std::span<const Figure>(&poly, 1));
   if (!pen.Draws()) return true;
-  const Point first = poly.front(), last = poly[poly.size() - 2];
-  for (size_t i = 0; i + 2 < poly.size(); ++i) pen.Plot(poly[i].x, poly[i].y);
-  PlotLine(pen, last, middle);
-  PlotLine(pen, middle, first);
+  // The arc up to its last pixel, which starts the line to the middle.
+  for (size_t i = 0, at = size_t(arc.first) % n; i + 1 < size_t(arc.count); ++i) {
+    pen.Plot(b.left + points[at].x, b.top + points[at].y);
+    if (++at == n) at = 0;
+  }
+  StrokeSegment(s, pen, last.x, last.y, middle.x, middle.y);
+  StrokeSegment(s, pen, middle.x, middle.y, first.x, first.y);
   return true;
 }
 

@@ -29,12 +29,23 @@ struct Edge {
   void Start() {
     dy = bottom.y - top.y;
     const int64_t dx = bottom.x - top.x;
+    const int64_t down = first - top.y;
+    // An edge starting on the surface crosses its first row at its top;
+    // one a row high (most of a figure traced pixel by pixel) needs no
+    // division at all.
+    if (dy == 1) {
+      q = top.x, rest = 0, stepQ = dx, stepRest = 0;
+      return;
+    }
     stepQ = dx / dy;
     stepRest = dx % dy;
     if (stepRest < 0) stepRest += dy, --stepQ;
+    if (down == 0) {
+      q = top.x, rest = 0;
+      return;
+    }
     // Within 31 bits the products and their sum stay within 64 bits.
     constexpr int64_t kSmall = int64_t{1} << 31;
-    const int64_t down = first - top.y;
     if (top.x > -kSmall && top.x < kSmall && dy < kSmall && dx > -kSmall && dx < kSmall &&
         down < kSmall) {
       const int64_t num = top.x * dy + down * dx;
@@ -62,8 +73,7 @@ struct Edge {
 
 // The figures' edges that cross the surface's rows into edges, and into
 // order the same edges by their first row (both emptied first).
-void EdgesOnSurface(const Surface& s, std::span<const Figure> figures, std::vector<Edge>& edges,
-                    std::vector<Edge*>& order) {
+void EdgesOnSurface(const Surface& s, std::span<const Figure> figures, std::vector<Edge>& edges) {
   edges.clear();
   for (const Figure& f : figures) {
     const size_t n = f.size();
@@ -75,10 +85,73 @@ void EdgesOnSurface(const Surface& s, std::span<const Figure> figures, std::vect
       if (first < end) edges.push_back({a, b, first, end, 0, 0, 1, 0, 0});
     }
   }
+}
+
+void OrderByFirstRow(std::vector<Edge>& edges, std::vector<Edge*>& order) {
   order.clear();
   for (Edge& e : edges) order.push_back(&e);
   std::sort(order.begin(), order.end(),
             [](const Edge* l, const Edge* r) { return l->first < r->first; });
+}
+
+// Fills one span of a row, a solid brush's straight into the pixels.
+void FillRowSpan(const Surface& s, const BrushState& brush, int64_t y, int64_t x0, int64_t x1) {
+  if (brush.style == BS_SOLID) {
+    x0 = std::max<int64_t>(x0, 0), x1 = std::min<int64_t>(x1, s.width);
+    if (x0 < x1) FillPixels(s.pixels + y * s.width + x0, x1 - x0, PixelOf(brush.color));
+  } else {
+    FillSpan(s, brush, y, x0, x1);
+  }
+}
+
+// The fill of one figure whose edges are short, a row or a few each (a pie
+// traced pixel by pixel): each edge puts its crossings straight into its
+// rows' lists, so that neither the edges nor, on most rows, the crossings
+// are sorted, where ordering the many short edges would cost more than the
+// rest of the fill. False, having drawn nothing, when the crossings would
+// outnumber the rows and edges several times over (long edges over many
+// rows): the active edge list does those with less memory.
+bool FillByRowCrossings(const Surface& s, const BrushState& brush, std::vector<Edge>& edges,
+                        std::vector<int64_t>& cuts, std::vector<uint32_t>& offsets) {
+  int64_t y0 = edges[0].first, y1 = edges[0].end, total = 0;
+  for (const Edge& e : edges) {
+    y0 = std::min(y0, e.first), y1 = std::max(y1, e.end);
+    total += e.end - e.first;
+  }
+  const size_t rows = size_t(y1 - y0);
+  if (total > 4 * int64_t(rows + edges.size())) return false;
+  // offsets[r] is where row r's crossings start, counted from each edge's
+  // first and end rows.
+  offsets.assign(rows + 2, 0);
+  for (const Edge& e : edges) {
+    ++offsets[size_t(e.first - y0) + 2];
+    if (e.end < y1) --offsets[size_t(e.end - y0) + 2];
+  }
+  for (size_t r = 2; r <= rows + 1; ++r) offsets[r] += offsets[r - 1];
+  for (size_t r = 2; r <= rows + 1; ++r) offsets[r] += offsets[r - 1];
+  // offsets[r + 1] now counts up as row r's crossings go in.
+  if (cuts.size() < size_t(total)) cuts.resize(size_t(total));
+  int64_t* const row = cuts.data();
+  for (Edge& e : edges) {
+    e.Start();
+    for (int64_t y = e.first; y < e.end; ++y) {
+      row[offsets[size_t(y - y0) + 1]++] = e.Column();
+      e.Down();
+    }
+  }
+  for (size_t r = 0, at = 0; r < rows; at = offsets[++r]) {
+    int64_t* const c = row + at;
+    const size_t m = offsets[r + 1] - at;
+    const int64_t y = y0 + int64_t(r);
+    if (m == 2) {  // the common case
+      FillRowSpan(s, brush, y, std::min(c[0], c[1]), std::max(c[0], c[1]));
+      continue;
+    }
+    for (size_t i = 1; i < m; ++i)  // a handful at most: insertion
+      for (size_t j = i; j > 0 && c[j - 1] > c[j]; --j) std::swap(c[j - 1], c[j]);
+    for (size_t i = 0; i + 1 < m; i += 2) FillRowSpan(s, brush, y, c[i], c[i + 1]);
+  }
+  return true;
 }
 
 }  // namespace
@@ -90,13 +163,18 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
   struct Scratch {
     std::vector<Edge> edges;
     std::vector<Edge*> order, active;
-    std::vector<int64_t> columns;
+    std::vector<int64_t> columns, cuts;
+    std::vector<uint32_t> offsets;
   };
   thread_local Scratch scratch;  // owned by the drawing thread that uses it
   std::vector<Edge>& edges = scratch.edges;
   std::vector<Edge*>& order = scratch.order;
-  EdgesOnSurface(s, figures, edges, order);
-  if (order.empty()) return;
+  EdgesOnSurface(s, figures, edges);
+  if (edges.empty()) return;
+  if (figures.size() == 1 &&
+      FillByRowCrossings(s, st.brush, edges, scratch.cuts, scratch.offsets))
+    return;
+  OrderByFirstRow(edges, order);
   // Raw views of the buffers, with room for every edge at once: the pixel
   // stores could alias a vector's own fields and force them to be read again.
   if (scratch.active.size() < order.size()) {  // grown only: no clearing fill to fill
