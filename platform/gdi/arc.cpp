@@ -35,13 +35,12 @@
 
 #include "brush.h"
 #include "conic.h"
+#include "geometry.h"
 #include "polygon.h"
 #include "raster.h"
 
 namespace gdi {
 namespace {
-
-using Wide = __int128;
 
 struct Vec {
   int64_t x, y;  // y grows upwards
@@ -51,16 +50,10 @@ struct Vec {
 bool Before(Vec a, Vec b) {
   const bool lowA = a.y < 0 || (a.y == 0 && a.x < 0), lowB = b.y < 0 || (b.y == 0 && b.x < 0);
   if (lowA != lowB) return lowB;
-  constexpr int64_t kSmall = int64_t{1} << 31;  // products stay within 64 bits
-  if (std::abs(a.x) < kSmall && std::abs(a.y) < kSmall && std::abs(b.x) < kSmall &&
-      std::abs(b.y) < kSmall)
+  if (IsNarrow(a.x) && IsNarrow(a.y) && IsNarrow(b.x) && IsNarrow(b.y))
     return a.x * b.y - a.y * b.x > 0;
   return Wide{a.x} * b.y - Wide{a.y} * b.x > 0;
 }
-
-struct Point {
-  int64_t x, y;
-};
 
 // Whether a ray points along the positive x axis.
 bool IsZero(Vec v) { return v.y == 0 && v.x > 0; }
@@ -156,7 +149,7 @@ Stretch ArcStretch(const ArcFigure& f, const std::vector<Point>& points, bool pi
 }
 
 // Whether b lies on the way from a to c, the three in one line.
-bool Collinear(Vertex a, Vertex b, Vertex c) {
+bool Collinear(Point a, Point b, Point c) {
   const int64_t ux = b.x - a.x, uy = b.y - a.y, vx = c.x - b.x, vy = c.y - b.y;
   return ux * vy == uy * vx && ux * vx + uy * vy > 0;
 }
@@ -302,7 +295,7 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   thread_local Figure poly;  // owned by the drawing thread that uses it
   poly.clear();
   for (size_t i = 0, at = size_t(arc.first) % n; i < size_t(arc.count); ++i) {
-    const Vertex v{b.left + points[at].x, b.top + points[at].y};
+    const Point v{b.left + points[at].x, b.top + points[at].y};
     const size_t k = poly.size();
     if (k >= 2 && Collinear(poly[k - 2], poly[k - 1], v))
       poly[k - 1] = v;
@@ -310,8 +303,8 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
       poly.push_back(v);
     if (++at == n) at = 0;
   }
-  const Vertex first = poly.front(), last = poly.back();
-  const Vertex middle{b.left + b.w / 2, b.top + b.h / 2};
+  const Point first = poly.front(), last = poly.back();
+  const Point middle{b.left + b.w / 2, b.top + b.h / 2};
   poly.push_back(middle);
   FillFigures(s, st, std::span<const Figure>(&poly, 1));
   if (!pen.Draws()) return true;

@@ -11,13 +11,6 @@
 namespace gdi {
 namespace {
 
-// The default palette, as COLORREF values.
-constexpr COLORREF kDefaultPalette[20] = {
-    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000,
-    0xC0C0C0, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0, 0x808080, 0x0000FF,
-    0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
-};
-
 // The pixels of row y (taken mod 8) of a hatch pattern that lie on one of its
 // lines, bit i for x mod 8 == i. The patterns repeat every 8 pixels from the
 // surface origin; hatch indices above the six patterns fill every pixel.
@@ -163,16 +156,6 @@ void FillPixels(uint32_t* p, int64_t count, uint32_t pixel) {
 
 void FillPattern(uint32_t* p, int64_t count, const uint32_t (&pattern)[8], int64_t phase) {
   StorePattern(p, count, pattern, phase);
-}
-
-COLORREF SurfaceColor(COLORREF c) {
-  const unsigned kind = c >> 24;
-  if (kind == 0x10 && ((c >> 16) & 0xFF) == 0xFF) return 0;  // an index into the surface
-  if (kind & 1) {
-    const unsigned index = c & 0xFFFF;
-    return index < 20 ? kDefaultPalette[index] : 0;
-  }
-  return c & 0xFFFFFF;
 }
 
 void FillSpan(const Surface& s, const BrushState& brush, int64_t y, int64_t x0, int64_t x1) {

@@ -5,11 +5,6 @@
 
 namespace gdi {
 
-// The plain colour a COLORREF stands for: an RGB value as it is, a palette
-// index (high byte odd) looked up in the default 20-colour palette, black for
-// an index outside it or for a surface index.
-COLORREF SurfaceColor(COLORREF c);
-
 // Sets count pixels from p on to one value.
 void FillPixels(uint32_t* p, int64_t count, uint32_t pixel);
 // Sets count pixels from p on to a pattern of period 8: pattern[(phase + i) & 7].

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry.h"
+
 namespace gdi {
 namespace {
 
@@ -70,7 +72,7 @@ void EllipseHalf::Reset(int64_t w, int64_t h) {
   if (w <= kNarrow && h <= kNarrow)
     StepRows<int64_t>(w, h, right_);
   else
-    StepRows<__int128>(w, h, right_);
+    StepRows<Wide>(w, h, right_);
   // RunStartOf(k) of every row, from the rows just worked out.
   runStart_.resize(size_t(rows_));
   const int64_t middle = w / 2;

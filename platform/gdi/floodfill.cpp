@@ -13,28 +13,11 @@
 #endif
 
 #include "brush.h"
+#include "color.h"
 #include "raster.h"
 
 namespace gdi {
 namespace {
-
-// The twenty entries of the default palette, as palette-index colours
-// (0x01000000 | index) name them.
-constexpr COLORREF kDefaultPalette[20] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000,
-                                          0x800080, 0x808000, 0xC0C0C0, 0xC0DCC0, 0xF0CAA6,
-                                          0xF0FBFF, 0xA4A0A0, 0x808080, 0x0000FF, 0x00FF00,
-                                          0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
-
-// The surface pixel a colour argument stands for: the low bit of the top byte
-// makes the low word a palette index (black past the palette's end); the other
-// flag bits are ignored.
-uint32_t PixelOfArgument(COLORREF c) {
-  if (c & 0x01000000u) {
-    unsigned index = c & 0xFFFFu;
-    return PixelOf(index < std::size(kDefaultPalette) ? kDefaultPalette[index] : 0);
-  }
-  return PixelOf(c & 0xFFFFFFu);
-}
 
 // The first x in [from, limit) whose pixel equals `pixel` (equal true) or
 // differs from it (equal false); limit when there is none. Four pixels a step
@@ -182,7 +165,7 @@ bool FloodFill(const Surface& s, const DrawState& st, int x, int y, COLORREF col
   if (painted) *painted = {0, 0, 0, 0};
   if (mode != FLOODFILLBORDER && mode != FLOODFILLSURFACE) return false;
   if (!s.Contains(x, y)) return false;
-  AreaFinder finder(s, PixelOfArgument(color), mode == FLOODFILLBORDER);
+  AreaFinder finder(s, FloodFillPixel(color), mode == FLOODFILLBORDER);
   if (!finder.Inside(x, y)) return false;
   RECT bounds{x, y, x + 1, y + 1};
   for (const Span& span : finder.Find(x, y)) {

@@ -9,6 +9,7 @@
 #include "../common/faults.h"
 #include "../window/present.h"
 #include "brush.h"
+#include "color.h"
 #include "objects.h"
 #include "raster.h"
 #include "tesselo_platform.h"

@@ -8,6 +8,7 @@
 // visited, so a line costs no more than the surface is wide or high, however
 // far away its end points lie.
 #include "brush.h"
+#include "geometry.h"
 #include "raster.h"
 
 namespace gdi {
@@ -41,12 +42,6 @@ Steps StepsOf(const Surface& s, int64_t x0, int64_t y0, int64_t x1, int64_t y1) 
   l.majorLimit = l.xMajor ? s.width : s.height;
   l.minorLimit = l.xMajor ? s.height : s.width;
   return l;
-}
-
-template <class T>
-T CeilDiv(T p, T q) {  // q > 0
-  T d = p / q;
-  return (p % q != 0 && p > 0) ? d + 1 : d;
 }
 
 // The first step whose minor offset k(i) reaches k, and the first beyond
@@ -83,7 +78,7 @@ void VisibleSteps(const Steps& l, int64_t& lo, int64_t& hi) {
   if (l.a < kNarrow && std::abs(k) < kNarrow && std::abs(kLast) < kNarrow)
     StepsForOffsets<int64_t>(l, k, kLast, first, end);
   else
-    StepsForOffsets<__int128>(l, k, kLast, first, end);
+    StepsForOffsets<Wide>(l, k, kLast, first, end);
   lo = std::max(lo, first);
   hi = std::min(hi, end);
 }
@@ -108,7 +103,7 @@ void StrokeSegment(const Surface& s, PenPlotter& pen, int64_t x0, int64_t y0, in
     k = (b2 * lo + l.c) / a2;
     rest = (b2 * lo + l.c) % a2;
   } else {
-    const __int128 start = __int128{b2} * lo + l.c;
+    const Wide start = Wide{b2} * lo + l.c;
     k = int64_t(start / a2);
     rest = int64_t(start % a2);
   }

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "geometry.h"
 #include "raster.h"
 
 namespace gdi {
@@ -37,28 +38,11 @@ constexpr double kQuarter = kPi / 2;
 // lines however large it is (within a pixel of the circle up to radii of
 // about a million).
 constexpr int kMaxDepth = 10;
-using Wide = __int128;
-
-// floor(v + 0.5), by conversion where it fits 62 bits: std::floor is a long
-// sequence in a build for the baseline instruction set. The two agree: v +
-// 0.5 is never -0 (x + 0.5 rounds -0.5 to +0), and a negative non-integer
-// goes one down from its truncation.
-double RoundHalfUp(double v) {
-  constexpr double kFits = 4611686018427387904.0;  // 2^62
-  const double w = v + 0.5;
-  if (!(w > -kFits && w < kFits)) return std::floor(w);
-  const double f = double(int64_t(w));
-  return f - double(f > w);  // no branch: a coin toss for the predictor
-}
-
-struct Point {
-  double x, y;
-};
 
 // The circle of an arc: its box, inclusive, and the point at an angle.
 struct Circle {
   double left, top, right, bottom;
-  Point At(double cosine, double sine) const {
+  PointD At(double cosine, double sine) const {
     return {left + (right - left) * ((cosine + 1) / 2), top + (bottom - top) * ((1 - sine) / 2)};
   }
 };
@@ -108,7 +92,7 @@ double QuarterTangent(double quarterOfSweep) {
 struct ArcPoints {
   std::array<PathPoint, 16> at;  // a line and at most five pieces of three
   size_t count = 0;
-  void Append(Point p, PathPoint::Kind kind) {
+  void Append(PointD p, PathPoint::Kind kind) {
     at[count++] = {RoundHalfUp(p.x), RoundHalfUp(p.y), kind};
   }
 };
@@ -172,10 +156,8 @@ bool IsFlat(Fixed p0, Fixed p1, Fixed p2, Fixed p3) {
   if (run == 0) return true;
   const int64_t slope = (y3 - y0) / run;
   const int64_t r1 = ToPixel(x1 - x0), r2 = ToPixel(x2 - x0);
-  constexpr int64_t kSmall = int64_t{1} << 30;  // the products stay within 64 bits
-  if (slope > -kSmall && slope < kSmall && r1 > -kSmall && r1 < kSmall && r2 > -kSmall &&
-      r2 < kSmall && y1 - y0 > -kSmall && y1 - y0 < kSmall && y2 - y0 > -kSmall &&
-      y2 - y0 < kSmall) {
+  if (IsNarrow(slope) && IsNarrow(r1) && IsNarrow(r2) && IsNarrow(y1 - y0) &&
+      IsNarrow(y2 - y0)) {
     const int64_t off1 = (y1 - y0) - slope * r1, off2 = (y2 - y0) - slope * r2;
     return (off1 <= 16) & (off1 >= -16) & (off2 <= 16) & (off2 >= -16);
   }
@@ -293,7 +275,7 @@ std::span<const Figure> FlattenPath(const Path& path) {
       f->push_back({int64_t(p.x), int64_t(p.y)});
       continue;
     }
-    const Vertex from = f->back();
+    const Point from = f->back();
     FlattenCurve({from.x * 16, from.y * 16}, FixedOf(p), FixedOf(path.points[i + 1]),
                  FixedOf(path.points[i + 2]), *f);
     i += 2;

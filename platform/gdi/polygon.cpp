@@ -16,13 +16,11 @@
 namespace gdi {
 namespace {
 
-using Wide = __int128;
-
 // An edge of a filled polygon, and where it crosses the row it is at: the
 // crossing is (q + rest / dy) for 0 <= rest < dy, so the first pixel column
 // right of (or on) it is q, or q + 1 when rest > 0. Each row down adds dx / dy.
 struct Edge {
-  Vertex top, bottom;  // top.y < bottom.y
+  Point top, bottom;  // top.y < bottom.y
   int64_t first, end;  // rows [first, end) on the surface
   int64_t q, rest, dy, stepQ, stepRest;
 
@@ -44,10 +42,7 @@ struct Edge {
       q = top.x, rest = 0;
       return;
     }
-    // Within 31 bits the products and their sum stay within 64 bits.
-    constexpr int64_t kSmall = int64_t{1} << 31;
-    if (top.x > -kSmall && top.x < kSmall && dy < kSmall && dx > -kSmall && dx < kSmall &&
-        down < kSmall) {
+    if (IsNarrow(top.x) && IsNarrow(dy) && IsNarrow(dx) && IsNarrow(down)) {
       const int64_t num = top.x * dy + down * dx;
       q = num / dy, rest = num % dy;
       if (rest < 0) rest += dy, --q;
@@ -78,7 +73,7 @@ void EdgesOnSurface(const Surface& s, std::span<const Figure> figures, std::vect
   for (const Figure& f : figures) {
     const size_t n = f.size();
     for (size_t i = 0; i < n; ++i) {
-      Vertex a = f[i], b = f[i + 1 < n ? i + 1 : 0];
+      Point a = f[i], b = f[i + 1 < n ? i + 1 : 0];
       if (a.y == b.y) continue;
       if (a.y > b.y) std::swap(a, b);
       const int64_t first = std::max<int64_t>(a.y, 0), end = std::min<int64_t>(b.y, s.height);

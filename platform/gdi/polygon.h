@@ -7,17 +7,14 @@
 #include <span>
 #include <vector>
 
+#include "geometry.h"
 #include "surface.h"
 
 namespace gdi {
 
-struct Vertex {
-  int64_t x, y;
-};
-
 // A polyline; closed figures repeat nothing: the edge from the last vertex
 // back to the first is implied where a caller closes it.
-using Figure = std::vector<Vertex>;
+using Figure = std::vector<Point>;
 
 // Fills the figures, each taken as closed, with the brush by the alternate
 // (even-odd) rule: the pixels (x, y) with x from the ceiling of the left

@@ -20,16 +20,12 @@
 #include <limits>
 
 #include "brush.h"
+#include "geometry.h"
 #include "raster.h"
 
 namespace gdi {
 namespace {
 
-using Wide = __int128;
-
-struct Corner {
-  int64_t x, y;
-};
 
 // An edge of the body from its upper end a to its lower end b, stepped row
 // by row: at row y its crossing is a.x + (y - a.y) * dx / dy = q + rest / dy
@@ -40,7 +36,7 @@ struct EdgeSteps {
   int64_t q, rest, dy, stepQ, stepRest;
 
   // Starts at the first of the edge's rows that is not above the surface.
-  void Start(Corner a, Corner b) {
+  void Start(Point a, Point b) {
     from = std::max<int64_t>(a.y, 0), to = b.y;
     dy = b.y - a.y;
     const int64_t dx = b.x - a.x;
@@ -59,13 +55,13 @@ struct EdgeSteps {
 };
 
 // Fills the convex polygon's rows on the surface as above.
-void FillQuad(const Surface& s, uint32_t color, const Corner (&p)[4]) {
+void FillQuad(const Surface& s, uint32_t color, const Point (&p)[4]) {
   const int64_t height = s.height, width = s.width;
   EdgeSteps edges[4];
   int count = 0;
   int64_t top = p[0].y, bottom = p[0].y;
   for (int i = 0; i < 4; ++i) {
-    Corner a = p[i], b = p[(i + 1) % 4];
+    Point a = p[i], b = p[(i + 1) % 4];
     top = std::min(top, a.y), bottom = std::max(bottom, a.y);
     if (a.y == b.y) continue;
     if (a.y > b.y) std::swap(a, b);
@@ -88,7 +84,7 @@ void FillQuad(const Surface& s, uint32_t color, const Corner (&p)[4]) {
 }
 
 int64_t RoundAway(double v) { return int64_t(v < 0 ? -std::ceil(-v) : std::ceil(v)); }
-int64_t RoundNearest(double v) { return int64_t(std::floor(v + 0.5)); }
+int64_t RoundNearest(double v) { return int64_t(RoundHalfUp(v)); }
 
 // Whether the filled ellipse of the w x w box at (l, t) holds every pixel of
 // the surface: each corner pixel's centre lies inside its circle, two pixels
@@ -137,8 +133,8 @@ bool StrokeWideSegment(const Surface& s, const DrawState& st, int64_t x0, int64_
   const double scale = double(w) / 2 / std::hypot(dx, dy);
   double nx = -dy * scale, ny = dx * scale;
   if (nx < 0 || (nx == 0 && ny < 0)) nx = -nx, ny = -ny;  // the normal to the right
-  const Corner out{RoundAway(nx), RoundAway(ny)}, in{RoundNearest(-nx), RoundNearest(-ny)};
-  const Corner quad[4] = {
+  const Point out{RoundAway(nx), RoundAway(ny)}, in{RoundNearest(-nx), RoundNearest(-ny)};
+  const Point quad[4] = {
       {x0 + out.x, y0 + out.y}, {x1 + out.x, y1 + out.y}, {x1 + in.x, y1 + in.y},
       {x0 + in.x, y0 + in.y}};
   FillQuad(s, color, quad);

@@ -105,7 +105,7 @@ TEST(Shapes, WidePenStrokesOfAnySizeDrawWhatLiesOnTheSurface) {
     st.pen = {PS_SOLID, c.width, 0xFFFFFF};
     gdi::Figure path;
     for (int i = 0; i < 65536; ++i)
-      path.push_back(i % 2 ? gdi::Vertex{c.x1, c.y1} : gdi::Vertex{c.x0, c.y0});
+      path.push_back(i % 2 ? gdi::Point{c.x1, c.y1} : gdi::Point{c.x0, c.y0});
     gdi::StrokeFigures(s, st, {&path, 1}, false);
     int wrong = 0;
     for (uint32_t p : pixels) wrong += p != c.expect;
