@@ -36,6 +36,7 @@
 #include "brush.h"
 #include "conic.h"
 #include "geometry.h"
+#include "pen.h"
 #include "polygon.h"
 #include "raster.h"
 

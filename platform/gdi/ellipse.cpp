@@ -17,6 +17,7 @@
 
 #include "brush.h"
 #include "conic.h"
+#include "pen.h"
 #include "raster.h"
 
 namespace gdi {

@@ -3,6 +3,7 @@
 
 #include "brush.h"
 #include "raster.h"
+#include "spans.h"
 
 namespace gdi {
 namespace {

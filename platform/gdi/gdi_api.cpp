@@ -8,7 +8,6 @@
 
 #include "../common/faults.h"
 #include "../window/present.h"
-#include "brush.h"
 #include "color.h"
 #include "objects.h"
 #include "raster.h"

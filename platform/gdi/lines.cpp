@@ -7,8 +7,8 @@
 // coordinate. The steps are clipped to the surface before any pixel is
 // visited, so a line costs no more than the surface is wide or high, however
 // far away its end points lie.
-#include "brush.h"
 #include "geometry.h"
+#include "pen.h"
 #include "raster.h"
 
 namespace gdi {

@@ -12,6 +12,8 @@
 #include <span>
 
 #include "brush.h"
+#include "pen.h"
+#include "spans.h"
 
 namespace gdi {
 namespace {

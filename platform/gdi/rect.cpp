@@ -9,6 +9,7 @@
 // than one pixel strokes the ring's four sides as wide lines, round at the
 // corners, over the same fill; a box of one pixel is then a dot.
 #include "brush.h"
+#include "pen.h"
 #include "raster.h"
 
 namespace gdi {

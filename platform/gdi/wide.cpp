@@ -19,9 +19,10 @@
 #include <cmath>
 #include <limits>
 
-#include "brush.h"
 #include "geometry.h"
+#include "pen.h"
 #include "raster.h"
+#include "spans.h"
 
 namespace gdi {
 namespace {

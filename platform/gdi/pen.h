@@ -1,0 +1,93 @@
+// Pen pixels: one-pixel strokes in the pen's dash pattern, and wide strokes.
+#pragma once
+
+#include "surface.h"
+
+namespace gdi {
+
+// Plots the pixels of one pen stroke in order, following the pen's dash
+// pattern: "on" pixels in the pen colour, gaps in the background colour when
+// the mode is opaque, untouched when transparent.
+class PenPlotter {
+ public:
+  // Every dash pattern repeats after this many pixels.
+  static constexpr int kPeriod = 24;
+
+  PenPlotter(const Surface& s, const DrawState& st);
+  // False for the null pen: nothing is plotted.
+  bool Draws() const { return draws_; }
+  void Plot(int64_t x, int64_t y) {
+    if (draws_ && s_.Contains(x, y)) PlotInside(s_.Row(int(y)) + x);
+    Step();
+  }
+  // Plots count pixels of the stroke on the surface, at the pointers that
+  // next() returns one after the other.
+  template <class Next>
+  void PlotEach(int64_t count, Next next);
+  // Plots count pixels from (x, y), stepping by (dx, dy) each in -1..1; the
+  // ones off the surface are skipped in the pattern without being visited.
+  void PlotRun(int64_t x, int64_t y, int dx, int dy, int64_t count);
+  // Skips n pixels of the pattern without plotting them.
+  void Advance(int64_t n);
+  // Starts the dash pattern afresh.
+  void Restart() { phase_ = 0; }
+
+ private:
+  void Step() { phase_ = phase_ == kPeriod - 1 ? 0 : phase_ + 1; }
+  void PlotInside(uint32_t* p) const {
+    if ((onMask_ >> phase_) & 1)
+      *p = on_;
+    else if (opaque_)
+      *p = off_;
+  }
+
+  const Surface& s_;
+  uint32_t on_, off_;
+  bool opaque_, draws_;
+  uint32_t onMask_;  // bit i: pixel i of the period is "on"
+  int64_t phase_ = 0;
+};
+
+// Strokes the straight segment from (x0, y0) to (x1, y1), its end left out,
+// as a one-pixel line: the pattern goes on over the steps that miss the
+// surface, and the work is bounded by the surface's size.
+void StrokeSegment(const Surface& s, PenPlotter& pen, int64_t x0, int64_t y0, int64_t x1,
+                   int64_t y1);
+
+// A pen's width in pixels: 1 for widths -1 to 1.
+int64_t PenWidthOf(const PenState& pen);
+// Strokes the segment from (x0, y0) to (x1, y1), both ends drawn, with the
+// state's pen wider than one pixel: solid, round-capped. True when the pen's
+// colour now covers the whole surface, so that the rest of the same stroke
+// can change nothing: however wide the pen, a stroke's work stays bounded.
+bool StrokeWideSegment(const Surface& s, const DrawState& st, int64_t x0, int64_t y0, int64_t x1,
+                       int64_t y1);
+
+// The loop keeps the pattern and colours in locals: pixel stores could
+// otherwise alias them and force a reload each pixel.
+template <class Next>
+void PenPlotter::PlotEach(int64_t count, Next next) {
+  if (count <= 0) return;
+  if (!draws_) {
+    Advance(count);
+    return;
+  }
+  const uint32_t on = on_, off = off_, mask = onMask_;
+  if (mask == (1u << kPeriod) - 1) {
+    for (int64_t i = 0; i < count; ++i) *next() = on;
+    return;
+  }
+  const bool opaque = opaque_;
+  int64_t phase = phase_;
+  for (int64_t i = 0; i < count; ++i) {
+    uint32_t* p = next();
+    if ((mask >> phase) & 1)
+      *p = on;
+    else if (opaque)
+      *p = off;
+    phase = phase == kPeriod - 1 ? 0 : phase + 1;
+  }
+  phase_ = phase;
+}
+
+}  // namespace gdi
