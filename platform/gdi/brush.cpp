@@ -32,28 +32,52 @@ unsigned HatchRow(UINT hatch, int64_t y) {
   }
 }
 
-// Stores of four pixels at a time, aligned; the odd pixels at either end
-// one by one. pattern[(phase + i) & 7] is pixel i.
-void StorePattern(uint32_t* p, int64_t count, const uint32_t (&pattern)[8], int64_t phase) {
-  int64_t i = 0;
+// A period-8 run of pixels: from holds two periods (16 pixels), from[i] the
+// pixel at offset i from the run's start. Eight pixels at a time in two
+// 16-byte stores of the same two registers; the last, partial group is one
+// more such pair overlapping the group before it, read from the period at
+// its own offset.
+void StoreRepeating(uint32_t* p, int64_t count, const uint32_t (&from)[16]) {
 #ifdef __SSE2__
-  while (i < count && (reinterpret_cast<uintptr_t>(p + i) & 15)) {
-    p[i] = pattern[(phase + i) & 7];
-    ++i;
-  }
-  if (count - i >= 8) {
-    auto quad = [&](int64_t at) {
-      return _mm_set_epi32(int(pattern[(at + 3) & 7]), int(pattern[(at + 2) & 7]),
-                           int(pattern[(at + 1) & 7]), int(pattern[at & 7]));
+  if (count >= 8) {
+    auto load = [&](int64_t at) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
     };
-    const __m128i a = quad(phase + i), b = quad(phase + i + 4);
-    for (; i + 8 <= count; i += 8) {
-      _mm_store_si128(reinterpret_cast<__m128i*>(p + i), a);
-      _mm_store_si128(reinterpret_cast<__m128i*>(p + i + 4), b);
+    auto store = [&](int64_t at, __m128i v) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + at), v);
+    };
+    const __m128i a = load(0), b = load(4);
+    int64_t i = 0;
+    for (; i + 8 <= count; i += 8) store(i, a), store(i + 4, b);
+    if (i < count) {
+      const int64_t phase = (count - 8) & 7;
+      store(count - 8, load(phase)), store(count - 4, load(phase + 4));
     }
+    return;
   }
 #endif
-  for (; i < count; ++i) p[i] = pattern[(phase + i) & 7];
+  for (int64_t i = 0; i < count; ++i) p[i] = from[i & 7];
+}
+
+// The run of a period-8 pattern that starts at phase: pattern[(phase + i) & 7]
+// at offset i.
+void RunFrom(const uint32_t (&pattern)[8], int64_t phase, uint32_t (&from)[16]) {
+  for (int64_t i = 0; i < 16; ++i) from[i] = pattern[(phase + i) & 7];
+}
+
+// The run of a hatch row's pixels from column x on: bit (x + i) & 7 of bits
+// picks fg or bg for offset i.
+void HatchRunFrom(unsigned bits, int64_t x, uint32_t fg, uint32_t bg, uint32_t (&from)[16]) {
+  for (int64_t i = 0; i < 16; ++i) from[i] = (bits >> ((x + i) & 7)) & 1 ? fg : bg;
+}
+
+// A transparent hatch row: only the pattern's line pixels, every 8th pixel
+// for each bit of the row, from x0 up to x1.
+void StoreHatchLines(uint32_t* row, unsigned bits, int64_t x0, int64_t x1, uint32_t fg) {
+  for (unsigned rest = bits; rest; rest &= rest - 1) {
+    const int64_t bit = __builtin_ctz(rest);
+    for (int64_t x = x0 + ((bit - x0) & 7); x < x1; x += 8) row[x] = fg;
+  }
 }
 
 // Runs shorter than this are stored by StoreShortRun, with no set-up.
@@ -109,12 +133,15 @@ void FillPixels(uint32_t* p, int64_t count, uint32_t pixel) {
     return;
   }
 #endif
-  const uint32_t pattern[8] = {pixel, pixel, pixel, pixel, pixel, pixel, pixel, pixel};
-  StorePattern(p, count, pattern, 0);
+  uint32_t from[16];
+  std::fill(from, from + 16, pixel);
+  StoreRepeating(p, count, from);
 }
 
 void FillPattern(uint32_t* p, int64_t count, const uint32_t (&pattern)[8], int64_t phase) {
-  StorePattern(p, count, pattern, phase);
+  uint32_t from[16];
+  RunFrom(pattern, phase, from);
+  StoreRepeating(p, count, from);
 }
 
 void FillSpan(const Surface& s, const BrushState& brush, int64_t y, int64_t x0, int64_t x1) {
@@ -135,39 +162,44 @@ void FillSpan(const Surface& s, const BrushState& brush, int64_t y, int64_t x0, 
       FillPixels(row + x0, x1 - x0, bg);
       return;
     }
-    uint32_t pattern[8];
-    for (int i = 0; i < 8; ++i) pattern[i] = (bits >> i) & 1 ? fg : bg;
-    FillPattern(row + x0, x1 - x0, pattern, x0);
+    uint32_t from[16];
+    HatchRunFrom(bits, x0, fg, bg, from);
+    StoreRepeating(row + x0, x1 - x0, from);
     return;
   }
-  // Transparent: only the pattern's line pixels, every 8th pixel for each
-  // bit of the row, and nothing on rows the pattern's lines miss.
-  for (unsigned rest = bits; rest; rest &= rest - 1) {
-    const int64_t bit = __builtin_ctz(rest);
-    for (int64_t x = x0 + ((bit - x0) & 7); x < x1; x += 8) row[x] = fg;
-  }
+  StoreHatchLines(row, bits, x0, x1, fg);  // nothing on rows the lines miss
 }
 
 namespace {
 
-// An opaque hatched box, already clipped: the eight row patterns are made
-// once for the box; rows all of one colour are stored as plain runs.
+// A hatched box, already clipped: each of the eight rows of the pattern is
+// worked out once for the box, from its first column on; opaque rows all of
+// one colour are stored as plain runs.
 void FillHatchedBox(const Surface& s, const BrushState& brush, int64_t x0, int64_t y0, int64_t x1,
                     int64_t y1) {
   const uint32_t fg = PixelOf(brush.color), bg = PixelOf(brush.bkColor);
+  const int64_t n = x1 - x0;
   unsigned rowBits[8];
-  uint32_t patterns[8][8];
-  for (int r = 0; r < 8; ++r) {
-    rowBits[r] = HatchRow(brush.hatch, r);
-    for (int i = 0; i < 8; ++i) patterns[r][i] = (rowBits[r] >> i) & 1 ? fg : bg;
+  for (int r = 0; r < 8; ++r) rowBits[r] = HatchRow(brush.hatch, r);
+  if (brush.bkMode != OPAQUE) {
+    for (int64_t y = y0; y < y1; ++y) {
+      const unsigned bits = rowBits[y & 7];
+      if (bits == 0xFFu)
+        FillPixels(s.Row(int(y)) + x0, n, fg);
+      else
+        StoreHatchLines(s.Row(int(y)), bits, x0, x1, fg);
+    }
+    return;
   }
+  uint32_t runs[8][16];
+  for (int r = 0; r < 8; ++r) HatchRunFrom(rowBits[r], x0, fg, bg, runs[r]);
   for (int64_t y = y0; y < y1; ++y) {
     uint32_t* row = s.Row(int(y)) + x0;
     const unsigned bits = rowBits[y & 7];
     if (bits == 0xFFu || bits == 0)
-      FillPixels(row, x1 - x0, bits ? fg : bg);
+      FillPixels(row, n, bits ? fg : bg);
     else
-      StorePattern(row, x1 - x0, patterns[y & 7], x0);
+      StoreRepeating(row, n, runs[y & 7]);
   }
 }
 
@@ -182,11 +214,7 @@ void FillBox(const Surface& s, const BrushState& brush, int64_t x0, int64_t y0, 
   y1 = std::min<int64_t>(y1, s.height);
   if (x0 >= x1) return;
   if (brush.style != BS_SOLID) {
-    if (brush.bkMode == OPAQUE) {
-      FillHatchedBox(s, brush, x0, y0, x1, y1);
-      return;
-    }
-    for (int64_t y = y0; y < y1; ++y) FillSpan(s, brush, y, x0, x1);
+    FillHatchedBox(s, brush, x0, y0, x1, y1);
     return;
   }
   const uint32_t fg = PixelOf(brush.color);
