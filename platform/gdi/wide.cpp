@@ -18,7 +18,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
+#include "conic.h"
 #include "geometry.h"
 #include "pen.h"
 #include "raster.h"
@@ -55,8 +58,30 @@ struct EdgeSteps {
   }
 };
 
+// Fills [x0, x1) x [y0, y1), clipped to the surface.
+void FillSolidBox(const Surface& s, uint32_t color, int64_t x0, int64_t y0, int64_t x1,
+                  int64_t y1) {
+  x0 = std::max<int64_t>(x0, 0), x1 = std::min<int64_t>(x1, s.width);
+  y0 = std::max<int64_t>(y0, 0), y1 = std::min<int64_t>(y1, s.height);
+  if (x0 >= x1) return;
+  for (int64_t y = y0; y < y1; ++y) FillPixels(s.Row(int(y)) + x0, x1 - x0, color);
+}
+
+// Whether the corners go round a rectangle along the axes, the first edge
+// level or plumb (a level or plumb line's body).
+bool IsUpright(const Point (&p)[4]) {
+  return (p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x) ||
+         (p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y);
+}
+
 // Fills the convex polygon's rows on the surface as above.
 void FillQuad(const Surface& s, uint32_t color, const Point (&p)[4]) {
+  if (IsUpright(p)) {  // its left and right edges are its two columns
+    const int64_t x0 = std::min(p[0].x, p[2].x), x1 = std::max(p[0].x, p[2].x);
+    const int64_t y0 = std::min(p[0].y, p[2].y), y1 = std::max(p[0].y, p[2].y);
+    FillSolidBox(s, color, x0, y0, x1, y1);
+    return;
+  }
   const int64_t height = s.height, width = s.width;
   EdgeSteps edges[4];
   int count = 0;
@@ -100,6 +125,45 @@ bool CapCoversSurface(const Surface& s, int64_t l, int64_t t, int64_t w) {
   return true;
 }
 
+// Caps up to this width are drawn from their rows, worked out once.
+constexpr int64_t kMaxCapRows = 1024;
+
+// The rows of a cap of width w: row r covers the box-relative columns
+// [rows[r].first, rows[r].second). The filled ellipse with its outline
+// covers the ellipse's whole area in each row, one run: for w of 3 and more
+// the columns w - 1 - Right(k) to Right(k) of the row's half-row k; a
+// 2 x 2 box is all four pixels.
+const std::vector<std::pair<int64_t, int64_t>>& CapRowsOf(int64_t w) {
+  struct Last {
+    int64_t w = 0;
+    std::vector<std::pair<int64_t, int64_t>> rows;
+  };
+  thread_local Last last;  // owned by the drawing thread that uses it
+  if (last.w == w) return last.rows;
+  last.w = w;
+  last.rows.assign(size_t(w), {0, w});
+  if (w >= 3) {
+    const EllipseHalf half(w, w);
+    for (int64_t r = 0; r < w; ++r) {
+      const int64_t k = r >= w / 2 ? r - w / 2 : w - 1 - r - w / 2;
+      const int64_t right = half.Right(k);
+      last.rows[size_t(r)] = {w - 1 - right, right + 1};
+    }
+  }
+  return last.rows;
+}
+
+// The cap of width w whose box starts at (l, t), from its rows.
+void FillCap(const Surface& s, uint32_t color, int64_t l, int64_t t, int64_t w) {
+  const auto& rows = CapRowsOf(w);
+  const int64_t r0 = std::max<int64_t>(0, -t), r1 = std::min<int64_t>(w, s.height - t);
+  for (int64_t r = r0; r < r1; ++r) {
+    const int64_t x0 = std::max<int64_t>(l + rows[size_t(r)].first, 0);
+    const int64_t x1 = std::min<int64_t>(l + rows[size_t(r)].second, s.width);
+    if (x0 < x1) FillPixels(s.Row(int(t + r)) + x0, x1 - x0, color);
+  }
+}
+
 }  // namespace
 
 int64_t PenWidthOf(const PenState& pen) {
@@ -123,7 +187,9 @@ bool StrokeWideSegment(const Surface& s, const DrawState& st, int64_t x0, int64_
       for (int row = 0; row < s.height; ++row) std::fill(s.Row(row), s.Row(row) + s.width, color);
       return true;
     }
-    if (l >= INT32_MIN && t >= INT32_MIN && l + w <= INT32_MAX && t + w <= INT32_MAX)
+    if (w <= kMaxCapRows)
+      FillCap(s, color, l, t, w);
+    else if (l >= INT32_MIN && t >= INT32_MIN && l + w <= INT32_MAX && t + w <= INT32_MAX)
       DrawEllipse(s, cap, int(l), int(t), int(l + w), int(t + w));
     return false;
   };

@@ -146,4 +146,28 @@ TEST(Shapes, EquivalentCallsDrawAlike) {
   }
 }
 
+// A wide pen's dot, a line of no length, is the filled ellipse of the w x w
+// box whose middle pixel is the point: for every width up to beyond the
+// surface's size, at points inside, across each edge and off the surface.
+TEST(Shapes, WideDotIsTheFilledEllipseOfItsBox) {
+  const POINT points[] = {{20, 15}, {0, 0}, {kW - 1, kH - 1}, {-3, 12}, {38, -6}, {-40, 10}};
+  int failures = 0;
+  for (LONG w = 2; w <= 90 && failures < 5; ++w)
+    for (const POINT& p : points) {
+      std::vector<uint32_t> dot(kW * kH, kGround), ellipse(kW * kH, kGround);
+      const gdi::Surface sd{dot.data(), kW, kH}, se{ellipse.data(), kW, kH};
+      gdi::DrawState st;
+      st.pen = {PS_DOT, w, 0xFFFFFF};
+      st.pos = p;
+      gdi::DrawLineTo(sd, st, p.x, p.y);
+      gdi::DrawState fill;
+      fill.pen = {PS_SOLID, 0, 0xFFFFFF};
+      fill.brush = {BS_SOLID, 0xFFFFFF, 0};
+      const int l = p.x - w / 2, t = p.y - w / 2;
+      gdi::DrawEllipse(se, fill, l, t, l + w, t + w);
+      if (dot != ellipse) ++failures;
+      EXPECT_EQ(dot, ellipse) << "width " << w << " at " << p.x << "," << p.y;
+    }
+}
+
 }  // namespace
