@@ -16,8 +16,12 @@
 // turn: the outline less its last pixel, or all of it on an odd height.
 //
 // Boxes 1 or 2 pixels wide or high have their middle pixel on the outline;
-// it takes the direction of the side it lies on (see Direction). A whole
-// turn on a box 1 or 2 pixels wide is the ellipse's outline.
+// it takes the direction of the side it lies on (see Direction). On a box 1
+// or 2 pixels high and of odd width, the middle column leans left where a
+// ray picks an end: the start on the upper row, the end on the lower row of
+// a box 2 high; rays that would pick one pixel but for the lean draw the
+// whole outline. A whole turn on a box 1 or 2 pixels wide is the ellipse's
+// outline.
 //
 // A pie takes one more pixel, the end ray's own, and closes the arc with two
 // lines through the middle pixel (right of and below the middle of an even
@@ -67,6 +71,8 @@ struct PointSink {
   }
 };
 
+enum class Judge { kPlain, kStart, kEnd };
+
 class ArcFigure {
  public:
   ArcFigure(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
@@ -82,16 +88,26 @@ class ArcFigure {
   // even size folded together; p is relative to the box.
   // A box one pixel high is walked there and back: `back` tells the second
   // walk, on which its middle pixel points down.
-  Vec Direction(Point p, bool back = false) const {
+  // A pixel's direction as a ray judges it: `judge` tells a start or an end
+  // ray that picks the arc's ends, on which the middle column of a box of
+  // odd width one or two pixels high leans left (see below).
+  Vec Direction(Point p, bool back = false, Judge judge = Judge::kPlain) const {
     const int64_t bx = p.x, by = p.y, w = box_.w, h = box_.h;
     const int64_t cx = (w & 1) ? w / 2 : (bx >= w / 2 ? w / 2 : w / 2 - 1);
     const int64_t cy = (h & 1) ? h / 2 : (by >= h / 2 ? h / 2 : h / 2 - 1);
     const Vec d{bx - cx, cy - by};
     if (d.x != 0 || d.y != 0) return d;
     // The middle pixels of a box one or two pixels high: the one left of the
-    // middle points left, the other away from the middle row.
-    if (h <= w)
-      return bx < w / 2 ? Vec{-1, 0} : Vec{0, (h & 1) ? (back ? -1 : 1) : (by >= h / 2 ? -1 : 1)};
+    // middle points left, the other away from the middle row. Of odd width,
+    // the one middle pixel points left to a start ray on its first walk (the
+    // upper row of a box two high), and to an end ray on the lower row of a
+    // box two high.
+    if (h <= w) {
+      const bool leans = (w & 1) && ((judge == Judge::kStart && by == 0 && !back) ||
+                                     (judge == Judge::kEnd && h == 2 && by == 1));
+      if (bx < w / 2 || leans) return Vec{-1, 0};
+      return Vec{0, (h & 1) ? (back ? -1 : 1) : (by >= h / 2 ? -1 : 1)};
+    }
     return by < h / 2 ? Vec{0, 1} : Vec{(w & 1) ? 1 : (bx >= w / 2 ? 1 : -1), 0};
   }
   Vec Start() const { return start_; }
@@ -115,14 +131,15 @@ class ArcFigure {
 // outline's second half count as 2 pi. An end ray at 0 picks the outline's
 // end (one past it on an odd height, whose middle row ends the stroke).
 // Directions only grow along the outline, so the index is found by halving.
-int64_t Pick(const ArcFigure& f, const std::vector<Point>& points, Vec ray, bool start) {
+int64_t Pick(const ArcFigure& f, const std::vector<Point>& points, Vec ray, bool start,
+             Judge judge) {
   const bool upper = ray.y > 0 || (ray.y == 0 && ray.x < 0);
   const bool zero = ray.y == 0 && ray.x > 0;
   const size_t n = points.size();
   if (zero && !start) return int64_t(n) + (f.Box().h & 1);
   const bool onRayIsPast = upper || zero;
   auto past = [&](size_t i) {
-    const Vec d = f.Direction(points[i], i > n / 2);
+    const Vec d = f.Direction(points[i], i > n / 2, judge);
     const bool full = i > n / 2 && d.y == 0 && d.x > 0;
     return full || Before(ray, d) || (onRayIsPast && !Before(d, ray));
   };
@@ -144,9 +161,19 @@ struct Stretch {
 };
 Stretch ArcStretch(const ArcFigure& f, const std::vector<Point>& points, bool pie) {
   const int64_t n = int64_t(points.size());
-  const int64_t s = Pick(f, points, f.Start(), true), e = Pick(f, points, f.End(), false);
+  const int64_t s = Pick(f, points, f.Start(), true, Judge::kStart);
+  const int64_t e = Pick(f, points, f.End(), false, Judge::kEnd);
   const bool wholeTurn = IsZero(f.Start()) && IsZero(f.End());
-  return {s, (wholeTurn ? e - 1 - s : ((e - 1 - s) % n + n) % n) + (pie ? 1 : 0)};
+  int64_t count = wholeTurn ? e - 1 - s : ((e - 1 - s) % n + n) % n;
+  // On a box one or two high and of odd width, rays that would pick one
+  // pixel but for the middle column's lean, and so pick neighbours, draw the
+  // whole outline.
+  const RoundedBox& b = f.Box();
+  if (count == 0 && b.h <= 2 && b.h <= b.w && (b.w & 1) &&
+      Pick(f, points, f.Start(), true, Judge::kPlain) ==
+          Pick(f, points, f.End(), false, Judge::kPlain))
+    count = n;
+  return {s, count + (pie ? 1 : 0)};
 }
 
 // Whether b lies on the way from a to c, the three in one line.
