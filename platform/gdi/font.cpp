@@ -22,7 +22,7 @@
 #include <mutex>
 #include <string>
 
-#include "codepage.h"
+#include "../common/codepage.h"
 
 namespace gdi {
 namespace {
@@ -104,8 +104,8 @@ bool SelectPixelSize(FT_Face face) {
 // The face's glyph for a byte; 0, the face's default glyph, for control
 // codes, the undefined byte and characters the face lacks.
 FT_UInt GlyphIndexOf(FT_Face face, unsigned char byte) {
-  char16_t c = UnicodeOf1251(byte);
-  if (c < 0x20 || c == 0x7F || c == kNoCharacter) return 0;
+  char16_t c = platform::UnicodeOf1251(byte);
+  if (c < 0x20 || c == 0x7F || c == platform::kNoCharacter) return 0;
   return FT_Get_Char_Index(face, c);
 }
 

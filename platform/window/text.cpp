@@ -1,6 +1,6 @@
 #include "text.h"
 
-#include "../gdi/codepage.h"
+#include "../common/codepage.h"
 
 namespace platform {
 
@@ -8,8 +8,8 @@ std::u16string Utf16From1251(const std::string& text) {
   std::u16string out;
   out.reserve(text.size());
   for (char c : text) {
-    char16_t u = gdi::UnicodeOf1251(static_cast<unsigned char>(c));
-    out.push_back(u == gdi::kNoCharacter ? u'?' : u);
+    char16_t u = UnicodeOf1251(static_cast<unsigned char>(c));
+    out.push_back(u == kNoCharacter ? u'?' : u);
   }
   return out;
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "gdi/codepage.h"
+#include "common/codepage.h"
 #include "gdi/raster.h"
 #include "png_io.h"
 #include "tesselo_platform.h"
@@ -93,18 +93,18 @@ TEST(CodePage1251, MapsBytesToCharacters) {
       {0xFB, 0x044B},
       {0xF5, 0x0445},
       {0xFF, 0x044F},  // ы х я
-      {0x98, gdi::kNoCharacter},
+      {0x98, platform::kNoCharacter},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(gdi::UnicodeOf1251(c.byte), c.unicode) << "byte 0x" << std::hex << int{c.byte};
+    EXPECT_EQ(platform::UnicodeOf1251(c.byte), c.unicode) << "byte 0x" << std::hex << int{c.byte};
 }
 
 TEST(CodePage1251, DefinesEveryByteButOneOnce) {
   std::set<char16_t> seen;
   for (int b = 0; b < 256; ++b) {
-    char16_t u = gdi::UnicodeOf1251(static_cast<unsigned char>(b));
+    char16_t u = platform::UnicodeOf1251(static_cast<unsigned char>(b));
     if (b == 0x98) continue;
-    EXPECT_NE(u, gdi::kNoCharacter) << b;
+    EXPECT_NE(u, platform::kNoCharacter) << b;
     EXPECT_TRUE(seen.insert(u).second) << "byte " << b << " repeats U+" << std::hex << int{u};
   }
 }
