@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "path.h"
 #include "surface.h"
 
 namespace gdi {
@@ -32,28 +31,7 @@ struct BitmapObject {
   int selections = 0;  // device contexts that hold it selected
 };
 
-struct DcObject {
-  DrawState state;
-  Path path;
-  HGDIOBJ pen = nullptr;
-  HGDIOBJ brush = nullptr;
-  // Whether the selected brush has drawn and taken its background.
-  bool brushTookBackground = false;
-  HGDIOBJ bitmap = nullptr;
-  // A window's device context draws on the window's shown pixels, and
-  // presents what it changed; a memory one on its selected bitmap.
-  HWND window = nullptr;
-  Surface target;
-  // Bounds accumulation: while on, every drawing call adds the rectangle it
-  // changed (or the whole target, where the call does not tell) to `bounds`,
-  // which is empty when left >= right.
-  bool boundsOn = false;
-  RECT bounds{};
-  // A paint's context: copies onto it keep to these rectangles of the
-  // window's update region, which do not overlap.
-  bool clipped = false;
-  std::vector<RECT> clip;
-};
+struct DcObject;  // dc.h
 
 HGDIOBJ Register(Kind kind, void* object);
 // Removes the handle from the table; the caller frees the object.
@@ -74,11 +52,5 @@ inline DcObject* LookupDc(HDC dc) {
 inline BitmapObject* LookupBitmap(HGDIOBJ h) {
   return static_cast<BitmapObject*>(Lookup(h, Kind::Bitmap));
 }
-
-// A device context for a window's shown pixels; released by ReleaseDC. With
-// `clip`, BitBlt on it keeps to those rectangles (which do not overlap).
-HDC CreateWindowDc(HWND window, const Surface& shown, std::vector<RECT> clip = {},
-                   bool clipped = false);
-void DeleteWindowDc(HDC dc);
 
 }  // namespace gdi

@@ -39,6 +39,19 @@ bool FloodFill(const Surface& s, const DrawState& st, int x, int y, COLORREF col
 // Strokes the path with the pen and fills it with the brush.
 bool StrokeAndFill(const Surface& s, const DrawState& st, const Path& path);
 
+// A copy between surfaces: `to` is the part of the destination that a copy
+// of width x height pixels from (sx, sy) of the source to (x, y) reaches,
+// clipped to both surfaces (empty when none), and `from` the source pixel
+// of its top-left corner.
+struct Blit {
+  RECT to;
+  POINT from;
+};
+Blit ClipBlit(const Surface& dest, int x, int y, int width, int height, const Surface& source,
+              int sx, int sy);
+// Copies the part `r` of the blit's destination rectangle.
+void CopyPixels(const Surface& dest, const Surface& source, const Blit& blit, const RECT& r);
+
 // Text in the layer's default font, (x, y) the top-left of the first cell.
 bool DrawText(const Surface& s, const DrawState& st, int x, int y, const char* text, int count);
 bool MeasureText(const char* text, int count, SIZE* size);

@@ -2,15 +2,18 @@
 
 #include <atomic>
 #include <cstdio>
+#include <initializer_list>
 #include <mutex>
+#include <string>
 
+#include "dc.h"
 #include "tesselo_platform.h"
 
 namespace gdi {
 namespace {
 
 // The trace sink. Owned by this file; set by TesseloTraceDrawing, used by
-// the thread that draws.
+// the threads that draw.
 struct Trace {
   std::mutex mutex;
   std::atomic<bool> on{false};
@@ -23,33 +26,22 @@ Trace& TheTrace() {
   return *trace;
 }
 
-// The path a thread is recording, as far as a case line can say it. Owned
-// by that thread.
-struct PathTrace {
-  int arcs = 0;
-  bool wedge = true;  // still a move, one arc and lines back to the centre
-  POINT begin = {0, 0};
-  int x = 0, y = 0;
-  DWORD r = 0;
-  float start = 0, sweep = 0;
-};
-thread_local PathTrace CurrentPath;
-
-void TraceWedge(int x, int y, DWORD r, float start, float sweep) {
-  char line[160];
-  std::snprintf(line, sizeof line, "Wedge %d %d %u %.9g %.9g", x, y, unsigned(r), double(start),
-                double(sweep));
-  TraceLine(line);
-}
-
-}  // namespace
-
-bool Tracing() { return TheTrace().on.load(std::memory_order_relaxed); }
-
 void TraceLine(const std::string& line) {
   Trace& t = TheTrace();
   std::lock_guard lock(t.mutex);
   if (t.sink) t.sink(t.user, line.c_str());
+}
+
+// One argument of a case operation: a number, or a colour written in hex.
+struct TraceArg {
+  TraceArg(long long v) : value(v) {}
+  long long value;
+  bool hex = false;
+};
+TraceArg TraceColor(COLORREF c) {
+  TraceArg a(c);
+  a.hex = true;
+  return a;
 }
 
 void TraceOp(const char* op, std::initializer_list<TraceArg> args) {
@@ -62,12 +54,11 @@ void TraceOp(const char* op, std::initializer_list<TraceArg> args) {
   TraceLine(line);
 }
 
-void TracePen(const PenState& pen) {
-  TraceOp("Pen", {pen.style, pen.width, TraceColor(pen.color)});
-}
-
-void TraceBrush(const BrushState& brush) {
-  TraceOp("Brush", {brush.style, TraceColor(brush.color), brush.hatch});
+void TraceWedge(int x, int y, DWORD r, float start, float sweep) {
+  char line[160];
+  std::snprintf(line, sizeof line, "Wedge %d %d %u %.9g %.9g", x, y, unsigned(r), double(start),
+                double(sweep));
+  TraceLine(line);
 }
 
 void TraceText(int x, int y, const char* text, int count) {
@@ -85,35 +76,133 @@ void TraceText(int x, int y, const char* text, int count) {
   TraceLine(line + "\" (not rendered by case files)");
 }
 
-void TracePathBegin(POINT pos) {
-  CurrentPath = PathTrace{};
-  CurrentPath.begin = pos;
+bool InPath(const DcObject& dc) { return dc.path.phase == Path::Phase::Open; }
+
+}  // namespace
+
+bool Tracing() { return TheTrace().on.load(std::memory_order_relaxed); }
+
+void TraceDriver::SelectPen(DcObject& dc, const PenState& pen) {
+  TraceOp("Pen", {pen.style, pen.width, TraceColor(pen.color)});
+  Driver::SelectPen(dc, pen);
 }
 
-void TracePathMove() { CurrentPath.wedge = false; }
-
-void TracePathLine(int x, int y) {
-  PathTrace& p = CurrentPath;
-  p.wedge = p.wedge && p.arcs == 1 && x == p.x && y == p.y;
+void TraceDriver::SelectBrush(DcObject& dc, const BrushState& brush) {
+  TraceOp("Brush", {brush.style, TraceColor(brush.color), brush.hatch});
+  Driver::SelectBrush(dc, brush);
 }
 
-void TracePathArc(int x, int y, DWORD r, float start, float sweep) {
-  PathTrace& p = CurrentPath;
-  p.wedge = p.wedge && p.arcs == 0 && x == p.begin.x && y == p.begin.y;
-  ++p.arcs;
-  p.x = x;
-  p.y = y;
-  p.r = r;
-  p.start = start;
-  p.sweep = sweep;
+void TraceDriver::SetBkColor(DcObject& dc, COLORREF color) {
+  TraceOp("SetBkColor", {TraceColor(color)});
+  Driver::SetBkColor(dc, color);
 }
 
-void TracePathStroke() {
-  const PathTrace& p = CurrentPath;
-  if (p.arcs == 1 && p.wedge)
-    TraceWedge(p.x, p.y, p.r, p.start, p.sweep);
+void TraceDriver::SetBkMode(DcObject& dc, int mode) {
+  TraceOp("SetBkMode", {mode});
+  Driver::SetBkMode(dc, mode);
+}
+
+void TraceDriver::SetTextColor(DcObject& dc, COLORREF color) {
+  TraceOp("SetTextColor", {TraceColor(color)});
+  Driver::SetTextColor(dc, color);
+}
+
+bool TraceDriver::MoveTo(DcObject& dc, int x, int y) {
+  if (InPath(dc))
+    path_.wedge = false;
   else
-    TraceLine("# StrokeAndFillPath of a path that case files cannot express");
+    TraceOp("MoveToEx", {x, y});
+  return Driver::MoveTo(dc, x, y);
+}
+
+bool TraceDriver::LineTo(DcObject& dc, int x, int y) {
+  if (InPath(dc))
+    path_.wedge = path_.wedge && path_.arcs == 1 && x == path_.x && y == path_.y;
+  else
+    TraceOp("LineTo", {x, y});
+  return Driver::LineTo(dc, x, y);
+}
+
+bool TraceDriver::Rectangle(DcObject& dc, int x1, int y1, int x2, int y2) {
+  TraceOp("Rectangle", {x1, y1, x2, y2});
+  return Driver::Rectangle(dc, x1, y1, x2, y2);
+}
+
+bool TraceDriver::Ellipse(DcObject& dc, int x1, int y1, int x2, int y2) {
+  TraceOp("Ellipse", {x1, y1, x2, y2});
+  return Driver::Ellipse(dc, x1, y1, x2, y2);
+}
+
+bool TraceDriver::RoundRect(DcObject& dc, int x1, int y1, int x2, int y2, int w, int h) {
+  TraceOp("RoundRect", {x1, y1, x2, y2, w, h});
+  return Driver::RoundRect(dc, x1, y1, x2, y2, w, h);
+}
+
+bool TraceDriver::Arc(DcObject& dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4,
+                      int y4) {
+  TraceOp("Arc", {x1, y1, x2, y2, x3, y3, x4, y4});
+  return Driver::Arc(dc, x1, y1, x2, y2, x3, y3, x4, y4);
+}
+
+bool TraceDriver::Pie(DcObject& dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4,
+                      int y4) {
+  TraceOp("Pie", {x1, y1, x2, y2, x3, y3, x4, y4});
+  return Driver::Pie(dc, x1, y1, x2, y2, x3, y3, x4, y4);
+}
+
+bool TraceDriver::AngleArc(DcObject& dc, int x, int y, DWORD r, float start, float sweep) {
+  if (InPath(dc)) {
+    path_.wedge = path_.wedge && path_.arcs == 0 && x == path_.begin.x && y == path_.begin.y;
+    ++path_.arcs;
+    path_.x = x;
+    path_.y = y;
+    path_.r = r;
+    path_.start = start;
+    path_.sweep = sweep;
+  } else {
+    TraceLine("# AngleArc outside a path (not rendered by case files)");
+  }
+  return Driver::AngleArc(dc, x, y, r, start, sweep);
+}
+
+COLORREF TraceDriver::SetPixel(DcObject& dc, int x, int y, COLORREF color) {
+  TraceOp("SetPixel", {x, y, TraceColor(color)});
+  return Driver::SetPixel(dc, x, y, color);
+}
+
+bool TraceDriver::FloodFill(DcObject& dc, int x, int y, COLORREF color, UINT mode) {
+  TraceOp("ExtFloodFill", {x, y, TraceColor(color), mode});
+  return Driver::FloodFill(dc, x, y, color, mode);
+}
+
+bool TraceDriver::FillRect(DcObject& dc, const RECT& r, const BrushState& brush) {
+  if (brush.style == BS_SOLID)
+    TraceOp("FillRect", {r.left, r.top, r.right, r.bottom, TraceColor(brush.color)});
+  else
+    TraceLine("# FillRect with a brush that is not solid (not rendered by case files)");
+  return Driver::FillRect(dc, r, brush);
+}
+
+bool TraceDriver::TextOut(DcObject& dc, int x, int y, const char* text, int count) {
+  TraceText(x, y, text, count);
+  return Driver::TextOut(dc, x, y, text, count);
+}
+
+bool TraceDriver::BeginPath(DcObject& dc) {
+  path_ = PathTrace{};
+  path_.begin = dc.state.pos;
+  return Driver::BeginPath(dc);
+}
+
+// Only an ended path is drawn, so only an ended one is written.
+bool TraceDriver::StrokeAndFillPath(DcObject& dc) {
+  if (dc.path.phase == Path::Phase::Closed) {
+    if (path_.arcs == 1 && path_.wedge)
+      TraceWedge(path_.x, path_.y, path_.r, path_.start, path_.sweep);
+    else
+      TraceLine("# StrokeAndFillPath of a path that case files cannot express");
+  }
+  return Driver::StrokeAndFillPath(dc);
 }
 
 }  // namespace gdi

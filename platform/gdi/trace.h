@@ -10,41 +10,50 @@
 
 #include <windows.h>
 
-#include <initializer_list>
-#include <string>
-
+#include "driver.h"
 #include "surface.h"
 
 namespace gdi {
 
-// Whether a trace is being written; the calls below do nothing otherwise.
+// Whether a trace is being written.
 bool Tracing();
-// Writes one line of the trace.
-void TraceLine(const std::string& line);
+// The trace as a driver: linked on top of every memory context while a trace
+// is being written, it writes each call as it comes and hands it on.
+class TraceDriver final : public Driver {
+ public:
+  TraceDriver() : Driver(Rank::Trace) {}
 
-// One argument of a case operation: a number, or a colour written in hex.
-struct TraceArg {
-  TraceArg(long long v) : value(v) {}
-  long long value;
-  bool hex = false;
+  void SelectPen(DcObject& dc, const PenState& pen) override;
+  void SelectBrush(DcObject& dc, const BrushState& brush) override;
+  void SetBkColor(DcObject& dc, COLORREF color) override;
+  void SetBkMode(DcObject& dc, int mode) override;
+  void SetTextColor(DcObject& dc, COLORREF color) override;
+  bool MoveTo(DcObject& dc, int x, int y) override;
+  bool LineTo(DcObject& dc, int x, int y) override;
+  bool Rectangle(DcObject& dc, int x1, int y1, int x2, int y2) override;
+  bool Ellipse(DcObject& dc, int x1, int y1, int x2, int y2) override;
+  bool RoundRect(DcObject& dc, int x1, int y1, int x2, int y2, int w, int h) override;
+  bool Arc(DcObject& dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
+  bool Pie(DcObject& dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
+  bool AngleArc(DcObject& dc, int x, int y, DWORD r, float start, float sweep) override;
+  COLORREF SetPixel(DcObject& dc, int x, int y, COLORREF color) override;
+  bool FloodFill(DcObject& dc, int x, int y, COLORREF color, UINT mode) override;
+  bool FillRect(DcObject& dc, const RECT& r, const BrushState& brush) override;
+  bool TextOut(DcObject& dc, int x, int y, const char* text, int count) override;
+  bool BeginPath(DcObject& dc) override;
+  bool StrokeAndFillPath(DcObject& dc) override;
+
+ private:
+  // The context's open path, as far as a case line can say it.
+  struct PathTrace {
+    int arcs = 0;
+    bool wedge = true;  // still a move, one arc and lines back to the centre
+    POINT begin = {0, 0};
+    int x = 0, y = 0;
+    DWORD r = 0;
+    float start = 0, sweep = 0;
+  };
+  PathTrace path_;
 };
-inline TraceArg TraceColor(COLORREF c) {
-  TraceArg a(c);
-  a.hex = true;
-  return a;
-}
-
-// The case operations, with their arguments.
-void TraceOp(const char* op, std::initializer_list<TraceArg> args);
-void TracePen(const PenState& pen);
-void TraceBrush(const BrushState& brush);
-void TraceText(int x, int y, const char* text, int count);
-
-// The path being recorded by the tracing thread.
-void TracePathBegin(POINT pos);
-void TracePathMove();
-void TracePathLine(int x, int y);
-void TracePathArc(int x, int y, DWORD r, float start, float sweep);
-void TracePathStroke();
 
 }  // namespace gdi

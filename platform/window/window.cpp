@@ -6,9 +6,10 @@
 #include <cstring>
 
 #include "../common/faults.h"
-#include "../gdi/objects.h"
+#include "../gdi/dc.h"
 #include "messages.h"
 #include "metrics.h"
+#include "present.h"
 
 namespace platform {
 namespace {
@@ -78,12 +79,13 @@ void Show(Window& w) {
 }  // namespace
 
 HDC NewWindowDc(Window& window) {
-  return AddWindowDc(window, gdi::CreateWindowDc(window.handle, ShownOf(window)));
+  return AddWindowDc(window, gdi::CreateWindowDc(window.handle, PresentWindow, ShownOf(window)));
 }
 
 HDC NewWindowDc(Window& window, std::vector<RECT> clip) {
   return AddWindowDc(window,
-                     gdi::CreateWindowDc(window.handle, ShownOf(window), std::move(clip), true));
+                     gdi::CreateWindowDc(window.handle, PresentWindow, ShownOf(window), std::move(clip),
+                                          true));
 }
 
 bool ReleaseWindowDc(Window& window, HDC dc) {

@@ -1,0 +1,104 @@
+// A device context's drivers. Every call on a context goes to the head of
+// its chain; each driver does its part of the call and hands it on to the
+// driver below, or takes it whole. The rasterizer is always at the bottom and
+// draws; the path recorder sits above it while a path is open and keeps the
+// figures instead of drawing them; the drawing trace sits on top while a
+// trace is written and writes each call as it comes.
+//
+// A driver that does not override a call hands it on unchanged, so each
+// driver says only what it does differently.
+#pragma once
+
+#include <windows.h>
+
+#include "surface.h"
+
+namespace gdi {
+
+struct DcObject;
+
+class Driver {
+ public:
+  // A driver's place: a higher rank sits above a lower, whatever the order
+  // the drivers were linked in.
+  enum class Rank : unsigned char { Raster, Path, Trace };
+
+  explicit Driver(Rank rank) : rank_(rank) {}
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
+
+  bool Linked() const { return linked_; }
+
+  // The context's state changed (it holds the new value already).
+  virtual void SelectPen(DcObject& dc, const PenState& pen) { next_->SelectPen(dc, pen); }
+  virtual void SelectBrush(DcObject& dc, const BrushState& brush) {
+    next_->SelectBrush(dc, brush);
+  }
+  virtual void SetBkColor(DcObject& dc, COLORREF color) { next_->SetBkColor(dc, color); }
+  virtual void SetBkMode(DcObject& dc, int mode) { next_->SetBkMode(dc, mode); }
+  virtual void SetTextColor(DcObject& dc, COLORREF color) { next_->SetTextColor(dc, color); }
+
+  // Drawing with the context's state. MoveTo comes after the context's
+  // position moved to (x, y).
+  virtual bool MoveTo(DcObject& dc, int x, int y) { return next_->MoveTo(dc, x, y); }
+  virtual bool LineTo(DcObject& dc, int x, int y) { return next_->LineTo(dc, x, y); }
+  virtual bool Rectangle(DcObject& dc, int x1, int y1, int x2, int y2) {
+    return next_->Rectangle(dc, x1, y1, x2, y2);
+  }
+  virtual bool Ellipse(DcObject& dc, int x1, int y1, int x2, int y2) {
+    return next_->Ellipse(dc, x1, y1, x2, y2);
+  }
+  virtual bool RoundRect(DcObject& dc, int x1, int y1, int x2, int y2, int w, int h) {
+    return next_->RoundRect(dc, x1, y1, x2, y2, w, h);
+  }
+  virtual bool Arc(DcObject& dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    return next_->Arc(dc, x1, y1, x2, y2, x3, y3, x4, y4);
+  }
+  virtual bool Pie(DcObject& dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    return next_->Pie(dc, x1, y1, x2, y2, x3, y3, x4, y4);
+  }
+  virtual bool AngleArc(DcObject& dc, int x, int y, DWORD r, float start, float sweep) {
+    return next_->AngleArc(dc, x, y, r, start, sweep);
+  }
+  // The colour set, or CLR_INVALID.
+  virtual COLORREF SetPixel(DcObject& dc, int x, int y, COLORREF color) {
+    return next_->SetPixel(dc, x, y, color);
+  }
+  virtual bool FloodFill(DcObject& dc, int x, int y, COLORREF color, UINT mode) {
+    return next_->FloodFill(dc, x, y, color, mode);
+  }
+  virtual bool FillRect(DcObject& dc, const RECT& r, const BrushState& brush) {
+    return next_->FillRect(dc, r, brush);
+  }
+  virtual bool TextOut(DcObject& dc, int x, int y, const char* text, int count) {
+    return next_->TextOut(dc, x, y, text, count);
+  }
+  // A copy of the width x height pixels at (sx, sy) of the source to (x, y).
+  virtual bool BitBlt(DcObject& dc, int x, int y, int width, int height, const DcObject& source,
+                      int sx, int sy) {
+    return next_->BitBlt(dc, x, y, width, height, source, sx, sy);
+  }
+
+  // Paths.
+  virtual bool BeginPath(DcObject& dc) { return next_->BeginPath(dc); }
+  virtual bool EndPath(DcObject& dc) { return next_->EndPath(dc); }
+  virtual bool StrokeAndFillPath(DcObject& dc) { return next_->StrokeAndFillPath(dc); }
+
+ protected:
+  ~Driver() = default;
+
+ private:
+  friend void LinkDriver(Driver*& head, Driver& driver);
+  friend void UnlinkDriver(Driver*& head, Driver& driver);
+
+  Driver* next_ = nullptr;
+  Rank rank_;
+  bool linked_ = false;
+};
+
+// Links a driver into the chain at `head` by its rank; nothing when linked.
+void LinkDriver(Driver*& head, Driver& driver);
+// Takes a driver out of the chain at `head`; nothing when not linked.
+void UnlinkDriver(Driver*& head, Driver& driver);
+
+}  // namespace gdi

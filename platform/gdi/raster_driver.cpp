@@ -1,0 +1,155 @@
+#include "raster_driver.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "color.h"
+#include "dc.h"
+#include "path.h"
+#include "raster.h"
+
+namespace gdi {
+namespace {
+
+class RasterDriver final : public Driver {
+ public:
+  RasterDriver() : Driver(Rank::Raster) {}
+
+  // The state lives in the context: nothing more to do with it here.
+  void SelectPen(DcObject&, const PenState&) override {}
+  void SelectBrush(DcObject&, const BrushState&) override {}
+  void SetBkColor(DcObject&, COLORREF) override {}
+  void SetBkMode(DcObject&, int) override {}
+  void SetTextColor(DcObject&, COLORREF) override {}
+
+  // The position has moved already; nothing is drawn.
+  bool MoveTo(DcObject&, int, int) override { return true; }
+
+  bool LineTo(DcObject& dc, int x, int y) override {
+    bool ok = DrawLineTo(dc.target, dc.state, x, y);
+    ChangedAll(dc);
+    return ok;
+  }
+
+  bool Rectangle(DcObject& dc, int x1, int y1, int x2, int y2) override {
+    TakeBrushBackground(dc);
+    bool ok = DrawRectangle(dc.target, dc.state, x1, y1, x2, y2);
+    ChangedAll(dc);
+    return ok;
+  }
+
+  bool Ellipse(DcObject& dc, int x1, int y1, int x2, int y2) override {
+    TakeBrushBackground(dc);
+    bool ok = DrawEllipse(dc.target, dc.state, x1, y1, x2, y2);
+    ChangedAll(dc);
+    return ok;
+  }
+
+  bool RoundRect(DcObject& dc, int x1, int y1, int x2, int y2, int w, int h) override {
+    TakeBrushBackground(dc);
+    bool ok = DrawRoundRect(dc.target, dc.state, x1, y1, x2, y2, w, h);
+    ChangedAll(dc);
+    return ok;
+  }
+
+  bool Arc(DcObject& dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override {
+    bool ok = DrawArc(dc.target, dc.state, x1, y1, x2, y2, x3, y3, x4, y4);
+    ChangedAll(dc);
+    return ok;
+  }
+
+  bool Pie(DcObject& dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override {
+    TakeBrushBackground(dc);
+    bool ok = DrawPie(dc.target, dc.state, x1, y1, x2, y2, x3, y3, x4, y4);
+    ChangedAll(dc);
+    return ok;
+  }
+
+  // Outside a path an angle arc is stroked at once.
+  bool AngleArc(DcObject& dc, int x, int y, DWORD r, float start, float sweep) override {
+    Path path;
+    path.points.push_back({double(dc.state.pos.x), double(dc.state.pos.y), PathPoint::MoveTo});
+    if (!PathAngleArc(path, dc.state.pos, x, y, r, start, sweep)) return false;
+    StrokePath(dc.target, dc.state, path);
+    ChangedAll(dc);
+    return true;
+  }
+
+  COLORREF SetPixel(DcObject& dc, int x, int y, COLORREF color) override {
+    if (!dc.target.Contains(x, y)) return CLR_INVALID;
+    const COLORREF set = SurfaceColor(color);
+    dc.target.Row(y)[x] = PixelOf(set);
+    Changed(dc, RECT{x, y, x + 1, y + 1});
+    return set;
+  }
+
+  bool FloodFill(DcObject& dc, int x, int y, COLORREF color, UINT mode) override {
+    TakeBrushBackground(dc);
+    RECT painted;
+    bool ok = gdi::FloodFill(dc.target, dc.state, x, y, color, mode, &painted);
+    Changed(dc, painted);
+    return ok;
+  }
+
+  // FillRect's brush takes the context's background at the call.
+  bool FillRect(DcObject& dc, const RECT& r, const BrushState& brush) override {
+    BrushState fill = brush;
+    fill.bkColor = dc.state.bkColor;
+    fill.bkMode = dc.state.bkMode;
+    FillRectWithBrush(dc.target, fill, r);
+    ChangedAll(dc);
+    return true;
+  }
+
+  bool TextOut(DcObject& dc, int x, int y, const char* text, int count) override {
+    bool ok = DrawText(dc.target, dc.state, x, y, text, count);
+    ChangedAll(dc);
+    return ok;
+  }
+
+  bool BitBlt(DcObject& dc, int x, int y, int width, int height, const DcObject& source, int sx,
+              int sy) override {
+    const Blit blit = ClipBlit(dc.target, x, y, width, height, source.target, sx, sy);
+    if (blit.to.left >= blit.to.right || blit.to.top >= blit.to.bottom) return true;
+    if (!dc.clipped) {
+      CopyPixels(dc.target, source.target, blit, blit.to);
+      Changed(dc, blit.to);
+      return true;
+    }
+    // Onto a paint's context: each rectangle of its clip, shown in one go.
+    std::vector<RECT> pieces;
+    for (const RECT& c : dc.clip) {
+      RECT r{std::max(c.left, blit.to.left), std::max(c.top, blit.to.top),
+             std::min(c.right, blit.to.right), std::min(c.bottom, blit.to.bottom)};
+      if (r.left >= r.right || r.top >= r.bottom) continue;
+      CopyPixels(dc.target, source.target, blit, r);
+      pieces.push_back(r);
+    }
+    Changed(dc, pieces);
+    return true;
+  }
+
+  // A path is begun by the recorder, which BeginPath links in first.
+  bool BeginPath(DcObject&) override { return false; }
+  // No path is open.
+  bool EndPath(DcObject&) override { return false; }
+
+  bool StrokeAndFillPath(DcObject& dc) override {
+    if (dc.path.phase != Path::Phase::Closed) return false;
+    TakeBrushBackground(dc);
+    bool ok = StrokeAndFill(dc.target, dc.state, dc.path);
+    dc.path.phase = Path::Phase::None;
+    dc.path.points.clear();
+    ChangedAll(dc);
+    return ok;
+  }
+};
+
+}  // namespace
+
+Driver& Rasterizer() {
+  static RasterDriver* raster = new RasterDriver;
+  return *raster;
+}
+
+}  // namespace gdi

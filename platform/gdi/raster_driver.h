@@ -1,0 +1,13 @@
+// The driver at the bottom of every device context's chain: it draws each
+// call with the rasterizer on the context's target, and tells the context
+// what it changed.
+#pragma once
+
+#include "driver.h"
+
+namespace gdi {
+
+// The one rasterizer driver, shared by every context (it keeps no state).
+Driver& Rasterizer();
+
+}  // namespace gdi
