@@ -152,4 +152,44 @@ TEST(DrawingTrace, WritesWhatCasesCannotDrawAsComments) {
   DeleteDC(dc);
 }
 
+// Each context's path is its own to the trace, and a trace switched on while
+// a path is open takes the path's calls as path calls, not as drawing.
+TEST(DrawingTrace, FollowsEachContextsPath) {
+  HDC dcs[2];
+  HBITMAP bitmaps[2];
+  HGDIOBJ firsts[2];
+  for (int i = 0; i < 2; ++i) {
+    dcs[i] = CreateCompatibleDC(nullptr);
+    bitmaps[i] = CreateCompatibleBitmap(dcs[i], kW, kH);
+    firsts[i] = SelectObject(dcs[i], bitmaps[i]);
+  }
+  const HDC a = dcs[0], b = dcs[1];
+  BeginPath(b);
+  Trace.clear();
+  TesseloTraceDrawing(Append, nullptr);
+  LineTo(b, 40, 40);  // into b's path, not onto its bitmap
+  EndPath(b);
+  // Two wedges, call by call in turn on the two contexts.
+  for (HDC dc : dcs) MoveToEx(dc, 30, 30, nullptr);
+  for (HDC dc : dcs) BeginPath(dc);
+  AngleArc(a, 30, 30, 20, 10.0f, 80.0f);
+  AngleArc(b, 30, 30, 12, 200.0f, 45.0f);
+  for (HDC dc : dcs) LineTo(dc, 30, 30);
+  for (HDC dc : dcs) EndPath(dc);
+  for (HDC dc : dcs) StrokeAndFillPath(dc);
+  TesseloTraceDrawing(nullptr, nullptr);
+  LineTo(a, 0, 0);  // not traced
+  EXPECT_EQ(Trace,
+            "MoveToEx 30 30\n"
+            "MoveToEx 30 30\n"
+            "Wedge 30 30 20 10 80\n"
+            "Wedge 30 30 12 200 45\n");
+  EXPECT_EQ(GetPixel(b, 36, 36), 0u) << "the line went into the path";
+  for (int i = 0; i < 2; ++i) {
+    SelectObject(dcs[i], firsts[i]);
+    DeleteObject(bitmaps[i]);
+    DeleteDC(dcs[i]);
+  }
+}
+
 }  // namespace
