@@ -13,10 +13,9 @@ namespace gdi {
 namespace {
 
 // The trace sink. Owned by this file; set by TesseloTraceDrawing, used by
-// the threads that draw.
+// the threads that draw. TraceOn tells whether it is set.
 struct Trace {
   std::mutex mutex;
-  std::atomic<bool> on{false};
   TesseloTraceSink sink = nullptr;
   void* user = nullptr;
 };
@@ -80,7 +79,7 @@ bool InPath(const DcObject& dc) { return dc.path.phase == Path::Phase::Open; }
 
 }  // namespace
 
-bool Tracing() { return TheTrace().on.load(std::memory_order_relaxed); }
+std::atomic<bool> TraceOn{false};
 
 void TraceDriver::SelectPen(DcObject& dc, const PenState& pen) {
   TraceOp("Pen", {pen.style, pen.width, TraceColor(pen.color)});
@@ -212,5 +211,5 @@ extern "C" void TesseloTraceDrawing(TesseloTraceSink sink, void* user) {
   std::lock_guard lock(t.mutex);
   t.sink = sink;
   t.user = user;
-  t.on.store(sink != nullptr, std::memory_order_relaxed);
+  gdi::TraceOn.store(sink != nullptr, std::memory_order_relaxed);
 }

@@ -10,13 +10,17 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include "driver.h"
 #include "surface.h"
 
 namespace gdi {
 
-// Whether a trace is being written.
-bool Tracing();
+// Whether a trace is being written. Owned by trace.cpp, set by the trace
+// switch, read as every call on a memory context begins.
+extern std::atomic<bool> TraceOn;
+inline bool Tracing() { return TraceOn.load(std::memory_order_relaxed); }
 // The trace as a driver: linked on top of every memory context while a trace
 // is being written, it writes each call as it comes and hands it on.
 class TraceDriver final : public Driver {
