@@ -43,6 +43,7 @@
 #include "pen.h"
 #include "polygon.h"
 #include "raster.h"
+#include "scratch.h"
 
 namespace gdi {
 namespace {
@@ -182,15 +183,16 @@ bool Collinear(Point a, Point b, Point c) {
   return ux * vy == uy * vx && ux * vx + uy * vy > 0;
 }
 
-// The outline's pixels in stroke order, relative to the box. Figures of one
-// size come again and again (a frame draws the same gauges and signals), so
-// each thread keeps the outline of the last size it walked.
-const std::vector<Point>& OutlinePoints(int64_t w, int64_t h) {
-  struct Last {
-    int64_t w = 0, h = 0;
-    std::vector<Point> points;
-  };
-  thread_local Last last;  // owned by the drawing thread that uses it
+// The outline of the last size walked. Figures of one size come again and
+// again (a frame draws the same gauges and signals), so each thread keeps it.
+struct LastOutline {
+  int64_t w = 0, h = 0;
+  std::vector<Point> points;
+};
+thread_local Reusable<LastOutline> LastOutlines;  // lent by a Lease: one holder at a time
+
+// The outline's pixels in stroke order, relative to the box, kept in `last`.
+const std::vector<Point>& OutlinePoints(LastOutline& last, int64_t w, int64_t h) {
   if (last.w != w || last.h != h || last.points.empty()) {
     last.points.clear();
     last.points.reserve(size_t(2 * (w + h)));
@@ -294,7 +296,8 @@ bool DrawArc(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   if (!pen.Draws()) return true;
   const RoundedBox& b = f.Box();
   if (!EllipseHalf::Stepped(b.w, b.h)) return DrawLargeArc(s, pen, f, EllipseHalf(b.w, b.h));
-  const std::vector<Point>& points = OutlinePoints(b.w, b.h);
+  Lease<LastOutline> outline(LastOutlines);
+  const std::vector<Point>& points = OutlinePoints(*outline, b.w, b.h);
   Stretch arc = ArcStretch(f, points, false);
   const size_t n = points.size();
   // A whole turn on a box one or two pixels wide is the ellipse's outline.
@@ -314,13 +317,16 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   PenPlotter pen(s, st);
   const RoundedBox& b = f.Box();
   if (!EllipseHalf::Stepped(b.w, b.h)) return DrawLargePie(s, st, pen, f, EllipseHalf(b.w, b.h));
-  const std::vector<Point>& points = OutlinePoints(b.w, b.h);
+  Lease<LastOutline> outline(LastOutlines);
+  const std::vector<Point>& points = OutlinePoints(*outline, b.w, b.h);
   const Stretch arc = ArcStretch(f, points, true);
   const size_t n = points.size();
   // The fill's polygon: the arc's pixels, a straight run of them kept as
   // its two ends (the same polygon, with fewer and longer edges), and the
   // middle pixel.
-  thread_local Figure poly;  // owned by the drawing thread that uses it
+  thread_local Reusable<Figure> polygons;  // lent by a Lease: one holder at a time
+  Lease<Figure> lease(polygons);
+  Figure& poly = *lease;
   poly.clear();
   for (size_t i = 0, at = size_t(arc.first) % n; i < size_t(arc.count); ++i) {
     const Point v{b.left + points[at].x, b.top + points[at].y};

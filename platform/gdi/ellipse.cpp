@@ -19,6 +19,7 @@
 #include "conic.h"
 #include "pen.h"
 #include "raster.h"
+#include "scratch.h"
 
 namespace gdi {
 namespace {
@@ -112,14 +113,16 @@ void StrokeRounded(const Surface& s, const DrawState& st, PenPlotter& pen, const
   TraceOutline(f, half, 0, s.height, sink);
 }
 
-// The rows of a corner ellipse of this size. Each thread keeps the last size
-// it worked out: a frame draws the same wheels and gauges again and again.
-const EllipseHalf& HalfOf(int64_t w, int64_t h) {
-  struct Last {
-    int64_t w = 0, h = 0;
-    std::optional<EllipseHalf> half;
-  };
-  thread_local Last last;  // owned by the drawing thread that uses it
+// The rows of the corner ellipse of the last size worked out. Each thread
+// keeps them: a frame draws the same wheels and gauges again and again.
+struct LastHalf {
+  int64_t w = 0, h = 0;
+  std::optional<EllipseHalf> half;
+};
+thread_local Reusable<LastHalf> LastHalves;  // lent by a Lease: one holder at a time
+
+// The rows of a corner ellipse of this size, kept in `last`.
+const EllipseHalf& HalfOf(LastHalf& last, int64_t w, int64_t h) {
   if (!last.half) {
     last.half.emplace(w, h);
     last.w = w, last.h = h;
@@ -137,7 +140,8 @@ bool DrawRounded(const Surface& s, const DrawState& st, int x1, int y1, int x2, 
   f.w = int64_t{std::max(x1, x2)} - f.left, f.h = int64_t{std::max(y1, y2)} - f.top;
   f.cw = std::min(std::abs(cw), f.w), f.ch = std::min(std::abs(ch), f.h);
   if (f.cw < 3 || f.ch < 3) return DrawRectangle(s, st, x1, y1, x2, y2);
-  const EllipseHalf& half = HalfOf(f.cw, f.ch);
+  Lease<LastHalf> last(LastHalves);
+  const EllipseHalf& half = HalfOf(*last, f.cw, f.ch);
   FillRounded(s, st, f, half);
   PenPlotter pen(s, st);
   if (pen.Draws()) StrokeRounded(s, st, pen, f, half);

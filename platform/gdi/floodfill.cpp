@@ -51,7 +51,7 @@ struct Marks {
   std::vector<unsigned char> marks;
   unsigned char stamp = 0;
 };
-thread_local Marks ReusedMarks;
+thread_local Marks ReusedMarks;  // used by one AreaFinder at a time: a fill draws no other fill
 constexpr size_t kReusedMarks = size_t{1} << 22;
 
 // A row range still to scan: row y over [x0, x1], reached from the span

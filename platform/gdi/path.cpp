@@ -28,6 +28,7 @@
 
 #include "geometry.h"
 #include "raster.h"
+#include "scratch.h"
 
 namespace gdi {
 namespace {
@@ -75,7 +76,7 @@ struct Memo {
 };
 
 void QuarterCut(double angle, double& cosine, double& sine) {
-  thread_local Memo memo;  // owned by the drawing thread that uses it
+  thread_local Memo memo;  // its values are copied out before the next call: no view escapes
   const Memo::Slot& slot = memo.At(angle, [](double u, double& c, double& s) {
     c = std::cos(u);
     s = std::sin(u);
@@ -84,7 +85,7 @@ void QuarterCut(double angle, double& cosine, double& sine) {
 }
 
 double QuarterTangent(double quarterOfSweep) {
-  thread_local Memo memo;  // owned by the drawing thread that uses it
+  thread_local Memo memo;  // its values are copied out before the next call: no view escapes
   return memo.At(quarterOfSweep, [](double u, double& t, double&) { t = std::tan(u); }).a;
 }
 
@@ -156,8 +157,7 @@ bool IsFlat(Fixed p0, Fixed p1, Fixed p2, Fixed p3) {
   if (run == 0) return true;
   const int64_t slope = (y3 - y0) / run;
   const int64_t r1 = ToPixel(x1 - x0), r2 = ToPixel(x2 - x0);
-  if (IsNarrow(slope) && IsNarrow(r1) && IsNarrow(r2) && IsNarrow(y1 - y0) &&
-      IsNarrow(y2 - y0)) {
+  if (IsNarrow(slope) && IsNarrow(r1) && IsNarrow(r2) && IsNarrow(y1 - y0) && IsNarrow(y2 - y0)) {
     const int64_t off1 = (y1 - y0) - slope * r1, off2 = (y2 - y0) - slope * r2;
     return (off1 <= 16) & (off1 >= -16) & (off2 <= 16) & (off2 >= -16);
   }
@@ -256,9 +256,7 @@ bool PathLineTo(Path& path, POINT& pos, int x, int y) {
   return true;
 }
 
-std::span<const Figure> FlattenPath(const Path& path) {
-  // The figures of the last path; each keeps its vertices' room for the next.
-  thread_local std::vector<Figure> figures;  // owned by the drawing thread that uses it
+std::span<const Figure> FlattenPath(const Path& path, std::vector<Figure>& figures) {
   size_t count = 0;
   Figure* f = nullptr;
   for (size_t i = 0; i < path.points.size(); ++i) {
@@ -283,15 +281,24 @@ std::span<const Figure> FlattenPath(const Path& path) {
   return {figures.data(), count};
 }
 
+namespace {
+
+// The figures of the last path flattened, kept so that the next allocates nothing.
+thread_local Reusable<std::vector<Figure>> Flattened;  // lent by a Lease: one holder at a time
+
+}  // namespace
+
 bool StrokeAndFill(const Surface& s, const DrawState& st, const Path& path) {
-  const std::span<const Figure> figures = FlattenPath(path);
+  Lease<std::vector<Figure>> kept(Flattened);
+  const std::span<const Figure> figures = FlattenPath(path, *kept);
   FillFigures(s, st, figures);
   StrokeFigures(s, st, figures, true);
   return true;
 }
 
 bool StrokePath(const Surface& s, const DrawState& st, const Path& path) {
-  StrokeFigures(s, st, FlattenPath(path), false);
+  Lease<std::vector<Figure>> kept(Flattened);
+  StrokeFigures(s, st, FlattenPath(path, *kept), false);
   return true;
 }
 

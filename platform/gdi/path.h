@@ -35,9 +35,10 @@ bool PathAngleArc(Path& path, POINT& pos, int x, int y, DWORD r, float start, fl
 // Appends a line from the current position to (x, y); false for a full path.
 bool PathLineTo(Path& path, POINT& pos, int x, int y);
 
-// The path's figures with their curves flattened into lines. They live in
-// storage of the calling thread, good until its next call.
-std::span<const Figure> FlattenPath(const Path& path);
+// The path's figures with their curves flattened into lines, made in
+// `figures`: the first ones of it, each keeping its vertices' room for the
+// next path flattened there.
+std::span<const Figure> FlattenPath(const Path& path, std::vector<Figure>& figures);
 
 // Strokes the figures of the path with the pen without closing them.
 bool StrokePath(const Surface& s, const DrawState& st, const Path& path);

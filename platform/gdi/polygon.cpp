@@ -13,6 +13,7 @@
 
 #include "brush.h"
 #include "pen.h"
+#include "scratch.h"
 #include "spans.h"
 
 namespace gdi {
@@ -22,7 +23,7 @@ namespace {
 // crossing is (q + rest / dy) for 0 <= rest < dy, so the first pixel column
 // right of (or on) it is q, or q + 1 when rest > 0. Each row down adds dx / dy.
 struct Edge {
-  Point top, bottom;  // top.y < bottom.y
+  Point top, bottom;   // top.y < bottom.y
   int64_t first, end;  // rows [first, end) on the surface
   int64_t q, rest, dy, stepQ, stepRest;
 
@@ -163,7 +164,9 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
     std::vector<int64_t> columns, cuts;
     std::vector<uint32_t> offsets;
   };
-  thread_local Scratch scratch;  // owned by the drawing thread that uses it
+  thread_local Reusable<Scratch> kept;  // lent by a Lease: one holder at a time
+  Lease<Scratch> lease(kept);
+  Scratch& scratch = *lease;
   std::vector<Edge>& edges = scratch.edges;
   std::vector<Edge*>& order = scratch.order;
   EdgesOnSurface(s, figures, edges);
