@@ -25,6 +25,7 @@
 #include "geometry.h"
 #include "pen.h"
 #include "raster.h"
+#include "scratch.h"
 #include "spans.h"
 
 namespace gdi {
@@ -128,17 +129,19 @@ bool CapCoversSurface(const Surface& s, int64_t l, int64_t t, int64_t w) {
 // Caps up to this width are drawn from their rows, worked out once.
 constexpr int64_t kMaxCapRows = 1024;
 
-// The rows of a cap of width w: row r covers the box-relative columns
-// [rows[r].first, rows[r].second). The filled ellipse with its outline
-// covers the ellipse's whole area in each row, one run: for w of 3 and more
-// the columns w - 1 - Right(k) to Right(k) of the row's half-row k; a
-// 2 x 2 box is all four pixels.
-const std::vector<std::pair<int64_t, int64_t>>& CapRowsOf(int64_t w) {
-  struct Last {
-    int64_t w = 0;
-    std::vector<std::pair<int64_t, int64_t>> rows;
-  };
-  thread_local Last last;  // owned by the drawing thread that uses it
+// The rows of the cap of the last width worked out, kept by each thread.
+struct LastCap {
+  int64_t w = 0;
+  std::vector<std::pair<int64_t, int64_t>> rows;
+};
+thread_local Reusable<LastCap> LastCaps;  // lent by a Lease: one holder at a time
+
+// The rows of a cap of width w, kept in `last`: row r covers the
+// box-relative columns [rows[r].first, rows[r].second). The filled ellipse
+// with its outline covers the ellipse's whole area in each row, one run: for
+// w of 3 and more the columns w - 1 - Right(k) to Right(k) of the row's
+// half-row k; a 2 x 2 box is all four pixels.
+const std::vector<std::pair<int64_t, int64_t>>& CapRowsOf(LastCap& last, int64_t w) {
   if (last.w == w) return last.rows;
   last.w = w;
   last.rows.assign(size_t(w), {0, w});
@@ -155,7 +158,8 @@ const std::vector<std::pair<int64_t, int64_t>>& CapRowsOf(int64_t w) {
 
 // The cap of width w whose box starts at (l, t), from its rows.
 void FillCap(const Surface& s, uint32_t color, int64_t l, int64_t t, int64_t w) {
-  const auto& rows = CapRowsOf(w);
+  Lease<LastCap> last(LastCaps);
+  const auto& rows = CapRowsOf(*last, w);
   const int64_t r0 = std::max<int64_t>(0, -t), r1 = std::min<int64_t>(w, s.height - t);
   for (int64_t r = r0; r < r1; ++r) {
     const int64_t x0 = std::max<int64_t>(l + rows[size_t(r)].first, 0);
