@@ -1,17 +1,16 @@
 #include "child_runs.h"
 
 #include <sched.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <memory>
+#include <optional>
 #include <random>
 #include <thread>
+
+#include "child.h"
 
 namespace reliability {
 namespace {
@@ -20,49 +19,18 @@ using Clock = std::chrono::steady_clock;
 
 struct Running {
   uint64_t seed;
-  std::string path;  // where its standard error goes
+  std::unique_ptr<test_support::Child> child;
   Clock::time_point deadline;
 };
 
-std::string ReadAll(const std::string& path) {
-  std::string text;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-  }
-  return text;
-}
-
-// Starts one child; its standard error goes to a temporary file.
-bool Start(uint64_t seed, int deadlineMs, const std::function<int(uint64_t)>& run,
-           std::map<pid_t, Running>& running) {
-  char path[] = "/tmp/tesselo-reliability-XXXXXX";
-  int fd = mkstemp(path);
-  if (fd < 0) return false;
-  std::fflush(nullptr);
-  pid_t pid = fork();
-  if (pid < 0) {
-    close(fd);
-    unlink(path);
-    return false;
-  }
-  if (pid == 0) {
-    dup2(fd, STDERR_FILENO);
-    close(fd);
-    std::exit(run(seed));
-  }
-  close(fd);
-  running[pid] = {seed, path, Clock::now() + std::chrono::milliseconds(deadlineMs)};
-  return true;
-}
-
-ChildEnd Finish(const Running& r, int status, bool hung) {
-  ChildEnd end{r.seed, -1, 0, hung, ReadAll(r.path)};
-  unlink(r.path.c_str());
-  if (WIFEXITED(status)) end.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
+// How a child ended, from what Wait gives: its exit code, or minus the
+// signal that ended it.
+ChildEnd EndOf(uint64_t seed, test_support::Child& child, int waited, bool hung) {
+  ChildEnd end{seed, -1, 0, hung, child.Stderr()};
+  if (waited >= 0)
+    end.exitCode = waited;
+  else
+    end.signal = -waited;
   return end;
 }
 
@@ -76,31 +44,28 @@ int EnvironmentNumber(const char* name, int otherwise) {
 std::vector<ChildEnd> RunChildren(uint64_t firstSeed, int runs, int parallel, int deadlineMs,
                                   const std::function<int(uint64_t)>& run) {
   std::vector<ChildEnd> ends;
-  std::map<pid_t, Running> running;
+  std::vector<Running> running;
   int started = 0;
   while (static_cast<int>(ends.size()) < runs) {
     while (started < runs && static_cast<int>(running.size()) < std::max(parallel, 1)) {
-      if (!Start(firstSeed + started, deadlineMs, run, running)) {
-        ends.push_back({firstSeed + started, -1, 0, false, "fork failed"});
-      }
-      ++started;
-    }
-    int status = 0;
-    pid_t pid = waitpid(-1, &status, WNOHANG);
-    if (pid > 0 && running.count(pid)) {
-      ends.push_back(Finish(running[pid], status, false));
-      running.erase(pid);
-      continue;
-    }
-    for (auto it = running.begin(); it != running.end();) {
-      if (Clock::now() < it->second.deadline) {
-        ++it;
+      const uint64_t seed = firstSeed + started++;
+      auto child = test_support::Child::Fork([&] { return run(seed); });
+      if (!child) {
+        ends.push_back({seed, -1, 0, false, "fork failed"});
         continue;
       }
-      kill(it->first, SIGKILL);
-      waitpid(it->first, &status, 0);
-      ends.push_back(Finish(it->second, status, true));
-      it = running.erase(it);
+      running.push_back(
+          {seed, std::move(child), Clock::now() + std::chrono::milliseconds(deadlineMs)});
+    }
+    for (auto it = running.begin(); it != running.end();) {
+      const bool hung = !it->child->Wait(0) && Clock::now() >= it->deadline;
+      if (hung) it->child->Kill();
+      if (const std::optional<int> waited = it->child->Wait(0)) {
+        ends.push_back(EndOf(it->seed, *it->child, *waited, hung));
+        it = running.erase(it);
+      } else {
+        ++it;
+      }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

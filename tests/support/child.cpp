@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -61,14 +63,19 @@ long long NowMs() {
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+int Child::OpenStderr() {
+  char path[] = "/tmp/tesselo-test-stderr-XXXXXX";
+  const int err = mkstemp(path);
+  if (err >= 0) errPath_ = path;
+  return err;
+}
+
 // Everything the child needs is made before fork: after it, only
 // async-signal-safe calls and the exec.
 Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
   if (argv.empty()) return;
-  char path[] = "/tmp/tesselo-test-stderr-XXXXXX";
-  int err = mkstemp(path);
+  const int err = OpenStderr();
   if (err < 0) return;
-  errPath_ = path;
   std::vector<std::string> environment = ChildEnvironment(env);
   std::vector<char*> args = Pointers(argv), envp = Pointers(environment);
   pid_ = fork();
@@ -81,12 +88,34 @@ Child::Child(const std::vector<std::string>& argv, const std::vector<std::string
   close(err);
 }
 
-Child::~Child() {
-  if (pid_ > 0 && !code_) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+std::unique_ptr<Child> Child::Fork(const std::function<int()>& body) {
+  std::unique_ptr<Child> child(new Child);
+  const int err = child->OpenStderr();
+  if (err < 0) return nullptr;
+  std::fflush(nullptr);  // nothing buffered is written twice
+  child->pid_ = fork();
+  if (child->pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    dup2(err, STDERR_FILENO);
+    close(err);
+    std::exit(body());
   }
+  close(err);
+  if (child->pid_ < 0) return nullptr;
+  return child;
+}
+
+Child::~Child() {
+  Kill();
   if (!errPath_.empty()) unlink(errPath_.c_str());
+}
+
+void Child::Kill() {
+  if (pid_ <= 0 || code_) return;
+  kill(pid_, SIGKILL);
+  int status = 0;
+  if (waitpid(pid_, &status, 0) == pid_)
+    code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 std::optional<int> Child::Wait(int timeoutMs) {

@@ -1,10 +1,13 @@
 // A program a test runs against its display, compositor or files: started
 // with this process's environment less the display and back-end choices,
-// waited for with a time limit, its standard error kept.
+// waited for with a time limit, its standard error kept. Or a function run
+// in a child process of its own, as a program would be.
 #pragma once
 
 #include <sys/types.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +22,10 @@ class Child {
   // TESSELO_BACKEND (so the child sees only the display the test gives it),
   // and ThreadSanitizer's wait of a second at exit, since tests time the end.
   explicit Child(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+  // This process forked to run body(), which then ends the child as a
+  // program's start-up would (std::exit with its result), in this process's
+  // environment as it is. Null when it cannot fork.
+  static std::unique_ptr<Child> Fork(const std::function<int()>& body);
   // Killed (SIGKILL) if it still runs.
   ~Child();
   Child(const Child&) = delete;
@@ -28,10 +35,17 @@ class Child {
   // The exit code, or nullopt when the program has not ended within
   // timeoutMs (or died of a signal: then -signal).
   std::optional<int> Wait(int timeoutMs);
+  // Ends it at once (SIGKILL) if it still runs, and reaps it; Wait then
+  // gives what it died of.
+  void Kill();
   // What it wrote to standard error so far.
   std::string Stderr() const;
 
  private:
+  Child() = default;
+  // A file for its standard error, open for writing; -1 when none can be made.
+  int OpenStderr();
+
   pid_t pid_ = -1;
   std::string errPath_;
   std::optional<int> code_;
