@@ -183,26 +183,131 @@ bool Collinear(Point a, Point b, Point c) {
   return ux * vy == uy * vx && ux * vx + uy * vy > 0;
 }
 
-// The outline of the last size walked. Figures of one size come again and
-// again (a frame draws the same gauges and signals), so each thread keeps it.
-struct LastOutline {
-  int64_t w = 0, h = 0;
+// The outline's pixels in stroke order, relative to the box. Going round,
+// the pixels climb to the top row, go down to the bottom one and climb back
+// to the start: `top` and `bottom` are where the two turns are, when the
+// outline goes so (`rises`; a box too small to have a top and bottom row
+// apart walks its rows there and back).
+struct Outline {
   std::vector<Point> points;
+  size_t top = 0, bottom = 0;
+  bool rises = false;
 };
-thread_local Reusable<LastOutline> LastOutlines;  // lent by a Lease: one holder at a time
 
-// The outline's pixels in stroke order, relative to the box, kept in `last`.
-const std::vector<Point>& OutlinePoints(LastOutline& last, int64_t w, int64_t h) {
-  if (last.w != w || last.h != h || last.points.empty()) {
-    last.points.clear();
-    last.points.reserve(size_t(2 * (w + h)));
-    const EllipseHalf half(w, h);
-    const RoundedBox box{0, 0, w, h, w, h};
-    PointSink sink{last.points};
-    TraceOutline(box, half, 0, 0, sink);
-    last.w = w, last.h = h;
+// Where the outline turns, and whether its rows run as above.
+void FindTurns(Outline& o) {
+  const std::vector<Point>& p = o.points;
+  const size_t n = p.size();
+  size_t i = 0;
+  while (i + 1 < n && p[i + 1].y <= p[i].y) ++i;
+  o.top = i;
+  while (i + 1 < n && p[i + 1].y >= p[i].y) ++i;
+  o.bottom = i;
+  while (i + 1 < n && p[i + 1].y <= p[i].y) ++i;
+  o.rises = n > 0 && i + 1 == n;
+}
+
+// The outlines of the last two sizes walked. Figures of one size come again
+// and again (a frame draws the same gauges and signals, a dial and its
+// hand), so each thread keeps them; [0] is the newer.
+struct LastOutlines {
+  struct Kept {
+    int64_t w = 0, h = 0;
+    Outline outline;
+  } kept[2];
+};
+thread_local Reusable<LastOutlines> KeptOutlines;  // lent by a Lease: one holder at a time
+
+// The outline of a w x h box, kept in `last`.
+const Outline& OutlineOf(LastOutlines& last, int64_t w, int64_t h) {
+  auto& kept = last.kept;
+  for (int i = 0; i < 2; ++i)
+    if (kept[i].w == w && kept[i].h == h && !kept[i].outline.points.empty()) {
+      if (i == 1) std::swap(kept[0], kept[1]);
+      return kept[0].outline;
+    }
+  std::swap(kept[0], kept[1]);  // the older one's room is used again
+  std::vector<Point>& points = kept[0].outline.points;
+  points.clear();
+  points.reserve(size_t(2 * (w + h)));
+  const EllipseHalf half(w, h);
+  const RoundedBox box{0, 0, w, h, w, h};
+  PointSink sink{points};
+  TraceOutline(box, half, 0, 0, sink);
+  FindTurns(kept[0].outline);
+  kept[0].w = w, kept[0].h = h;
+  return kept[0].outline;
+}
+
+// The stretches of an outline whose pixels all lie above the surface or all
+// below it, found by halving along its rising and falling parts: a walk
+// along the arc passes over all but the two ends of each. The pen plots
+// nothing there, and the fill's polygon keeps the ends alone (the edges
+// between them cross none of the surface's rows, and neither does the one
+// that takes their place).
+class OffSurface {
+ public:
+  OffSurface(const Outline& o, const RoundedBox& b, int64_t height) {
+    if (!o.rises) return;
+    const std::vector<Point>& p = o.points;
+    const size_t n = p.size();
+    // The first index in [lo, hi) where pred holds, pred false then true there.
+    auto first = [&](size_t lo, size_t hi, auto pred) {
+      while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (pred(b.top + p[mid].y))
+          hi = mid;
+        else
+          lo = mid + 1;
+      }
+      return lo;
+    };
+    auto above = [](int64_t y) { return y < 0; };
+    auto onOrAbove = [&](int64_t y) { return y < height; };
+    auto onOrBelow = [](int64_t y) { return y >= 0; };
+    auto below = [&](int64_t y) { return y >= height; };
+    const size_t top = o.top, bottom = o.bottom;
+    Add(0, first(0, top + 1, onOrAbove));  // falling from below the surface
+    Add(first(0, top + 1, above), first(top + 1, bottom + 1, onOrBelow));
+    Add(first(top + 1, bottom + 1, below), first(bottom + 1, n, onOrAbove));
+    Add(first(bottom + 1, n, above), n);
   }
-  return last.points;
+  bool None() const { return count_ == 0; }
+  // How far the walk goes on from index i: to the last pixel of the
+  // stretch it is in, or to the next one.
+  size_t Step(size_t i) const {
+    for (int k = 0; k < count_; ++k)
+      if (i >= lo_[k] && i + 2 < hi_[k]) return hi_[k] - 1 - i;
+    return 1;
+  }
+
+ private:
+  void Add(size_t lo, size_t hi) {
+    if (hi >= lo + 3) lo_[count_] = lo, hi_[count_] = hi, ++count_;
+  }
+  size_t lo_[4] = {}, hi_[4] = {};
+  int count_ = 0;
+};
+
+// Walks `limit` pixels of the arc from its first: visit(index, passed) for
+// each pixel visited, passed the pixels passed over just after it.
+template <class Visit>
+void WalkArc(const Stretch& arc, size_t n, const OffSurface& off, int64_t limit, Visit visit) {
+  size_t at = size_t(arc.first) % n;
+  if (off.None()) {
+    for (int64_t i = 0; i < limit; ++i) {
+      visit(at, 0);
+      if (++at == n) at = 0;
+    }
+    return;
+  }
+  for (int64_t i = 0; i < limit;) {
+    const int64_t step = std::max<int64_t>(1, std::min<int64_t>(off.Step(at), limit - 1 - i));
+    visit(at, step - 1);
+    i += step;
+    at += size_t(step);
+    if (at >= n) at -= n;
+  }
 }
 
 // Whether direction d lies counter-clockwise from the start ray, before the
@@ -296,17 +401,17 @@ bool DrawArc(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   if (!pen.Draws()) return true;
   const RoundedBox& b = f.Box();
   if (!EllipseHalf::Stepped(b.w, b.h)) return DrawLargeArc(s, pen, f, EllipseHalf(b.w, b.h));
-  Lease<LastOutline> outline(LastOutlines);
-  const std::vector<Point>& points = OutlinePoints(*outline, b.w, b.h);
+  Lease<LastOutlines> kept(KeptOutlines);
+  const Outline& outline = OutlineOf(*kept, b.w, b.h);
+  const std::vector<Point>& points = outline.points;
   Stretch arc = ArcStretch(f, points, false);
   const size_t n = points.size();
   // A whole turn on a box one or two pixels wide is the ellipse's outline.
   if (b.w <= 2 && b.h > b.w && arc.count + 1 >= int64_t(n)) arc = {0, int64_t(n)};
-  for (size_t i = 0, at = size_t(arc.first) % n; i < size_t(arc.count); ++i) {
-    const Point p = points[at];
-    pen.Plot(b.left + p.x, b.top + p.y);
-    if (++at == n) at = 0;
-  }
+  WalkArc(arc, n, OffSurface(outline, b, s.height), arc.count, [&](size_t at, int64_t passed) {
+    pen.Plot(b.left + points[at].x, b.top + points[at].y);
+    if (passed) pen.Advance(passed);
+  });
   return true;
 }
 
@@ -317,10 +422,12 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   PenPlotter pen(s, st);
   const RoundedBox& b = f.Box();
   if (!EllipseHalf::Stepped(b.w, b.h)) return DrawLargePie(s, st, pen, f, EllipseHalf(b.w, b.h));
-  Lease<LastOutline> outline(LastOutlines);
-  const std::vector<Point>& points = OutlinePoints(*outline, b.w, b.h);
+  Lease<LastOutlines> kept(KeptOutlines);
+  const Outline& outline = OutlineOf(*kept, b.w, b.h);
+  const std::vector<Point>& points = outline.points;
   const Stretch arc = ArcStretch(f, points, true);
   const size_t n = points.size();
+  const OffSurface off(outline, b, s.height);
   // The fill's polygon: the arc's pixels, a straight run of them kept as
   // its two ends (the same polygon, with fewer and longer edges), and the
   // middle pixel.
@@ -328,25 +435,24 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   Lease<Figure> lease(polygons);
   Figure& poly = *lease;
   poly.clear();
-  for (size_t i = 0, at = size_t(arc.first) % n; i < size_t(arc.count); ++i) {
+  WalkArc(arc, n, off, arc.count, [&](size_t at, int64_t) {
     const Point v{b.left + points[at].x, b.top + points[at].y};
     const size_t k = poly.size();
     if (k >= 2 && Collinear(poly[k - 2], poly[k - 1], v))
       poly[k - 1] = v;
     else
       poly.push_back(v);
-    if (++at == n) at = 0;
-  }
+  });
   const Point first = poly.front(), last = poly.back();
   const Point middle{b.left + b.w / 2, b.top + b.h / 2};
   poly.push_back(middle);
   FillFigures(s, st, std::span<const Figure>(&poly, 1));
   if (!pen.Draws()) return true;
   // The arc up to its last pixel, which starts the line to the middle.
-  for (size_t i = 0, at = size_t(arc.first) % n; i + 1 < size_t(arc.count); ++i) {
+  WalkArc(arc, n, off, arc.count - 1, [&](size_t at, int64_t passed) {
     pen.Plot(b.left + points[at].x, b.top + points[at].y);
-    if (++at == n) at = 0;
-  }
+    if (passed) pen.Advance(passed);
+  });
   StrokeSegment(s, pen, last.x, last.y, middle.x, middle.y);
   StrokeSegment(s, pen, middle.x, middle.y, first.x, first.y);
   return true;
