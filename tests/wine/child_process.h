@@ -1,5 +1,9 @@
 // Child processes of the tests and the measurement: started in a process
 // group of their own, waited for with a time limit, ended by their id.
+// Apart from test_support::Child, since wine's programs need what a test's
+// child does not: a search of PATH, a group whose end takes the wineserver
+// and the program's own children with it, one appended log, and their CPU
+// time and memory for the comparison.
 #pragma once
 
 #include <sys/types.h>
