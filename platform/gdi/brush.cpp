@@ -1,13 +1,6 @@
-// Brush fills (brush.h), and the stores of pixel runs (spans.h) that they
-// and the pens end in.
 #include "brush.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
+#include <algorithm>
 
 #include "spans.h"
 
@@ -32,39 +25,6 @@ unsigned HatchRow(UINT hatch, int64_t y) {
   }
 }
 
-// A period-8 run of pixels: from holds two periods (16 pixels), from[i] the
-// pixel at offset i from the run's start. Eight pixels at a time in two
-// 16-byte stores of the same two registers; the last, partial group is one
-// more such pair overlapping the group before it, read from the period at
-// its own offset.
-void StoreRepeating(uint32_t* p, int64_t count, const uint32_t (&from)[16]) {
-#ifdef __SSE2__
-  if (count >= 8) {
-    auto load = [&](int64_t at) {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
-    };
-    auto store = [&](int64_t at, __m128i v) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + at), v);
-    };
-    const __m128i a = load(0), b = load(4);
-    int64_t i = 0;
-    for (; i + 8 <= count; i += 8) store(i, a), store(i + 4, b);
-    if (i < count) {
-      const int64_t phase = (count - 8) & 7;
-      store(count - 8, load(phase)), store(count - 4, load(phase + 4));
-    }
-    return;
-  }
-#endif
-  for (int64_t i = 0; i < count; ++i) p[i] = from[i & 7];
-}
-
-// The run of a period-8 pattern that starts at phase: pattern[(phase + i) & 7]
-// at offset i.
-void RunFrom(const uint32_t (&pattern)[8], int64_t phase, uint32_t (&from)[16]) {
-  for (int64_t i = 0; i < 16; ++i) from[i] = pattern[(phase + i) & 7];
-}
-
 // The run of a hatch row's pixels from column x on: bit (x + i) & 7 of bits
 // picks fg or bg for offset i.
 void HatchRunFrom(unsigned bits, int64_t x, uint32_t fg, uint32_t bg, uint32_t (&from)[16]) {
@@ -80,69 +40,7 @@ void StoreHatchLines(uint32_t* row, unsigned bits, int64_t x0, int64_t x1, uint3
   }
 }
 
-// Runs shorter than this are stored by StoreShortRun, with no set-up.
-constexpr int64_t kShortRun = 16;
-
-// One pixel value over a short run (count < kShortRun): from 4 pixels on in
-// 16-byte stores, the last overlapping the one before it. Few stores a row
-// keep many rows' cache misses in flight when a narrow box is filled.
-inline void StoreShortRun(uint32_t* p, int64_t count, uint32_t pixel) {
-#ifdef __SSE2__
-  if (count >= 4) {
-    const __m128i v = _mm_set1_epi32(int(pixel));
-    for (int64_t i = 0; i + 4 < count; i += 4)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + count - 4), v);
-    return;
-  }
-#endif
-  for (int64_t i = 0; i < count; ++i) p[i] = pixel;
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-// One pixel value over count pixels (count >= 8) in 32-byte stores, for
-// processors that have them: the whole-surface fills take half the time.
-__attribute__((target("avx2"))) void StoreSolidWide(uint32_t* p, int64_t count, uint32_t pixel) {
-  const __m256i v = _mm256_set1_epi32(int(pixel));
-  // An unaligned first store, then aligned ones from the next 32-byte
-  // boundary; the last, partial store overlaps the one before it.
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-  int64_t i = int64_t(8 - ((reinterpret_cast<uintptr_t>(p) >> 2) & 7));
-  for (; i + 32 <= count; i += 32) {
-    _mm256_store_si256(reinterpret_cast<__m256i*>(p + i), v);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(p + i + 8), v);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(p + i + 16), v);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(p + i + 24), v);
-  }
-  for (; i + 8 <= count; i += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(p + i), v);
-  if (i < count) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + count - 8), v);
-}
-#endif
-
 }  // namespace
-
-void FillPixels(uint32_t* p, int64_t count, uint32_t pixel) {
-  if (count < kShortRun) {
-    StoreShortRun(p, count, pixel);
-    return;
-  }
-#if defined(__x86_64__) && defined(__GNUC__)
-  static const bool wide = __builtin_cpu_supports("avx2");
-  if (wide) {
-    StoreSolidWide(p, count, pixel);
-    return;
-  }
-#endif
-  uint32_t from[16];
-  std::fill(from, from + 16, pixel);
-  StoreRepeating(p, count, from);
-}
-
-void FillPattern(uint32_t* p, int64_t count, const uint32_t (&pattern)[8], int64_t phase) {
-  uint32_t from[16];
-  RunFrom(pattern, phase, from);
-  StoreRepeating(p, count, from);
-}
 
 void FillSpan(const Surface& s, const BrushState& brush, int64_t y, int64_t x0, int64_t x1) {
   if (brush.style == BS_NULL || y < 0 || y >= s.height) return;
@@ -164,7 +62,7 @@ void FillSpan(const Surface& s, const BrushState& brush, int64_t y, int64_t x0, 
     }
     uint32_t from[16];
     HatchRunFrom(bits, x0, fg, bg, from);
-    StoreRepeating(row + x0, x1 - x0, from);
+    FillRepeating(row + x0, x1 - x0, from);
     return;
   }
   StoreHatchLines(row, bits, x0, x1, fg);  // nothing on rows the lines miss
@@ -199,7 +97,7 @@ void FillHatchedBox(const Surface& s, const BrushState& brush, int64_t x0, int64
     if (bits == 0xFFu || bits == 0)
       FillPixels(row, n, bits ? fg : bg);
     else
-      StoreRepeating(row, n, runs[y & 7]);
+      FillRepeating(row, n, runs[y & 7]);
   }
 }
 
@@ -220,7 +118,7 @@ void FillBox(const Surface& s, const BrushState& brush, int64_t x0, int64_t y0, 
   const uint32_t fg = PixelOf(brush.color);
   const int64_t n = x1 - x0;
   if (n < kShortRun) {
-    for (int64_t y = y0; y < y1; ++y) StoreShortRun(s.Row(int(y)) + x0, n, fg);
+    for (int64_t y = y0; y < y1; ++y) FillShortRun(s.Row(int(y)) + x0, n, fg);
     return;
   }
   if (n == s.width) {  // whole rows lie one after the other: one run
