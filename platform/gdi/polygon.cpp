@@ -1,10 +1,11 @@
-// Polygon fill by scanlines over an active edge list, and polygon outlines
+// Polygon fill by scanlines over an active edge list (or, for one figure of
+// few crossings a row, by each row's crossings), and polygon outlines
 // as runs of one-pixel lines (or of wide lines, with a wide pen).
 //
 // Both visit only what lies on the surface: the fill walks the surface's rows
 // and clips each span to its width; an edge of the outline is clipped to the
 // steps whose pixels land on the surface before any pixel is visited, the
-// dash pattern stepped past the rest. Vertex coordinates may be far beyond
+// dash pattern stepped past the rest. Point coordinates may be far beyond
 // 32 bits; the products are taken in 128 bits.
 #include "polygon.h"
 
@@ -69,8 +70,7 @@ struct Edge {
   }
 };
 
-// The figures' edges that cross the surface's rows into edges, and into
-// order the same edges by their first row (both emptied first).
+// The figures' edges that cross the surface's rows (emptied first).
 void EdgesOnSurface(const Surface& s, std::span<const Figure> figures, std::vector<Edge>& edges) {
   edges.clear();
   for (const Figure& f : figures) {
@@ -85,6 +85,7 @@ void EdgesOnSurface(const Surface& s, std::span<const Figure> figures, std::vect
   }
 }
 
+// The same edges in order of their first row (emptied first).
 void OrderByFirstRow(std::vector<Edge>& edges, std::vector<Edge*>& order) {
   order.clear();
   for (Edge& e : edges) order.push_back(&e);
@@ -102,45 +103,45 @@ void FillRowSpan(const Surface& s, const BrushState& brush, int64_t y, int64_t x
   }
 }
 
-// The fill of one figure whose edges are short, a row or a few each (a pie
-// traced pixel by pixel): each edge puts its crossings straight into its
-// rows' lists, so that neither the edges nor, on most rows, the crossings
-// are sorted, where ordering the many short edges would cost more than the
-// rest of the fill. False, having drawn nothing, when the crossings would
-// outnumber the rows and edges several times over (long edges over many
-// rows): the active edge list does those with less memory.
-bool FillByRowCrossings(const Surface& s, const BrushState& brush, std::vector<Edge>& edges,
-                        std::vector<int64_t>& cuts, std::vector<uint32_t>& offsets) {
-  int64_t y0 = edges[0].first, y1 = edges[0].end, total = 0;
-  for (const Edge& e : edges) {
-    y0 = std::min(y0, e.first), y1 = std::max(y1, e.end);
-    total += e.end - e.first;
-  }
-  const size_t rows = size_t(y1 - y0);
-  if (total > 4 * int64_t(rows + edges.size())) return false;
-  // offsets[r] is where row r's crossings start, counted from each edge's
-  // first and end rows.
-  offsets.assign(rows + 2, 0);
-  for (const Edge& e : edges) {
-    ++offsets[size_t(e.first - y0) + 2];
-    if (e.end < y1) --offsets[size_t(e.end - y0) + 2];
-  }
-  for (size_t r = 2; r <= rows + 1; ++r) offsets[r] += offsets[r - 1];
-  for (size_t r = 2; r <= rows + 1; ++r) offsets[r] += offsets[r - 1];
-  // offsets[r + 1] now counts up as row r's crossings go in.
-  if (cuts.size() < size_t(total)) cuts.resize(size_t(total));
-  int64_t* const row = cuts.data();
-  for (Edge& e : edges) {
+// The fill of one figure whose rows each cross it a few times: a pie,
+// traced pixel by pixel, has an edge for nearly every row, so that keeping
+// an active edge list (edges sorted by their first row, started and dropped
+// row by row) costs more than the fill itself. Here each edge puts its
+// crossings straight into its rows' slots, and nothing is sorted but a
+// row's few crossings. False, with nothing drawn, when a row crosses the
+// figure more often than it has slots.
+bool FillByRowSlots(const Surface& s, const BrushState& brush, const Figure& f,
+                    std::vector<int64_t>& slots, std::vector<uint8_t>& counts) {
+  constexpr size_t kSlots = 8;
+  int64_t top = f[0].y, bottom = f[0].y;
+  for (const Point& v : f) top = std::min(top, v.y), bottom = std::max(bottom, v.y);
+  top = std::max<int64_t>(top, 0), bottom = std::min<int64_t>(bottom, s.height);
+  if (top >= bottom) return true;
+  const size_t rows = size_t(bottom - top);
+  if (slots.size() < rows * kSlots) slots.resize(rows * kSlots);
+  counts.assign(rows, 0);
+  int64_t* const row = slots.data();
+  uint8_t* const count = counts.data();
+  const size_t n = f.size();
+  for (size_t i = 0; i < n; ++i) {
+    Point a = f[i], b = f[i + 1 < n ? i + 1 : 0];
+    if (a.y == b.y) continue;
+    if (a.y > b.y) std::swap(a, b);
+    const int64_t first = std::max(a.y, top), end = std::min(b.y, bottom);
+    if (first >= end) continue;
+    Edge e{a, b, first, end, 0, 0, 1, 0, 0};
     e.Start();
-    for (int64_t y = e.first; y < e.end; ++y) {
-      row[offsets[size_t(y - y0) + 1]++] = e.Column();
+    for (int64_t y = first; y < end; ++y) {
+      const size_t r = size_t(y - top);
+      if (count[r] == kSlots) return false;
+      row[r * kSlots + count[r]++] = e.Column();
       e.Down();
     }
   }
-  for (size_t r = 0, at = 0; r < rows; at = offsets[++r]) {
-    int64_t* const c = row + at;
-    const size_t m = offsets[r + 1] - at;
-    const int64_t y = y0 + int64_t(r);
+  for (size_t r = 0; r < rows; ++r) {
+    int64_t* const c = row + r * kSlots;
+    const size_t m = count[r];
+    const int64_t y = top + int64_t(r);
     if (m == 2) {  // the common case
       FillRowSpan(s, brush, y, std::min(c[0], c[1]), std::max(c[0], c[1]));
       continue;
@@ -161,19 +162,19 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
   struct Scratch {
     std::vector<Edge> edges;
     std::vector<Edge*> order, active;
-    std::vector<int64_t> columns, cuts;
-    std::vector<uint32_t> offsets;
+    std::vector<int64_t> columns, slots;
+    std::vector<uint8_t> counts;
   };
   thread_local Reusable<Scratch> kept;  // lent by a Lease: one holder at a time
   Lease<Scratch> lease(kept);
   Scratch& scratch = *lease;
+  if (figures.size() == 1 && !figures[0].empty() &&
+      FillByRowSlots(s, st.brush, figures[0], scratch.slots, scratch.counts))
+    return;
   std::vector<Edge>& edges = scratch.edges;
   std::vector<Edge*>& order = scratch.order;
   EdgesOnSurface(s, figures, edges);
   if (edges.empty()) return;
-  if (figures.size() == 1 &&
-      FillByRowCrossings(s, st.brush, edges, scratch.cuts, scratch.offsets))
-    return;
   OrderByFirstRow(edges, order);
   // Raw views of the buffers, with room for every edge at once: the pixel
   // stores could alias a vector's own fields and force them to be read again.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <vector>
@@ -143,6 +144,50 @@ TEST(Shapes, EquivalentCallsDrawAlike) {
     c.draw(sa, st);
     c.same(sb, st);
     EXPECT_EQ(a, b) << c.name;
+  }
+}
+
+// A lone figure is filled row by row from its crossings, several figures
+// over an active edge list: the two agree, and a figure that crosses a row
+// too often for the first way falls back to the second.
+TEST(Shapes, LoneFigureFillsAsAmongOthers) {
+  struct Case {
+    const char* name;
+    gdi::Figure figure;
+  };
+  gdi::Figure comb;  // twelve teeth: 24 crossings on each of their rows
+  for (int64_t i = 0; i < 12; ++i)
+    comb.insert(comb.end(), {{3 * i + 1, 28}, {3 * i + 2, 2}, {3 * i + 3, 28}});
+  gdi::Figure stepped;  // a quarter disc traced pixel by pixel
+  for (int64_t y = 0; y <= 20; ++y) stepped.push_back({20 + (20 - y) * (20 + y) / 40, y + 5});
+  stepped.push_back({20, 25});
+  const Case cases[] = {
+      {"comb", comb},
+      {"stepped arc", stepped},
+      {"star, crossing itself", {{20, 1}, {31, 28}, {2, 10}, {38, 10}, {9, 28}}},
+      {"corners far off the surface", {{-4000000000, -5}, {30, 4000000000}, {35, 3}}},
+      {"zigzag",
+       {{1, 1},
+        {5, 20},
+        {9, 1},
+        {13, 20},
+        {17, 1},
+        {21, 20},
+        {25, 1},
+        {29, 20},
+        {33, 1},
+        {35, 29}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> alone(kW * kH, kGround), among(kW * kH, kGround);
+    const gdi::Surface sa{alone.data(), kW, kH}, sb{among.data(), kW, kH};
+    gdi::DrawState st;
+    st.brush = {BS_HATCHED, 0x0000FF, HS_CROSS};
+    gdi::FillFigures(sa, st, {&c.figure, 1});
+    const gdi::Figure both[] = {c.figure, {}};
+    gdi::FillFigures(sb, st, both);
+    EXPECT_EQ(alone, among) << c.name;
+    EXPECT_NE(std::count(alone.begin(), alone.end(), kGround), kW * kH) << c.name;
   }
 }
 
