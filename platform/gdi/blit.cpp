@@ -29,10 +29,10 @@ Blit ClipBlit(const Surface& dest, int x, int y, int width, int height, const Su
 
 void CopyPixels(const Surface& dest, const Surface& source, const Blit& blit, const RECT& r) {
   for (LONG row = r.top; row < r.bottom; ++row)
-    std::memmove(dest.Row(row) + r.left,
-                 source.Row(int(blit.from.y + row - blit.to.top)) + blit.from.x +
-                     (r.left - blit.to.left),
-                 size_t(r.right - r.left) * sizeof(uint32_t));
+    std::memmove(
+        dest.Row(row) + r.left,
+        source.Row(int(blit.from.y + row - blit.to.top)) + blit.from.x + (r.left - blit.to.left),
+        size_t(r.right - r.left) * sizeof(uint32_t));
 }
 
 }  // namespace gdi

@@ -31,9 +31,7 @@ class Driver {
 
   // The context's state changed (it holds the new value already).
   virtual void SelectPen(DcObject& dc, const PenState& pen) { next_->SelectPen(dc, pen); }
-  virtual void SelectBrush(DcObject& dc, const BrushState& brush) {
-    next_->SelectBrush(dc, brush);
-  }
+  virtual void SelectBrush(DcObject& dc, const BrushState& brush) { next_->SelectBrush(dc, brush); }
   virtual void SetBkColor(DcObject& dc, COLORREF color) { next_->SetBkColor(dc, color); }
   virtual void SetBkMode(DcObject& dc, int mode) { next_->SetBkMode(dc, mode); }
   virtual void SetTextColor(DcObject& dc, COLORREF color) { next_->SetTextColor(dc, color); }

@@ -22,16 +22,30 @@ using gdi::Kind;
 constexpr int64_t kMaxBitmapPixels = int64_t{1} << 26;
 
 // The opening of every call on a device context: the named call's injected
-// failure (none for calls that cannot fail but by their handle), the context
-// behind the handle, the trace linked in or out; then `call` on the context.
-// `refused` is the call's answer when any of these fails.
+// failure (none for calls that cannot fail but by their handle), then the
+// context behind the handle; null when either fails.
+DcObject* OpenDc(const char* name, HDC handle) {
+  if (name && platform::CallFails(name)) return nullptr;
+  return gdi::LookupDc(handle);
+}
+
+// A call that goes down the context's drivers: opened, the trace linked in
+// or out as the switch stands, then `call` on the context. `refused` is the
+// answer when the opening fails.
 template <class Result, class Call>
 Result OnDc(const char* name, HDC handle, Result refused, Call call) {
-  if (name && platform::CallFails(name)) return refused;
-  DcObject* dc = gdi::LookupDc(handle);
+  DcObject* dc = OpenDc(name, handle);
   if (!dc) return refused;
   gdi::FollowTraceSwitch(*dc);
   return call(*dc);
+}
+
+// A call that reads or sets the context's own state and draws nothing: it
+// leaves the drivers alone, so another thread may read a context in use.
+template <class Result, class Call>
+Result OnDcState(const char* name, HDC handle, Result refused, Call call) {
+  DcObject* dc = OpenDc(name, handle);
+  return dc ? call(*dc) : refused;
 }
 
 // The state of the accumulated bounds: DCB_SET or DCB_RESET (empty), with
@@ -200,7 +214,6 @@ HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
   return BuildBrush(&record);
 }
 
-
 COLORREF WINAPI SetBkColor(HDC handle, COLORREF color) {
   return OnDc("SetBkColor", handle, COLORREF{CLR_INVALID}, [&](DcObject& dc) {
     dc.top->SetBkColor(dc, color);
@@ -209,8 +222,8 @@ COLORREF WINAPI SetBkColor(HDC handle, COLORREF color) {
 }
 
 COLORREF WINAPI GetBkColor(HDC handle) {
-  return OnDc("GetBkColor", handle, COLORREF{CLR_INVALID},
-              [](DcObject& dc) { return dc.state.bkColor; });
+  return OnDcState("GetBkColor", handle, COLORREF{CLR_INVALID},
+                   [](DcObject& dc) { return dc.state.bkColor; });
 }
 
 int WINAPI SetBkMode(HDC handle, int mode) {
@@ -222,7 +235,7 @@ int WINAPI SetBkMode(HDC handle, int mode) {
 }
 
 int WINAPI GetBkMode(HDC handle) {
-  return OnDc(nullptr, handle, 0, [](DcObject& dc) { return dc.state.bkMode; });
+  return OnDcState(nullptr, handle, 0, [](DcObject& dc) { return dc.state.bkMode; });
 }
 
 COLORREF WINAPI SetTextColor(HDC handle, COLORREF color) {
@@ -233,8 +246,8 @@ COLORREF WINAPI SetTextColor(HDC handle, COLORREF color) {
 }
 
 COLORREF WINAPI GetTextColor(HDC handle) {
-  return OnDc(nullptr, handle, COLORREF{CLR_INVALID},
-              [](DcObject& dc) { return dc.state.textColor; });
+  return OnDcState(nullptr, handle, COLORREF{CLR_INVALID},
+                   [](DcObject& dc) { return dc.state.textColor; });
 }
 
 BOOL WINAPI MoveToEx(HDC handle, int x, int y, LPPOINT previous) {
@@ -246,7 +259,7 @@ BOOL WINAPI MoveToEx(HDC handle, int x, int y, LPPOINT previous) {
 }
 
 BOOL WINAPI GetCurrentPositionEx(HDC handle, LPPOINT point) {
-  return OnDc(nullptr, handle, FALSE, [&](DcObject& dc) -> BOOL {
+  return OnDcState(nullptr, handle, FALSE, [&](DcObject& dc) -> BOOL {
     if (!point) return FALSE;
     *point = dc.state.pos;
     return TRUE;
@@ -291,7 +304,7 @@ COLORREF WINAPI SetPixel(HDC handle, int x, int y, COLORREF color) {
 }
 
 COLORREF WINAPI GetPixel(HDC handle, int x, int y) {
-  return OnDc(nullptr, handle, COLORREF{CLR_INVALID}, [&](DcObject& dc) -> COLORREF {
+  return OnDcState(nullptr, handle, COLORREF{CLR_INVALID}, [&](DcObject& dc) -> COLORREF {
     if (!dc.target.Contains(x, y)) return CLR_INVALID;
     return gdi::ColorOf(dc.target.Row(y)[x]);
   });
@@ -333,7 +346,7 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int count) {
 }
 
 BOOL WINAPI GetTextExtentPoint32A(HDC handle, LPCSTR text, int count, LPSIZE size) {
-  return OnDc("GetTextExtentPoint32A", handle, FALSE, [&](DcObject&) -> BOOL {
+  return OnDcState("GetTextExtentPoint32A", handle, FALSE, [&](DcObject&) -> BOOL {
     if (!size || count < 0 || (count > 0 && !text)) return FALSE;
     return gdi::MeasureText(text, count, size);
   });
@@ -359,7 +372,7 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, in
 BOOL WINAPI GdiFlush(void) { return TRUE; }
 
 UINT WINAPI SetBoundsRect(HDC handle, const RECT* rect, UINT flags) {
-  return OnDc(nullptr, handle, 0u, [&](DcObject& dc) -> UINT {
+  return OnDcState(nullptr, handle, 0u, [&](DcObject& dc) -> UINT {
     if ((flags & DCB_ENABLE) && (flags & DCB_DISABLE)) return 0;
     UINT before = BoundsState(dc);
     if (flags & DCB_RESET) dc.bounds = {};
@@ -375,7 +388,7 @@ UINT WINAPI SetBoundsRect(HDC handle, const RECT* rect, UINT flags) {
 }
 
 UINT WINAPI GetBoundsRect(HDC handle, LPRECT rect, UINT flags) {
-  return OnDc(nullptr, handle, 0u, [&](DcObject& dc) -> UINT {
+  return OnDcState(nullptr, handle, 0u, [&](DcObject& dc) -> UINT {
     if (!rect) return 0;
     UINT state = BoundsState(dc);
     *rect = dc.bounds.left < dc.bounds.right ? dc.bounds : RECT{};

@@ -83,9 +83,8 @@ HDC NewWindowDc(Window& window) {
 }
 
 HDC NewWindowDc(Window& window, std::vector<RECT> clip) {
-  return AddWindowDc(window,
-                     gdi::CreateWindowDc(window.handle, PresentWindow, ShownOf(window), std::move(clip),
-                                          true));
+  return AddWindowDc(window, gdi::CreateWindowDc(window.handle, PresentWindow, ShownOf(window),
+                                                 std::move(clip), true));
 }
 
 bool ReleaseWindowDc(Window& window, HDC dc) {
