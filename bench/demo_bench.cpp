@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 
 namespace {
 

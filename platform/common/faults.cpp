@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "tesselo_platform.h"
-
 namespace platform {
 namespace {
 
@@ -45,12 +43,12 @@ bool ArmedCallFails(const char* name) {
   return false;
 }
 
-}  // namespace platform
-
-extern "C" void TesseloFailCall(const char* name, int nth) {
+void ArmFailure(const char* name, int nth) {
   if (!name || nth < 1) return;
-  auto& f = platform::TheFaults();
+  Faults& f = TheFaults();
   std::lock_guard lock(f.mutex);
   f.armed.push_back({name, nth - 1});
   platform::AnyCallArmed.store(true, std::memory_order_release);
 }
+
+}  // namespace platform

@@ -18,4 +18,8 @@ inline bool CallFails(const char* name) {
   return AnyCallArmed.load(std::memory_order_acquire) && ArmedCallFails(name);
 }
 
+// Makes the `nth` (1 = the next) call of `name` fail once; nothing for a null
+// name or nth < 1. Armed by the tests' TesseloFailCall.
+void ArmFailure(const char* name, int nth);
+
 }  // namespace platform

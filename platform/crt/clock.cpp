@@ -1,4 +1,6 @@
 // Sleep, the tick count and the calendar clock, real or virtual.
+#include "clock.h"
+
 #include <process.h>
 #include <windows.h>
 
@@ -6,13 +8,12 @@
 #include <cstdint>
 #include <mutex>
 
-#include "../window/present.h"
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 #include "threads.h"
 
 namespace {
 
-// How long a virtual Sleep waits for the window's thread to catch up.
+// How long a virtual Sleep waits for the layers above to catch up.
 constexpr int kIdleWaitMs = 5000;
 
 // The clock. Owned by this file; process-wide and never destroyed, so a
@@ -24,6 +25,9 @@ struct Clock {
   std::mutex hookMutex;  // guards hook and user
   void (*hook)(void*) = nullptr;
   void* user = nullptr;
+  // Set by the layers above (clock.h); each only ever to its one routine.
+  std::atomic<void (*)()> beforeSleep{nullptr};
+  std::atomic<void (*)(int)> beforeVirtualSleep{nullptr};
 };
 
 Clock& TheClock() {
@@ -39,7 +43,7 @@ int64_t RealNow(clockid_t id, int64_t* nanos) {
 }
 
 void VirtualSleep(Clock& c, DWORD ms) {
-  TesseloHeadlessWaitIdle(kIdleWaitMs);
+  if (auto wait = c.beforeVirtualSleep.load(std::memory_order_acquire)) wait(kIdleWaitMs);
   void (*hook)(void*);
   void* user;
   {
@@ -53,12 +57,19 @@ void VirtualSleep(Clock& c, DWORD ms) {
 
 }  // namespace
 
+void platform::SetBeforeSleep(void (*routine)()) {
+  TheClock().beforeSleep.store(routine, std::memory_order_release);
+}
+
+void platform::SetBeforeVirtualSleep(void (*routine)(int timeoutMs)) {
+  TheClock().beforeVirtualSleep.store(routine, std::memory_order_release);
+}
+
 extern "C" {
 
-// The windows this thread drew on are shown before it sleeps.
 void WINAPI Sleep(DWORD milliseconds) {
-  platform::AnnounceMarks();
   Clock& c = TheClock();
+  if (auto before = c.beforeSleep.load(std::memory_order_acquire)) before();
   if (c.virtualOn.load(std::memory_order_acquire))
     VirtualSleep(c, milliseconds);
   else

@@ -10,20 +10,49 @@
 
 #include <cerrno>
 #include <ctime>
+#include <mutex>
 #include <new>
+
+#include "tesselo_testing.h"
 
 namespace {
 
+// The routine run around each new thread's start (TesseloSetThreadAround).
+// Owned by this file, guarded by `mutex`; never destroyed.
+struct Around {
+  std::mutex mutex;
+  TesseloThreadAround around = nullptr;
+  void* user = nullptr;
+};
+
+Around& TheAround() {
+  static Around* around = new Around;
+  return *around;
+}
+
+// What a new thread runs, with the routine around it as it was when the
+// thread was started.
 struct Start {
   void (*start)(void*);
   void* arg;
+  TesseloThreadAround around;
+  void* user;
 };
 
 void* RunThread(void* record) {
   Start s = *static_cast<Start*>(record);
   delete static_cast<Start*>(record);
-  s.start(s.arg);
+  if (s.around)
+    s.around(s.start, s.arg, s.user);
+  else
+    s.start(s.arg);
   return nullptr;
+}
+
+Start StartOf(void (*start)(void*), void* arg) {
+  Around& a = TheAround();
+  std::lock_guard lock(a.mutex);
+  return {start, arg, a.around, a.user};
 }
 
 // A requested stack size made valid for pthreads: at least the minimum,
@@ -42,7 +71,7 @@ extern "C" uintptr_t _beginthread(void (*start)(void*), unsigned stackSize, void
   if (pthread_attr_init(&attr) != 0) return static_cast<uintptr_t>(-1);
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   if (stackSize != 0) pthread_attr_setstacksize(&attr, StackSizeFor(stackSize));
-  auto* record = new (std::nothrow) Start{start, arg};
+  auto* record = new (std::nothrow) Start(StartOf(start, arg));
   pthread_t thread{};
   int rc = record ? pthread_create(&thread, &attr, RunThread, record) : -1;
   pthread_attr_destroy(&attr);
@@ -51,6 +80,13 @@ extern "C" uintptr_t _beginthread(void (*start)(void*), unsigned stackSize, void
     return static_cast<uintptr_t>(-1);
   }
   return static_cast<uintptr_t>(thread);
+}
+
+extern "C" void TesseloSetThreadAround(TesseloThreadAround around, void* user) {
+  Around& a = TheAround();
+  std::lock_guard lock(a.mutex);
+  a.around = around;
+  a.user = user;
 }
 
 // The thread stops for good where it stands: ending it by unwinding its stack

@@ -59,8 +59,6 @@ UINT BoundsState(const DcObject& dc) {
 
 extern "C" {
 
-size_t TesseloLiveGdiObjects(void) { return gdi::LiveObjectCount(); }
-
 const uint32_t* TesseloBitmapPixels(void* handle, int* width, int* height) {
   gdi::BitmapObject* bitmap = gdi::LookupBitmap(handle);
   if (!bitmap) return nullptr;

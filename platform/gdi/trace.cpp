@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dc.h"
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 
 namespace gdi {
 namespace {

@@ -1,28 +1,18 @@
 // The headless back end: a window's screen is a pixel buffer that tests and
-// tools read, and input comes from the TesseloHeadless* calls.
+// tools read, and input comes from the TesseloHeadless* calls (those only
+// tests use are in platform/testing/headless_input.cpp).
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
-#include "../window/region.h"
-#include "../window/window.h"
-#include "tesselo_platform.h"
+#include "../crt/clock.h"
+#include "headless_window.h"
+#include "tesselo_testing.h"
 
 namespace platform {
 namespace {
-
-// What the screen shows where another window covers this one.
-constexpr uint32_t kCoverPixel = 0x00C0C0C0;
-
-// The screen side of a headless window. Guarded by the window's queue mutex.
-struct HeadlessWindow : NativeWindow {
-  std::vector<uint32_t> screen;
-  RECT covered{};  // empty when nothing covers the window
-  bool focused = true;
-  bool minimized = false;
-};
 
 // The live headless windows, oldest first. Owned by this file, guarded by
 // `mutex`; never destroyed.
@@ -36,17 +26,6 @@ Registry& TheRegistry() {
   return *registry;
 }
 
-std::shared_ptr<Window> Newest() {
-  Registry& r = TheRegistry();
-  std::lock_guard lock(r.mutex);
-  return r.windows.empty() ? nullptr : r.windows.back();
-}
-
-// The headless part of a live window; call with the queue's mutex held.
-HeadlessWindow* ScreenOf(Window& w) {
-  return w.destroying ? nullptr : static_cast<HeadlessWindow*>(w.native.get());
-}
-
 void CopyRow(const Window& w, HeadlessWindow& h, LONG y, LONG left, LONG right) {
   const uint32_t* from = w.shown.data() + static_cast<size_t>(y) * w.clientWidth;
   uint32_t* to = h.screen.data() + static_cast<size_t>(y) * w.clientWidth;
@@ -56,6 +35,8 @@ void CopyRow(const Window& w, HeadlessWindow& h, LONG y, LONG left, LONG right) 
 class Headless final : public Backend {
  public:
   std::unique_ptr<NativeWindow> Create(Window& w) override {
+    // A virtual Sleep lets the newest window catch up first.
+    SetBeforeVirtualSleep([](int timeoutMs) { TesseloHeadlessWaitIdle(timeoutMs); });
     auto h = std::make_unique<HeadlessWindow>();
     h->screen.assign(w.shown.size(), 0);
     std::shared_ptr<Window> shared = LookupWindow(w.handle);
@@ -86,7 +67,7 @@ class Headless final : public Backend {
   // Copies to the screen all of the rectangles that no other window covers.
   void Present(Window& w, std::span<const RECT> rects) override {
     std::lock_guard lock(w.queue->mutex);
-    HeadlessWindow* h = ScreenOf(w);
+    HeadlessWindow* h = HeadlessPartOf(w);
     if (!h) return;
     const RECT& c = h->covered;
     for (const RECT& r : rects)
@@ -103,11 +84,21 @@ class Headless final : public Backend {
  private:
   static void SetMinimized(Window& w, bool minimized) {
     std::lock_guard lock(w.queue->mutex);
-    if (HeadlessWindow* h = ScreenOf(w)) h->minimized = minimized;
+    if (HeadlessWindow* h = HeadlessPartOf(w)) h->minimized = minimized;
   }
 };
 
 }  // namespace
+
+std::shared_ptr<Window> NewestHeadless() {
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  return r.windows.empty() ? nullptr : r.windows.back();
+}
+
+HeadlessWindow* HeadlessPartOf(Window& w) {
+  return w.destroying ? nullptr : static_cast<HeadlessWindow*>(w.native.get());
+}
 
 Backend* HeadlessBackend() {
   static Headless* backend = new Headless;
@@ -121,7 +112,7 @@ using platform::Window;
 extern "C" {
 
 int TesseloHeadlessClientSize(int* width, int* height) {
-  std::shared_ptr<Window> w = platform::Newest();
+  std::shared_ptr<Window> w = platform::NewestHeadless();
   if (!w) return 0;
   if (width) *width = w->clientWidth;
   if (height) *height = w->clientHeight;
@@ -129,10 +120,10 @@ int TesseloHeadlessClientSize(int* width, int* height) {
 }
 
 int TesseloHeadlessShownPixels(uint32_t* out, int width, int height) {
-  std::shared_ptr<Window> w = platform::Newest();
+  std::shared_ptr<Window> w = platform::NewestHeadless();
   if (!w || !out || width <= 0 || height <= 0) return 0;
   std::lock_guard lock(w->queue->mutex);
-  platform::HeadlessWindow* h = platform::ScreenOf(*w);
+  platform::HeadlessWindow* h = platform::HeadlessPartOf(*w);
   if (!h) return 0;
   int rows = std::min(height, w->clientHeight);
   int columns = std::min(width, w->clientWidth);
@@ -143,81 +134,24 @@ int TesseloHeadlessShownPixels(uint32_t* out, int width, int height) {
   return 1;
 }
 
-int TesseloHeadlessCaption(char* out, int size) {
-  if (out && size > 0) out[0] = '\0';
-  std::shared_ptr<Window> w = platform::Newest();
-  if (!w) return 0;
-  return GetWindowTextA(w->handle, out, size);
-}
-
 void TesseloHeadlessKey(int virtualKey, int down) {
-  std::shared_ptr<Window> w = platform::Newest();
+  std::shared_ptr<Window> w = platform::NewestHeadless();
   if (!w) return;
   {
     std::lock_guard lock(w->queue->mutex);
-    platform::HeadlessWindow* h = platform::ScreenOf(*w);
+    platform::HeadlessWindow* h = platform::HeadlessPartOf(*w);
     if (!h || !h->focused) return;
   }
   platform::QueueKey(*w, virtualKey, down != 0);
 }
 
-void TesseloHeadlessFocus(int focused) {
-  std::shared_ptr<Window> w = platform::Newest();
-  if (!w) return;
-  {
-    std::lock_guard lock(w->queue->mutex);
-    platform::HeadlessWindow* h = platform::ScreenOf(*w);
-    if (!h || h->focused == (focused != 0)) return;
-    h->focused = focused != 0;
-  }
-  platform::QueueFocus(*w, focused != 0);
-}
-
 void TesseloHeadlessClose(void) {
-  if (std::shared_ptr<Window> w = platform::Newest())
+  if (std::shared_ptr<Window> w = platform::NewestHeadless())
     platform::QueueNotify(*w, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
-void TesseloHeadlessCover(int left, int top, int right, int bottom) {
-  std::shared_ptr<Window> w = platform::Newest();
-  RECT r;
-  if (!w ||
-      !platform::NormalizedRect({left, top, right, bottom}, w->clientWidth, w->clientHeight, &r))
-    return;
-  std::lock_guard lock(w->queue->mutex);
-  platform::HeadlessWindow* h = platform::ScreenOf(*w);
-  if (!h) return;
-  RECT& c = h->covered;
-  if (c.left >= c.right) {
-    c = r;
-  } else {
-    c = {std::min(c.left, r.left), std::min(c.top, r.top), std::max(c.right, r.right),
-         std::max(c.bottom, r.bottom)};
-  }
-  for (LONG y = r.top; y < r.bottom; ++y) {
-    uint32_t* row = h->screen.data() + static_cast<size_t>(y) * w->clientWidth;
-    std::fill(row + r.left, row + r.right, platform::kCoverPixel);
-  }
-}
-
-// What was under the cover shows the covering window's pixels until the
-// window paints it again.
-void TesseloHeadlessUncover(void) {
-  std::shared_ptr<Window> w = platform::Newest();
-  if (!w) return;
-  RECT uncovered;
-  {
-    std::lock_guard lock(w->queue->mutex);
-    platform::HeadlessWindow* h = platform::ScreenOf(*w);
-    if (!h || h->covered.left >= h->covered.right) return;
-    uncovered = h->covered;
-    h->covered = {};
-  }
-  platform::Invalidate(*w, &uncovered, true);
-}
-
 int TesseloHeadlessWaitIdle(int timeoutMs) {
-  std::shared_ptr<Window> w = platform::Newest();
+  std::shared_ptr<Window> w = platform::NewestHeadless();
   if (!w) return 0;
   platform::ThreadQueue& q = *w->queue;
   std::unique_lock lock(q.mutex);

@@ -1,9 +1,10 @@
-// Controls of the platform layer for programs and tests: which window back
-// end runs, a virtual clock, scripted input and injected failures. Only
-// hosts that use the layer (not the native platform) have these.
+// Controls of the platform layer for programs: which window back end runs,
+// and the pixels of a bitmap for the layer's own parts that show one
+// themselves. Only hosts that use the layer (not the native platform) have
+// these. What tests and the recorder drive (clock, input, faults, traces) is
+// in tesselo_testing.h, apart from what ships.
 #pragma once
 
-#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -16,64 +17,9 @@ extern "C" {
 // for the same.
 void TesseloUseHeadless(void);
 
-// Sleep advances a virtual clock instead of sleeping, and the calendar time
-// starts at `startSeconds` and follows it.
-void TesseloUseVirtualClock(int64_t startSeconds);
-// Milliseconds slept on the virtual clock so far.
-int64_t TesseloVirtualMilliseconds(void);
-
-// Makes the `nth` (1 = the next) call of the named platform function fail once.
-void TesseloFailCall(const char* name, int nth);
-
-// Live drawing objects (pens, brushes, bitmaps, device contexts) made by the
-// program and not yet deleted; stock objects are not counted.
-size_t TesseloLiveGdiObjects(void);
-
 // The pixels of a bitmap (an HBITMAP), top-down rows of 0x00RRGGBB, or null
 // for a handle that is not a live bitmap.
 const uint32_t* TesseloBitmapPixels(void* bitmap, int* width, int* height);
-
-// Calls sink(user, line) with each drawing call made on a memory device
-// context, as a line of a drawing case (see tools/gdi-render); text calls
-// come as comments. Null stops the trace.
-typedef void (*TesseloTraceSink)(void* user, const char* line);
-void TesseloTraceDrawing(TesseloTraceSink sink, void* user);
-
-// ---- The headless back end -------------------------------------------
-// These act on the newest window of the headless back end and may be called
-// from any thread. Those that return int return 0 when there is no such window.
-
-// The client size of the headless window.
-int TesseloHeadlessClientSize(int* width, int* height);
-// Copies the window's shown pixels (what the screen would show: top-down rows
-// of 0x00RRGGBB, width * height of them) into out.
-int TesseloHeadlessShownPixels(uint32_t* out, int width, int height);
-// The caption, zero-terminated, cut to size; returns its length.
-int TesseloHeadlessCaption(char* out, int size);
-// A key goes down (down = 1; again while held = auto-repeat) or up (0), as
-// the keyboard sends it; with VK_MENU (Alt) down, keys come as system keys.
-void TesseloHeadlessKey(int virtualKey, int down);
-// The window loses (0) or gets (1) the keyboard focus.
-void TesseloHeadlessFocus(int focused);
-// The user presses the window's close button.
-void TesseloHeadlessClose(void);
-// Another window covers the rectangle (client coordinates): the shown pixels
-// there stop being the window's. Uncover shows it again and asks for a paint.
-void TesseloHeadlessCover(int left, int top, int right, int bottom);
-void TesseloHeadlessUncover(void);
-// Waits up to timeoutMs until the window's thread has handled every message
-// and paint request made so far; returns 1 when it has.
-int TesseloHeadlessWaitIdle(int timeoutMs);
-
-// On the virtual clock, each Sleep first waits until the window's thread is
-// idle (as TesseloHeadlessWaitIdle), then calls hook(user), then advances the
-// clock. Null removes the hook.
-void TesseloSetSleepHook(void (*hook)(void* user), void* user);
-
-// Calls observer(user, window, rect) for every InvalidateRect, with the
-// rectangle as passed (null for the whole client area). Null removes it.
-typedef void (*TesseloInvalidateObserver)(void* user, void* window, const int32_t* ltrb);
-void TesseloSetInvalidateObserver(TesseloInvalidateObserver observer, void* user);
 
 #ifdef __cplusplus
 }

@@ -4,7 +4,6 @@
 
 #include "../gdi/objects.h"
 #include "present.h"
-#include "tesselo_platform.h"
 #include "window.h"
 
 namespace platform {
@@ -14,7 +13,7 @@ namespace {
 // `mutex`, never destroyed.
 struct Observer {
   std::mutex mutex;
-  TesseloInvalidateObserver observer = nullptr;
+  InvalidateObserver observer = nullptr;
   void* user = nullptr;
 };
 
@@ -25,7 +24,7 @@ Observer& TheObserver() {
 
 void Observe(HWND window, const RECT* rect) {
   Observer& o = TheObserver();
-  TesseloInvalidateObserver observer;
+  InvalidateObserver observer;
   void* user;
   {
     std::lock_guard lock(o.mutex);
@@ -62,6 +61,13 @@ void Invalidate(Window& w, const RECT* rect, bool erase) {
     NotifyPaintLocked(w.queue);
 }
 
+void SetInvalidateObserver(InvalidateObserver observer, void* user) {
+  Observer& o = TheObserver();
+  std::lock_guard lock(o.mutex);
+  o.observer = observer;
+  o.user = user;
+}
+
 bool EraseBackground(Window& w, HDC dc) {
   HBRUSH brush = w.windowClass->background;
   if (!gdi::Lookup(brush, gdi::Kind::Brush)) return false;
@@ -93,13 +99,6 @@ void PresentWindow(HWND window, std::span<const RECT> rects) {
 using platform::Window;
 
 extern "C" {
-
-void TesseloSetInvalidateObserver(TesseloInvalidateObserver observer, void* user) {
-  platform::Observer& o = platform::TheObserver();
-  std::lock_guard lock(o.mutex);
-  o.observer = observer;
-  o.user = user;
-}
 
 BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
   platform::Observe(window, rect);

@@ -10,6 +10,7 @@
 // sleep, or after a short bound.
 #include <algorithm>
 
+#include "../crt/clock.h"
 #include "present.h"
 #include "wait.h"
 #include "window.h"
@@ -190,6 +191,9 @@ void NotifyPaintLocked(const std::shared_ptr<ThreadQueue>& queue) {
   }
   if (!q.timerArmed) WakeSleepingOwnerAfter(q, long{kShowWithinMs} * 1000000L);
   q.timerArmed = true;
+  // The marks are announced when this thread sleeps.
+  static const bool announcedOnSleep = (SetBeforeSleep(AnnounceMarks), true);
+  (void)announcedOnSleep;
   if (std::find(QuietlyMarked.begin(), QuietlyMarked.end(), queue) == QuietlyMarked.end())
     QuietlyMarked.push_back(queue);
 }

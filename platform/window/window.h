@@ -157,6 +157,10 @@ void CancelSentLocked(ThreadQueue& queue, HWND window);
 
 // Marks a rectangle (null: the whole client area) for painting.
 void Invalidate(Window& window, const RECT* rect, bool erase);
+// Calls observer(user, window, ltrb) for every InvalidateRect, with the
+// rectangle as passed (null for the whole client area); null removes it.
+using InvalidateObserver = void (*)(void* user, void* window, const int32_t* ltrb);
+void SetInvalidateObserver(InvalidateObserver observer, void* user);
 // Fills the region being painted (or the whole client) with the class brush.
 bool EraseBackground(Window& window, HDC dc);
 // Device contexts on the window's shown pixels; a paint's keeps its copies to

@@ -7,7 +7,7 @@
 
 #include "constants.h"
 #include "state.h"
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 
 namespace demo_test {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "host_run.h"
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 
 namespace demo_test {
 namespace {

@@ -30,7 +30,7 @@
 #include "host_run.h"
 #include "png_io.h"
 #include "state.h"
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "tesselo.h"
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "case_file.h"
 #include "case_render.h"
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 
 namespace {
 

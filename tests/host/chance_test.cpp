@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tesselo.h"
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 
 namespace {
 

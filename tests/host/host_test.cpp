@@ -13,7 +13,7 @@
 #include "body.h"
 #include "draw_state.h"
 #include "tesselo.h"
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 
 namespace {
 

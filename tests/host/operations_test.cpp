@@ -13,7 +13,7 @@
 #include "draw_state.h"
 #include "host.h"
 #include "tesselo.h"
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 
 namespace {
 

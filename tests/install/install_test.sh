@@ -4,7 +4,7 @@
 # and their recorders (tesselo_add_recorder) recording as the project's do.
 #   install_test.sh prefix BUILD-DIR PREFIX
 #   install_test.sh shared SOURCE-DIR WORK-DIR PREFIX CXX CC
-#   install_test.sh names PREFIX HEADER
+#   install_test.sh names PREFIX HEADER TESTING-ARCHIVE
 #   install_test.sh find-package PREFIX EXAMPLES-DIR WORK-DIR CXX CC PROJECT-RECORDER
 #   install_test.sh pkg-config PREFIX EXAMPLES-DIR WORK-DIR CXX CC
 #   install_test.sh own-names PREFIX WORK-DIR CC
@@ -92,12 +92,14 @@ case $mode in
     # Every global name the installed libraries define is the library's
     # interface (declared in tesselo.h) or under the prefix Tesselo; the
     # start-up's archive adds main. Weak definitions never clash. (The
-    # recorder's archives are linked by recording programs alone.)
-    prefix=$1 header=$2
+    # recorder's archives are linked by recording programs alone.) None is
+    # a hook of the tests' own archive.
+    prefix=$1 header=$2 testing=$3
     lib=$(libdir_of "$prefix")
+    hooks=$(nm -g --defined-only "$testing" | awk 'NF == 3 && $3 ~ /^Tesselo/ {print $3}')
+    [[ -n $hooks ]] || fail "$testing defines no Tesselo hooks"
     found=0
-    for file in "$lib"/libtesselo.a "$lib"/libtesselo-main.a "$lib"/libtesselo-recording.a \
-      "$lib"/libtesselo.so; do
+    for file in "$lib"/libtesselo.a "$lib"/libtesselo-main.a "$lib"/libtesselo.so; do
       [[ -e $file ]] || continue
       found=1
       if [[ $file == *.so ]]; then
@@ -108,7 +110,10 @@ case $mode in
       [[ -n $names ]] || fail "$file defines no global names"
       for name in $names; do
         name=${name%%@*}
-        [[ $name == Tesselo* ]] && continue
+        if [[ $name == Tesselo* ]]; then
+          grep -qx "$name" <<<"$hooks" && fail "$file ships the tests' hook $name"
+          continue
+        fi
         [[ $name == main && $file == */libtesselo-main.a ]] && continue
         grep -Eq "\\b$name\\(" "$header" || fail "$file exports $name, which is not the library's"
       done

@@ -15,7 +15,7 @@
 #include "child_runs.h"
 #include "host.h"
 #include "host_run.h"
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 
 namespace {
 

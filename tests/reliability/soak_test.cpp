@@ -15,7 +15,7 @@
 #include "child_runs.h"
 #include "host_run.h"
 #include "state.h"
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 
 namespace {
 

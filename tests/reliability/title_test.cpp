@@ -16,7 +16,7 @@
 #include "host.h"
 #include "host_run.h"
 #include "tesselo.h"
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 
 namespace {
 

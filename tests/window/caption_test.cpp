@@ -8,7 +8,7 @@
 #include <future>
 #include <string>
 
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 #include "test_window.h"
 
 namespace window_test {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 #include "test_window.h"
 
 namespace window_test {

@@ -6,11 +6,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 #include "test_window.h"
 
 namespace window_test {
@@ -89,6 +92,50 @@ TEST(Threads, BeginThreadRunsWithDefaultAndGivenStackSizes) {
     EXPECT_EQ(ran.wait_for(5s), std::future_status::ready) << stack;
   }
   EXPECT_EQ(_beginthread(nullptr, 0, nullptr), static_cast<uintptr_t>(-1));
+}
+
+// A routine around new threads: it sees each thread's own routine and
+// argument and runs code before and after it; removed, threads run plain.
+struct AroundLog {
+  std::mutex mutex;
+  std::condition_variable added;
+  std::vector<std::string> steps;
+  void Add(const std::string& step) {
+    std::lock_guard lock(mutex);
+    steps.push_back(step);
+    added.notify_all();
+  }
+  std::vector<std::string> Await(size_t count) {
+    std::unique_lock lock(mutex);
+    added.wait_for(lock, 5s, [&] { return steps.size() >= count; });
+    return steps;
+  }
+};
+
+void __cdecl LogStart(void* arg) { static_cast<AroundLog*>(arg)->Add("start"); }
+
+void AroundStart(void (*start)(void*), void* arg, void* user) {
+  auto* log = static_cast<AroundLog*>(user);
+  log->Add(start == LogStart && arg == log ? "before" : "before something else");
+  start(arg);
+  log->Add("after");
+}
+
+TEST(Threads, ARoutineAroundRunsInThePlaceOfEachNewThreadsStart) {
+  AroundLog log;
+  TesseloSetThreadAround(AroundStart, &log);
+  ASSERT_NE(_beginthread(LogStart, 0, &log), static_cast<uintptr_t>(-1));
+  EXPECT_EQ(log.Await(3), (std::vector<std::string>{"before", "start", "after"}));
+  ASSERT_NE(_beginthread(LogStart, 65536, &log), static_cast<uintptr_t>(-1));
+  EXPECT_EQ(log.Await(6).size(), 6u);
+
+  TesseloSetThreadAround(nullptr, nullptr);
+  ASSERT_NE(_beginthread(LogStart, 0, &log), static_cast<uintptr_t>(-1));
+  std::vector<std::string> steps = log.Await(7);
+  std::this_thread::sleep_for(50ms);  // an "after" would come now
+  std::lock_guard lock(log.mutex);
+  EXPECT_EQ(log.steps.size(), 7u) << "the removed routine still ran";
+  EXPECT_EQ(steps.back(), "start");
 }
 
 // Ends its thread inside a destructor, within a catch-all: nothing after the

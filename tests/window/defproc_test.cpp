@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 #include "test_window.h"
 
 namespace window_test {

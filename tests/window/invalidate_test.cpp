@@ -7,7 +7,7 @@
 #include <mutex>
 #include <random>
 
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 #include "test_window.h"
 #include "window/region.h"
 

@@ -11,7 +11,7 @@
 #include <future>
 #include <thread>
 
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 #include "test_window.h"
 
 namespace window_test {

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 
 namespace window_test {
 namespace {

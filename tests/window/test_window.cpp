@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 
 namespace window_test {
 namespace {

@@ -23,7 +23,7 @@
 #include "png_io.h"
 #include "russian_locale.h"
 #include "scene_reading.h"
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 #include "window_manager.h"
 #include "wine_prefix.h"
 #include "x_server.h"

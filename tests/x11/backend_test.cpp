@@ -8,7 +8,7 @@
 #include <memory>
 #include <thread>
 
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 #include "x_client.h"
 #include "x_server_test.h"
 #include "x_window.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "host.h"
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "options.h"
 #include "output_folder.h"
 #include "png_io.h"
-#include "tesselo_platform.h"
+#include "tesselo_testing.h"
 
 namespace record {
 namespace {
@@ -38,10 +38,6 @@ struct Recording {
   std::string error;  // the first failure while recording
   bool progress = false;
 };
-
-// The recording of this process. Owned by RecordMain; the drawing thread
-// reaches it through the sleep hook and the RunDemo wrapper.
-Recording* Active = nullptr;
 
 // Puts down or up the keys of `frame` and waits until the window has them.
 void PressKeysOf(Recording& r, int frame) {
@@ -103,6 +99,19 @@ void EndOfFrame(void* user) {
   PressKeysOf(r, r.frame + 1);
 }
 
+// Runs the program's drawing thread, and so its body: keys of frame 1 go
+// down before the body reads them, and a body that returns without closing
+// the window still ends the recording.
+void AroundBody(void (*start)(void*), void* arg, void* user) {
+  Recording& r = *static_cast<Recording*>(user);
+  {
+    std::lock_guard lock(r.mutex);
+    PressKeysOf(r, 1);
+  }
+  start(arg);
+  TesseloHeadlessClose();
+}
+
 bool PrepareOutputs(const Options& o, std::string& error) {
   return o.pngDir.empty() || image::MakeOutputFolder(o.pngDir, error);
 }
@@ -136,8 +145,8 @@ int RecordMain(int argc, const char* const* argv, const std::string& defaultGif)
   const int64_t start = r.options.seed ? int64_t{*r.options.seed} : int64_t{time(nullptr)};
   TesseloUseHeadless();
   TesseloUseVirtualClock(start);
-  Active = &r;
   TesseloSetSleepHook(EndOfFrame, &r);
+  TesseloSetThreadAround(AroundBody, &r);
   int code = WinMain(nullptr, nullptr, const_cast<char*>(""), 1);
 
   std::lock_guard lock(r.mutex);
@@ -154,17 +163,3 @@ int RecordMain(int argc, const char* const* argv, const std::string& defaultGif)
 }
 
 }  // namespace record
-
-// The body of the program, renamed by the link (--wrap=RunDemo): keys of
-// frame 1 go down before it reads them, and a body that returns without
-// closing the window still ends the recording.
-extern "C" void __real_RunDemo(void);
-extern "C" void __wrap_RunDemo(void) {
-  using record::Active;
-  if (Active) {
-    std::lock_guard lock(Active->mutex);
-    record::PressKeysOf(*Active, 1);
-  }
-  __real_RunDemo();
-  TesseloHeadlessClose();
-}

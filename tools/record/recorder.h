@@ -1,8 +1,8 @@
 // The recorder: runs a program body (RunDemo) on the headless window with a
 // virtual clock and writes the pictures of its frames. A recording program
-// is the body's objects, this library and a main that calls RecordMain; it
-// is linked with --wrap=RunDemo (see tesselo_add_recorder in CMakeLists.txt)
-// so that keys of frame 1 are down before the body starts.
+// is the body's objects, this library and a main that calls RecordMain; the
+// recorder runs around the drawing thread (TesseloSetThreadAround), so that
+// keys of frame 1 are down before the body starts.
 #pragma once
 
 #include <string>

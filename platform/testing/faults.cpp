@@ -1,0 +1,6 @@
+// Injected failures, armed by tests.
+#include "../common/faults.h"
+
+#include "tesselo_testing.h"
+
+extern "C" void TesseloFailCall(const char* name, int nth) { platform::ArmFailure(name, nth); }
