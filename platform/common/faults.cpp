@@ -48,7 +48,7 @@ void ArmFailure(const char* name, int nth) {
   Faults& f = TheFaults();
   std::lock_guard lock(f.mutex);
   f.armed.push_back({name, nth - 1});
-  platform::AnyCallArmed.store(true, std::memory_order_release);
+  AnyCallArmed.store(true, std::memory_order_release);
 }
 
 }  // namespace platform
