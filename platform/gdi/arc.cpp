@@ -18,9 +18,9 @@
 // Boxes 1 or 2 pixels wide or high have their middle pixel on the outline;
 // it takes the direction of the side it lies on (see Direction). On a box 1
 // or 2 pixels high and of odd width, the middle column leans left where a
-// ray picks an end: the start on the upper row, the end on the lower row of
-// a box 2 high; rays that would pick one pixel but for the lean draw the
-// whole outline. A whole turn on a box 1 or 2 pixels wide is the ellipse's
+// ray picks an end: the start on the walk out (the upper row), the end on
+// the walk back (the lower row); rays that would pick one pixel but for the
+// lean draw the whole outline. A whole turn on a box 1 or 2 pixels wide is the ellipse's
 // outline.
 //
 // A pie takes one more pixel, the end ray's own, and closes the arc with two
@@ -101,11 +101,11 @@ class ArcFigure {
     // The middle pixels of a box one or two pixels high: the one left of the
     // middle points left, the other away from the middle row. Of odd width,
     // the one middle pixel points left to a start ray on its first walk (the
-    // upper row of a box two high), and to an end ray on the lower row of a
-    // box two high.
+    // upper row of a box two high), and to an end ray on its second (the
+    // lower row).
     if (h <= w) {
       const bool leans = (w & 1) && ((judge == Judge::kStart && by == 0 && !back) ||
-                                     (judge == Judge::kEnd && h == 2 && by == 1));
+                                     (judge == Judge::kEnd && (h == 2 ? by == 1 : back)));
       if (bx < w / 2 || leans) return Vec{-1, 0};
       return Vec{0, (h & 1) ? (back ? -1 : 1) : (by >= h / 2 ? -1 : 1)};
     }
