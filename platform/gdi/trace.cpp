@@ -7,16 +7,15 @@
 #include <string>
 
 #include "dc.h"
-#include "tesselo_testing.h"
 
 namespace gdi {
 namespace {
 
-// The trace sink. Owned by this file; set by TesseloTraceDrawing, used by
-// the threads that draw. TraceOn tells whether it is set.
+// The trace sink. Owned by this file; set by SetTraceSink, used by the
+// threads that draw. TraceOn tells whether it is set.
 struct Trace {
   std::mutex mutex;
-  TesseloTraceSink sink = nullptr;
+  TraceSink sink = nullptr;
   void* user = nullptr;
 };
 
@@ -204,12 +203,12 @@ bool TraceDriver::StrokeAndFillPath(DcObject& dc) {
   return Driver::StrokeAndFillPath(dc);
 }
 
-}  // namespace gdi
-
-extern "C" void TesseloTraceDrawing(TesseloTraceSink sink, void* user) {
-  gdi::Trace& t = gdi::TheTrace();
+void SetTraceSink(TraceSink sink, void* user) {
+  Trace& t = TheTrace();
   std::lock_guard lock(t.mutex);
   t.sink = sink;
   t.user = user;
-  gdi::TraceOn.store(sink != nullptr, std::memory_order_relaxed);
+  TraceOn.store(sink != nullptr, std::memory_order_relaxed);
 }
+
+}  // namespace gdi

@@ -21,6 +21,10 @@ namespace gdi {
 // switch, read as every call on a memory context begins.
 extern std::atomic<bool> TraceOn;
 inline bool Tracing() { return TraceOn.load(std::memory_order_relaxed); }
+// The trace switch: sink(user, line) gets each line from now on; null stops
+// the trace. Set by the tests' TesseloTraceDrawing.
+using TraceSink = void (*)(void* user, const char* line);
+void SetTraceSink(TraceSink sink, void* user);
 // The trace as a driver: linked on top of every memory context while a trace
 // is being written, it writes each call as it comes and hands it on.
 class TraceDriver final : public Driver {

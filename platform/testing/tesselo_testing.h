@@ -7,8 +7,7 @@
 // Where each lives: the calls marked "test-only" are in the tesselo-testing
 // archive (platform/testing/), which only the project's tests link, so the
 // installed library has none of them. The rest are in the platform layer
-// itself, since installed recording programs use them (the drawing trace
-// stays beside the rasterizer's calls it follows).
+// itself, since installed recording programs use them.
 #pragma once
 
 #include <stddef.h>
@@ -72,7 +71,7 @@ int TesseloHeadlessWaitIdle(int timeoutMs);
 
 // ---- The drawing trace -----------------------------------------------
 
-// Calls sink(user, line) with each drawing call made on a memory device
+// Test-only: calls sink(user, line) with each drawing call made on a memory device
 // context, as a line of a drawing case (see tools/gdi-render); text calls
 // come as comments. Null stops the trace.
 typedef void (*TesseloTraceSink)(void* user, const char* line);
