@@ -96,17 +96,42 @@ void FillQuad(const Surface& s, uint32_t color, const Point (&p)[4]) {
     edges[count++].Start(a, b);
   }
   const int64_t y0 = std::max<int64_t>(top, 0), y1 = std::min<int64_t>(bottom, height);
-  for (int64_t y = y0; y < y1; ++y) {
-    int64_t left = std::numeric_limits<int64_t>::max(), right = std::numeric_limits<int64_t>::min();
-    for (int i = 0; i < count; ++i) {
-      EdgeSteps& e = edges[i];
-      if (y < e.from || y >= e.to) continue;
-      const int64_t x = e.Column();
-      e.Down();
-      left = std::min(left, x), right = std::max(right, x);
-    }
+  auto fill = [&](int64_t y, int64_t left, int64_t right) {
     const int64_t x0 = std::max<int64_t>(left, 0), x1 = std::min<int64_t>(right, width);
     if (x0 < x1) FillPixels(s.Row(int(y)) + x0, x1 - x0, color);
+  };
+  // Band by band: the rows up to the next corner have the same edges, two
+  // of them but where the polygon folds onto itself.
+  for (int64_t y = y0; y < y1;) {
+    EdgeSteps* live[4];
+    int n = 0;
+    int64_t end = y1;
+    for (int i = 0; i < count; ++i) {
+      EdgeSteps& e = edges[i];
+      if (y >= e.from && y < e.to)
+        live[n++] = &e, end = std::min(end, e.to);
+      else if (e.from > y)
+        end = std::min(end, e.from);
+    }
+    if (n == 2) {
+      EdgeSteps &a = *live[0], &b = *live[1];
+      for (; y < end; ++y) {
+        const int64_t xa = a.Column(), xb = b.Column();
+        a.Down(), b.Down();
+        fill(y, std::min(xa, xb), std::max(xa, xb));
+      }
+      continue;
+    }
+    for (; y < end; ++y) {
+      int64_t left = std::numeric_limits<int64_t>::max();
+      int64_t right = std::numeric_limits<int64_t>::min();
+      for (int i = 0; i < n; ++i) {
+        const int64_t x = live[i]->Column();
+        live[i]->Down();
+        left = std::min(left, x), right = std::max(right, x);
+      }
+      fill(y, left, right);
+    }
   }
 }
 
