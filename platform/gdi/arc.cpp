@@ -44,6 +44,7 @@
 #include "polygon.h"
 #include "raster.h"
 #include "scratch.h"
+#include "wide.h"
 
 namespace gdi {
 namespace {
@@ -348,7 +349,27 @@ struct DirectionSink {
   }
 };
 
-bool DrawLargeArc(const Surface& s, PenPlotter& pen, const ArcFigure& f, const EllipseHalf& half) {
+// The same for a wide pen: the arc's pixels near the surface, in stroke order.
+struct WideDirectionSink {
+  WideOutline& outline;
+  const ArcFigure& f;
+  void PlotRun(int64_t x, int64_t y, int dx, int dy, int64_t count) {
+    for (int64_t i = 0; i < count; ++i) {
+      const int64_t px = x + i * dx, py = y + i * dy;
+      if (Within(f, f.Direction({px - f.Box().left, py - f.Box().top}))) outline.Add(px, py);
+    }
+  }
+};
+
+bool DrawLargeArc(const Surface& s, const DrawState& st, PenPlotter& pen, const ArcFigure& f,
+                  const EllipseHalf& half) {
+  if (PenWidthOf(st.pen) > 1) {
+    WideOutline wide(s, st);
+    WideDirectionSink sink{wide, f};
+    TraceOutline(f.Box(), half, -wide.Reach(), s.height + wide.Reach(), sink);
+    wide.Stroke(false);
+    return true;
+  }
   DirectionSink sink{s, pen, f};
   TraceOutline(f.Box(), half, 0, s.height, sink);
   return true;
@@ -381,8 +402,14 @@ bool DrawLargePie(const Surface& s, const DrawState& st, PenPlotter& pen, const 
     }
   }
   if (!pen.Draws()) return true;
-  DrawLargeArc(s, pen, f, half);
+  DrawLargeArc(s, st, pen, f, half);
   const POINT middle{LONG(b.left + b.w / 2), LONG(b.top + b.h / 2)};
+  if (PenWidthOf(st.pen) > 1) {
+    const POINT end = RayEnd(f, f.End()), first = RayEnd(f, f.Start());
+    if (!StrokeWideSegment(s, st, end.x, end.y, middle.x, middle.y))
+      StrokeWideSegment(s, st, middle.x, middle.y, first.x, first.y);
+    return true;
+  }
   DrawState line = st;
   line.pos = RayEnd(f, f.End());
   DrawLineTo(s, line, middle.x, middle.y);
@@ -400,7 +427,7 @@ bool DrawArc(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   PenPlotter pen(s, st);
   if (!pen.Draws()) return true;
   const RoundedBox& b = f.Box();
-  if (!EllipseHalf::Stepped(b.w, b.h)) return DrawLargeArc(s, pen, f, EllipseHalf(b.w, b.h));
+  if (!EllipseHalf::Stepped(b.w, b.h)) return DrawLargeArc(s, st, pen, f, EllipseHalf(b.w, b.h));
   Lease<LastOutlines> kept(KeptOutlines);
   const Outline& outline = OutlineOf(*kept, b.w, b.h);
   const std::vector<Point>& points = outline.points;
@@ -408,6 +435,17 @@ bool DrawArc(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   const size_t n = points.size();
   // A whole turn on a box one or two pixels wide is the ellipse's outline.
   if (b.w <= 2 && b.h > b.w && arc.count + 1 >= int64_t(n)) arc = {0, int64_t(n)};
+  if (PenWidthOf(st.pen) > 1) {
+    WideOutline wide(s, st);
+    arc = ArcStretch(f, points, true);
+    if (arc.count < 2) return true;  // a line of no length
+    for (size_t i = 0, at = size_t(arc.first) % n; i < size_t(arc.count); ++i) {
+      wide.Add(b.left + points[at].x, b.top + points[at].y);
+      if (++at == n) at = 0;
+    }
+    wide.Stroke(false);
+    return true;
+  }
   WalkArc(arc, n, OffSurface(outline, b, s.height), arc.count, [&](size_t at, int64_t passed) {
     pen.Plot(b.left + points[at].x, b.top + points[at].y);
     if (passed) pen.Advance(passed);
@@ -448,6 +486,17 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   poly.push_back(middle);
   FillFigures(s, st, std::span<const Figure>(&poly, 1));
   if (!pen.Draws()) return true;
+  if (PenWidthOf(st.pen) > 1) {
+    WideOutline wide(s, st);
+    for (size_t i = 0, at = size_t(arc.first) % n; i < size_t(arc.count); ++i) {
+      wide.Add(b.left + points[at].x, b.top + points[at].y);
+      if (++at == n) at = 0;
+    }
+    wide.LineTo(middle.x, middle.y);
+    wide.LineTo(first.x, first.y);
+    wide.Stroke(false);
+    return true;
+  }
   // The arc up to its last pixel, which starts the line to the middle.
   WalkArc(arc, n, off, arc.count - 1, [&](size_t at, int64_t passed) {
     pen.Plot(b.left + points[at].x, b.top + points[at].y);

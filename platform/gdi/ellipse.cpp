@@ -20,6 +20,7 @@
 #include "pen.h"
 #include "raster.h"
 #include "scratch.h"
+#include "wide.h"
 
 namespace gdi {
 namespace {
@@ -142,8 +143,15 @@ bool DrawRounded(const Surface& s, const DrawState& st, int x1, int y1, int x2, 
   if (f.cw < 3 || f.ch < 3) return DrawRectangle(s, st, x1, y1, x2, y2);
   Lease<LastHalf> last(LastHalves);
   const EllipseHalf& half = HalfOf(*last, f.cw, f.ch);
-  FillRounded(s, st, f, half);
   PenPlotter pen(s, st);
+  if (pen.Draws() && PenWidthOf(st.pen) > 1) {
+    WideOutline outline(s, st);
+    TraceOutline(f, half, -outline.Reach(), s.height + outline.Reach(), outline);
+    FillRounded(s, st, f, half);
+    outline.Stroke(true);
+    return true;
+  }
+  FillRounded(s, st, f, half);
   if (pen.Draws()) StrokeRounded(s, st, pen, f, half);
   return true;
 }

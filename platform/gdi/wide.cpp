@@ -17,9 +17,12 @@
 // edge counting for the rows from its upper end to just above its lower one.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 #include <vector>
+
+#include "wide.h"
 
 #include "conic.h"
 #include "geometry.h"
@@ -235,6 +238,96 @@ bool StrokeWideSegment(const Surface& s, const DrawState& st, int64_t x0, int64_
       {x0 + in.x, y0 + in.y}};
   FillQuad(s, color, quad);
   return false;
+}
+
+namespace {
+
+// The strokes of the last wide outline; each keeps its room for the next.
+thread_local Reusable<std::vector<Figure>> OutlineStrokes;  // lent by a Lease: one holder at a time
+
+bool Touches(Point a, int64_t x, int64_t y) {
+  return std::abs(a.x - x) <= 1 && std::abs(a.y - y) <= 1;
+}
+
+}  // namespace
+
+WideOutline::WideOutline(const Surface& s, const DrawState& st)
+    : s_(s),
+      st_(st),
+      reach_(PenWidthOf(st.pen) / 2 + 2),
+      kept_(OutlineStrokes),
+      figures_(*kept_) {}
+
+bool WideOutline::Near(int64_t x, int64_t y) const {
+  return x >= -reach_ && y >= -reach_ && x < s_.width + reach_ && y < s_.height + reach_;
+}
+
+void WideOutline::PlotRun(int64_t x, int64_t y, int dx, int dy, int64_t count) {
+  for (int64_t i = 0; i < count; ++i) Add(x + dx * i, y + dy * i);
+}
+
+void WideOutline::StartStroke() {
+  if (count_ == figures_.size()) figures_.emplace_back();
+  figures_[count_++].clear();
+}
+
+void WideOutline::Add(int64_t x, int64_t y) {
+  const bool near = Near(x, y);
+  const bool joins = seen_ && Touches(last_, x, y);
+  if (!seen_) first_ = {x, y}, seen_ = true;
+  if (!near && (cut_ || !joins)) {
+    cut_ = true;  // a step between two far pixels, or a jump to a far one
+  } else {
+    if (!joins || cut_) StartStroke();
+    if (joins && cut_) Append(last_.x, last_.y);
+    Append(x, y);
+    cut_ = !near;
+  }
+  last_ = {x, y};
+}
+
+void WideOutline::LineTo(int64_t x, int64_t y) {
+  if (!seen_) {
+    first_ = {x, y}, seen_ = true;
+    StartStroke();
+  } else if (count_ == 0 || cut_) {
+    StartStroke();
+    Append(last_.x, last_.y);
+  }
+  Append(x, y);
+  last_ = {x, y};
+  cut_ = false;
+}
+
+void WideOutline::Append(int64_t x, int64_t y) {
+  Figure& f = figures_[count_ - 1];
+  const size_t n = f.size();
+  if (n >= 2) {
+    // A step along the same row or column as the one before lengthens it.
+    const Point a = f[n - 2], b = f[n - 1];
+    const bool level = a.y == b.y && b.y == y && (b.x - a.x > 0) == (x - b.x > 0);
+    const bool plumb = a.x == b.x && b.x == x && (b.y - a.y > 0) == (y - b.y > 0);
+    if (level || plumb) {
+      f[n - 1] = {x, y};
+      return;
+    }
+  }
+  f.push_back({x, y});
+}
+
+void WideOutline::Stroke(bool closed) {
+  const size_t count = count_;
+  const bool closes = closed && seen_ && Touches(first_, last_.x, last_.y) &&
+                      (first_.x != last_.x || first_.y != last_.y) &&
+                      (Near(first_.x, first_.y) || Near(last_.x, last_.y));
+  count_ = 0, seen_ = cut_ = false;
+  for (size_t i = 0; i < count; ++i) {
+    const Figure& f = figures_[i];
+    if (f.size() == 1 && StrokeWideSegment(s_, st_, f[0].x, f[0].y, f[0].x, f[0].y)) return;
+    for (size_t k = 1; k < f.size(); ++k)
+      if (StrokeWideSegment(s_, st_, f[k - 1].x, f[k - 1].y, f[k].x, f[k].y)) return;
+  }
+  if (closes) StrokeWideSegment(s_, st_, last_.x, last_.y, first_.x, first_.y);
 }
 
 }  // namespace gdi

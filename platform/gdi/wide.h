@@ -1,0 +1,63 @@
+// Curved outlines with pens wider than one pixel.
+//
+// A wide pen draws an ellipse, a rounded box, an arc or a pie along the
+// pixels its one-pixel outline would take: each step from one of them to the
+// next is a wide line (StrokeWideSegment), so every pixel of the thin outline
+// gets a round cap of the pen's width. A pie's two radii are wide lines too.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "polygon.h"
+#include "scratch.h"
+#include "surface.h"
+
+namespace gdi {
+
+// Gathers an outline's pixels in stroke order, then strokes them. Steps
+// between two pixels that both lie beyond what the pen reaches of the
+// surface are left out, the outline being cut there into separate strokes;
+// so is a step to a pixel that does not touch the one before it (an outline
+// walked only over the rows near the surface). Straight runs along a row or
+// a column are kept as one line: a wide line covers every cap along it.
+//
+// Strokes only after everything is gathered: the caps are ellipses, and
+// drawing them reuses the per-thread rows of the last ellipse drawn.
+class WideOutline {
+ public:
+  WideOutline(const Surface& s, const DrawState& st);
+
+  // How far beyond the surface the outline's pixels are taken (a figure
+  // walking its outline by rows walks this many more on either side).
+  int64_t Reach() const { return reach_; }
+
+  // A sink for TraceOutline: the run's pixels, one after another.
+  void PlotRun(int64_t x, int64_t y, int dx, int dy, int64_t count);
+  // The next pixel of the outline.
+  void Add(int64_t x, int64_t y);
+  // A straight line from the last pixel to (x, y), which comes next
+  // however far it lies (a pie's radius).
+  void LineTo(int64_t x, int64_t y);
+  // Strokes what was gathered; `closed` joins the last pixel to the first
+  // when the two touch. Where the pen's colour comes to cover the whole
+  // surface, the rest is skipped.
+  void Stroke(bool closed);
+
+ private:
+  bool Near(int64_t x, int64_t y) const;
+  void StartStroke();
+  void Append(int64_t x, int64_t y);
+
+  const Surface& s_;
+  const DrawState& st_;
+  int64_t reach_;
+  bool seen_ = false;  // whether a pixel came
+  bool cut_ = false;   // whether the last one was left out
+  Point first_{0, 0}, last_{0, 0};  // the first and last to come, kept or not
+  Lease<std::vector<Figure>> kept_;
+  std::vector<Figure>& figures_;
+  size_t count_ = 0;  // figures in use
+};
+
+}  // namespace gdi
