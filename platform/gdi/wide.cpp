@@ -12,6 +12,8 @@
 // side along the line's normal of length w / 2. On the side the normal points
 // to the right (down, for a level line) each of its coordinates is rounded
 // away from 0; on the other side to the nearest whole number, halves upwards.
+// On a slanted line a coordinate exactly on a whole or half pixel counts as
+// lying just beyond it, away from the line.
 // A row y takes the pixels from the first column not left of the polygon's
 // left edge up to, not including, the first not left of its right edge, an
 // edge counting for the rows from its upper end to just above its lower one.
@@ -138,6 +140,13 @@ void FillQuad(const Surface& s, uint32_t color, const Point (&p)[4]) {
   }
 }
 
+// A slanted line's normal is taken this much longer, so that a coordinate
+// falling exactly on a whole or half pixel (a width of 5 across a 3-4-5
+// slope, say) counts as just beyond it: the body then reaches one pixel
+// further there on either side. Far more than the error of the division and
+// far less than any other coordinate's distance from such a point.
+constexpr double kSlantBias = 1e-9;
+
 int64_t RoundAway(double v) { return int64_t(v < 0 ? -std::ceil(-v) : std::ceil(v)); }
 int64_t RoundNearest(double v) { return int64_t(RoundHalfUp(v)); }
 
@@ -229,8 +238,10 @@ bool StrokeWideSegment(const Surface& s, const DrawState& st, int64_t x0, int64_
   if (x0 == x1 && y0 == y1) return false;
   if (drawCap(x1, y1)) return true;
   const double dx = double(x1 - x0), dy = double(y1 - y0);
-  const double scale = double(w) / 2 / std::hypot(dx, dy);
-  double nx = -dy * scale, ny = dx * scale;
+  const double len = std::hypot(dx, dy), half = double(w) / 2;
+  // Divided first, so that a level or plumb line's normal is w / 2 exactly.
+  double nx = -dy / len * half, ny = dx / len * half;
+  if (dx != 0 && dy != 0) nx *= 1 + kSlantBias, ny *= 1 + kSlantBias;
   if (nx < 0 || (nx == 0 && ny < 0)) nx = -nx, ny = -ny;  // the normal to the right
   const Point out{RoundAway(nx), RoundAway(ny)}, in{RoundNearest(-nx), RoundNearest(-ny)};
   const Point quad[4] = {
