@@ -93,11 +93,12 @@ enum {
 void SetPenColor(TesseloColor color);
 // Pen style, one of the Pen constants; stored as given.
 void SetPenStyle(int32_t style);
-// Pen width in pixels: 0 and 1 draw one pixel wide; a wider pen draws lines,
-// rectangles and wedges solid whatever the style, centred on their one-pixel
-// outline, with round ends and corners (a 1x1 rectangle becomes a dot); a
-// negative width draws as its magnitude. Ellipses, rounded rectangles, arcs
-// and pies keep a one-pixel outline.
+// Pen width in pixels: 0 and 1 draw one pixel wide; a wider pen draws every
+// figure and line solid whatever the style, centred on its one-pixel outline
+// with round ends and corners: lines, rectangles (a 1x1 rectangle becomes a
+// dot), ellipses, rounded rectangles, arcs, pies (their radii too) and
+// wedges. A negative width draws as its magnitude. An arc too short to take
+// more than one pixel of the ellipse draws nothing with a wide pen.
 void SetPenWidth(int32_t width);
 // Brush colour: the fill, or the lines of a hatched brush.
 void SetBrushColor(TesseloColor color);

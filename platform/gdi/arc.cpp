@@ -31,6 +31,10 @@
 // strokes arc and lines as one run, its pattern going on from one to the
 // next.
 //
+// A pen wider than one pixel strokes the pixels as wide lines (wide.h): an
+// arc takes the pie's pixels (one more than with a thin pen) and draws
+// nothing when they are fewer than two; a pie strokes its arc and radii.
+//
 // Boxes too large for their outline to be walked whole draw the arc's
 // pixels on the surface by their direction alone, and a pie's area as the
 // ellipse's within the two rays.

@@ -12,7 +12,8 @@
 // (the upper one of two) on the right side: up round the top-right corner,
 // along the top, down the left, along the bottom and up the right side; a
 // pixel where two parts meet is stroked once. A corner ellipse less than 3
-// pixels wide or high draws a rectangle.
+// pixels wide or high draws a rectangle. A pen wider than one pixel strokes
+// the same outline's pixels as wide lines, one step to the next (wide.h).
 #include <optional>
 
 #include "brush.h"

@@ -114,6 +114,99 @@ TEST(Shapes, WidePenStrokesOfAnySizeDrawWhatLiesOnTheSurface) {
   }
 }
 
+// Figures of boxes too large to walk whole, with wide pens: the outline's
+// rows near the surface are stroked, the rest is left out.
+TEST(Shapes, WidePensOnFarCornersDrawWhatReachesTheSurface) {
+  struct Case {
+    const char* name;
+    LONG width;
+    Draw draw;
+    Expect expect;
+  };
+  const Case cases[] = {
+      {"ellipse round the surface", 7,
+       [](auto& s, auto& st) { gdi::DrawEllipse(s, st, INT_MIN, INT_MIN, INT_MAX, INT_MAX); },
+       Brush},
+      {"ellipse whose top row crosses the surface, its stroke 5 rows", 5,
+       [](auto& s, auto& st) { gdi::DrawEllipse(s, st, -2000000000, 10, 2000000000, INT_MAX); },
+       [](int, int y) { return y < 8 ? kGround : y <= 12 ? kPenPixel : kBrushPixel; }},
+      {"the same as a pie's arc, its radii far off", 5,
+       [](auto& s, auto& st) {
+         gdi::DrawPie(s, st, -2000000000, 10, 2000000000, INT_MAX, 100, 0, -100, 0);
+       },
+       [](int, int y) { return y < 8 ? kGround : y <= 12 ? kPenPixel : kBrushPixel; }},
+      {"arc far outside, caps wider than the surface", 100000,
+       [](auto& s, auto& st) {
+         gdi::DrawArc(s, st, INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, 0, INT_MIN, 0);
+       },
+       Ground},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> pixels(kW * kH, kGround);
+    const gdi::Surface s{pixels.data(), kW, kH};
+    gdi::DrawState st;
+    st.pen = {PS_SOLID, c.width, 0xFFFFFF};
+    st.brush = {BS_SOLID, 0x0000FF, 0};
+    c.draw(s, st);
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) wrong += pixels[y * kW + x] != c.expect(x, y);
+    EXPECT_EQ(wrong, 0) << c.name;
+  }
+}
+
+// A wide pen's outline on a small surface is what it draws there on a large
+// one: the outline's steps far off the surface are left out without losing
+// what they reach, whichever side of the figure the surface lies on.
+TEST(Shapes, WideOutlinesDrawOnAWindowWhatTheyDrawOnTheWhole) {
+  constexpr int kBigW = 400, kBigH = 300;
+  struct Figure {
+    const char* name;
+    std::function<void(const gdi::Surface&, const gdi::DrawState&, int dx, int dy)> draw;
+  };
+  const Figure figures[] = {
+      {"ellipse",
+       [](auto& s, auto& st, int dx, int dy) {
+         gdi::DrawEllipse(s, st, 20 + dx, 20 + dy, 381 + dx, 280 + dy);
+       }},
+      {"rounded rectangle",
+       [](auto& s, auto& st, int dx, int dy) {
+         gdi::DrawRoundRect(s, st, 380 + dx, 281 + dy, 20 + dx, 20 + dy, 150, 90);
+       }},
+      {"arc over the right and top",
+       [](auto& s, auto& st, int dx, int dy) {
+         gdi::DrawArc(s, st, 20 + dx, 20 + dy, 381 + dx, 280 + dy, 380 + dx, 250 + dy, 30 + dx,
+                      40 + dy);
+       }},
+      {"pie of three quarters",
+       [](auto& s, auto& st, int dx, int dy) {
+         gdi::DrawPie(s, st, 20 + dx, 20 + dy, 381 + dx, 280 + dy, 380 + dx, 20 + dy, 390 + dx,
+                      290 + dy);
+       }},
+  };
+  // Top left corners of windows across the outline, its radii and far from both.
+  const POINT windows[] = {{0, 0},     {180, 2},  {362, 130}, {5, 140},  {190, 255},
+                           {300, 200}, {185, 135}, {330, 20}, {150, 60}, {360, 270}};
+  for (const Figure& f : figures)
+    for (const LONG width : {3, 8, 25}) {
+      gdi::DrawState st;
+      st.pen = {PS_DASH, width, 0xFFFFFF};
+      st.brush = {BS_SOLID, 0x0000FF, 0};
+      std::vector<uint32_t> big(kBigW * kBigH, kGround);
+      f.draw(gdi::Surface{big.data(), kBigW, kBigH}, st, 0, 0);
+      for (const POINT& w : windows) {
+        std::vector<uint32_t> small(kW * kH, kGround);
+        f.draw(gdi::Surface{small.data(), kW, kH}, st, -w.x, -w.y);
+        int wrong = 0;
+        for (int y = 0; y < kH; ++y)
+          for (int x = 0; x < kW; ++x)
+            wrong += small[y * kW + x] != big[(w.y + y) * kBigW + w.x + x];
+        EXPECT_EQ(wrong, 0) << f.name << ", width " << width << ", window at " << w.x << ","
+                            << w.y;
+      }
+    }
+}
+
 // Calls that must draw the same pixels as another.
 TEST(Shapes, EquivalentCallsDrawAlike) {
   struct Case {
