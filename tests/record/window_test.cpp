@@ -83,31 +83,34 @@ void Pause(int ms) { Shell("sleep " + std::to_string(ms / 1000.0)); }
 
 TEST_F(RealWindow, KeysMoveAndFireAsRecorded) {
   Shell("xdotool windowfocus --sync " + std::to_string(window_));
+  // The demo reads the keys once a frame, and a loaded machine draws frames
+  // late: each key is held until what it does is seen (a bounded time).
   // From x 50 to the right wall at 245 takes 39 frames of about 30 ms.
+  const image::Image wall = Recorded("at-wall", "1 down Right\n41 up Right\n", 50);
+  const std::vector<Rect> moving = TimingDependent(false);
   Shell("xdotool keydown Right");
-  Pause(2500);
+  image::Image atWall = Screenshot(window_);
+  for (int look = 0; look < 100 && !Compare(atWall, wall, moving).empty(); ++look) {
+    Pause(100);
+    atWall = Screenshot(window_);
+  }
   Shell("xdotool keyup Right");
   Pause(300);
-  const image::Image atWall = Screenshot(window_);
-  EXPECT_EQ(Compare(atWall, Recorded("at-wall", "1 down Right\n41 up Right\n", 50),
-                    TimingDependent(false)),
-            "");
+  atWall = Screenshot(window_);
+  EXPECT_EQ(Compare(atWall, wall, moving), "");
 
-  // A key must be down when a frame starts to count: hold it past one frame.
-  Shell("xdotool keydown space");
-  Pause(150);
-  Shell("xdotool keyup space");
   // All but the missile's mount on the launcher.
   const std::vector<Rect> butTheMount = {
       {0, 0, 285, 375}, {293, 0, 594, 375}, {285, 0, 293, 250}, {285, 281, 293, 375}};
-  // The missile leaves its mount within a few frames; a loaded machine may
-  // show it later than 450 ms after the key, so look again (bounded).
-  Pause(450);
+  // Space stays down, as in the recording, until the missile has left its
+  // mount.
+  Shell("xdotool keydown space");
   image::Image fired = Screenshot(window_);
-  for (int look = 0; look < 50 && Compare(fired, atWall, butTheMount).empty(); ++look) {
+  for (int look = 0; look < 100 && Compare(fired, atWall, butTheMount).empty(); ++look) {
     Pause(50);
     fired = Screenshot(window_);
   }
+  Shell("xdotool keyup space");
   EXPECT_EQ(Compare(fired, Recorded("fired", "1 down Right\n41 up Right\n51 down Space\n", 60),
                     TimingDependent(true)),
             "");
