@@ -10,24 +10,16 @@
 
 #include <cerrno>
 #include <ctime>
-#include <mutex>
 #include <new>
 
+#include "../common/callback.h"
 #include "tesselo_testing.h"
 
 namespace {
 
 // The routine run around each new thread's start (TesseloSetThreadAround).
-// Owned by this file, guarded by `mutex`; never destroyed.
-struct Around {
-  std::mutex mutex;
-  TesseloThreadAround around = nullptr;
-  void* user = nullptr;
-};
-
-Around& TheAround() {
-  static Around* around = new Around;
-  return *around;
+platform::SharedCallback<TesseloThreadAround>& TheAround() {
+  return platform::SharedCallback<TesseloThreadAround>::Of<struct AroundTag>();
 }
 
 // What a new thread runs, with the routine around it as it was when the
@@ -50,9 +42,8 @@ void* RunThread(void* record) {
 }
 
 Start StartOf(void (*start)(void*), void* arg) {
-  Around& a = TheAround();
-  std::lock_guard lock(a.mutex);
-  return {start, arg, a.around, a.user};
+  const auto [around, user] = TheAround().Get();
+  return {start, arg, around, user};
 }
 
 // A requested stack size made valid for pthreads: at least the minimum,
@@ -83,10 +74,7 @@ extern "C" uintptr_t _beginthread(void (*start)(void*), unsigned stackSize, void
 }
 
 extern "C" void TesseloSetThreadAround(TesseloThreadAround around, void* user) {
-  Around& a = TheAround();
-  std::lock_guard lock(a.mutex);
-  a.around = around;
-  a.user = user;
+  TheAround().Set(around, user);
 }
 
 // The thread stops for good where it stands: ending it by unwinding its stack

@@ -3,32 +3,21 @@
 #include <atomic>
 #include <cstdio>
 #include <initializer_list>
-#include <mutex>
 #include <string>
 
+#include "../common/callback.h"
 #include "dc.h"
 
 namespace gdi {
 namespace {
 
-// The trace sink. Owned by this file; set by SetTraceSink, used by the
-// threads that draw. TraceOn tells whether it is set.
-struct Trace {
-  std::mutex mutex;
-  TraceSink sink = nullptr;
-  void* user = nullptr;
-};
-
-Trace& TheTrace() {
-  static Trace* trace = new Trace;
-  return *trace;
+// The trace sink: set by SetTraceSink, called by the threads that draw, a
+// line at a time. TraceOn tells whether it is set.
+platform::SharedCallback<TraceSink>& TheTrace() {
+  return platform::SharedCallback<TraceSink>::Of<struct TraceTag>();
 }
 
-void TraceLine(const std::string& line) {
-  Trace& t = TheTrace();
-  std::lock_guard lock(t.mutex);
-  if (t.sink) t.sink(t.user, line.c_str());
-}
+void TraceLine(const std::string& line) { TheTrace().CallAlone(line.c_str()); }
 
 // One argument of a case operation: a number, or a colour written in hex.
 struct TraceArg {
@@ -204,10 +193,7 @@ bool TraceDriver::StrokeAndFillPath(DcObject& dc) {
 }
 
 void SetTraceSink(TraceSink sink, void* user) {
-  Trace& t = TheTrace();
-  std::lock_guard lock(t.mutex);
-  t.sink = sink;
-  t.user = user;
+  TheTrace().Set(sink, user);
   TraceOn.store(sink != nullptr, std::memory_order_relaxed);
 }
 

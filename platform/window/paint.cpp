@@ -2,6 +2,7 @@
 // BeginPaint validates them; GetMessageA returns WM_PAINT meanwhile.
 #include <mutex>
 
+#include "../common/callback.h"
 #include "../gdi/objects.h"
 #include "present.h"
 #include "window.h"
@@ -9,28 +10,13 @@
 namespace platform {
 namespace {
 
-// The observer of InvalidateRect calls. Owned by this file, guarded by
-// `mutex`, never destroyed.
-struct Observer {
-  std::mutex mutex;
-  InvalidateObserver observer = nullptr;
-  void* user = nullptr;
-};
-
-Observer& TheObserver() {
-  static Observer* observer = new Observer;
-  return *observer;
+// The observer of InvalidateRect calls, called outside its lock.
+platform::SharedCallback<InvalidateObserver>& TheObserver() {
+  return platform::SharedCallback<InvalidateObserver>::Of<struct ObserverTag>();
 }
 
 void Observe(HWND window, const RECT* rect) {
-  Observer& o = TheObserver();
-  InvalidateObserver observer;
-  void* user;
-  {
-    std::lock_guard lock(o.mutex);
-    observer = o.observer;
-    user = o.user;
-  }
+  const auto [observer, user] = TheObserver().Get();
   if (!observer) return;
   int32_t ltrb[4] = {};
   if (rect) {
@@ -62,10 +48,7 @@ void Invalidate(Window& w, const RECT* rect, bool erase) {
 }
 
 void SetInvalidateObserver(InvalidateObserver observer, void* user) {
-  Observer& o = TheObserver();
-  std::lock_guard lock(o.mutex);
-  o.observer = observer;
-  o.user = user;
+  TheObserver().Set(observer, user);
 }
 
 bool EraseBackground(Window& w, HDC dc) {
