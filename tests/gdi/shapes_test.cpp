@@ -24,6 +24,21 @@ using Expect = std::function<uint32_t(int x, int y)>;
 uint32_t Ground(int, int) { return kGround; }
 uint32_t Brush(int, int) { return kBrushPixel; }
 
+// The pixels that differ from `expect` after `draw` on a fresh surface, with
+// a white pen `width` wide and a red brush.
+int WrongAfter(const Draw& draw, const Expect& expect, LONG width = 0) {
+  std::vector<uint32_t> pixels(kW * kH, kGround);
+  const gdi::Surface s{pixels.data(), kW, kH};
+  gdi::DrawState st;
+  st.pen = {PS_SOLID, width, 0xFFFFFF};
+  st.brush = {BS_SOLID, 0x0000FF, 0};
+  draw(s, st);
+  int wrong = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) wrong += pixels[y * kW + x] != expect(x, y);
+  return wrong;
+}
+
 TEST(Shapes, FarCornersDrawOnlyWhatLiesOnTheSurface) {
   struct Case {
     const char* name;
@@ -69,18 +84,7 @@ TEST(Shapes, FarCornersDrawOnlyWhatLiesOnTheSurface) {
       {"ellipse of one pixel", [](auto& s, auto& st) { gdi::DrawEllipse(s, st, 5, 5, 6, 6); },
        Ground},
   };
-  for (const Case& c : cases) {
-    std::vector<uint32_t> pixels(kW * kH, kGround);
-    const gdi::Surface s{pixels.data(), kW, kH};
-    gdi::DrawState st;
-    st.pen = {PS_SOLID, 0, 0xFFFFFF};
-    st.brush = {BS_SOLID, 0x0000FF, 0};
-    c.draw(s, st);
-    int wrong = 0;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) wrong += pixels[y * kW + x] != c.expect(x, y);
-    EXPECT_EQ(wrong, 0) << c.name;
-  }
+  for (const Case& c : cases) EXPECT_EQ(WrongAfter(c.draw, c.expect), 0) << c.name;
 }
 
 // A wide pen's stroke costs what the surface holds, not what the pen
@@ -141,18 +145,7 @@ TEST(Shapes, WidePensOnFarCornersDrawWhatReachesTheSurface) {
        },
        Ground},
   };
-  for (const Case& c : cases) {
-    std::vector<uint32_t> pixels(kW * kH, kGround);
-    const gdi::Surface s{pixels.data(), kW, kH};
-    gdi::DrawState st;
-    st.pen = {PS_SOLID, c.width, 0xFFFFFF};
-    st.brush = {BS_SOLID, 0x0000FF, 0};
-    c.draw(s, st);
-    int wrong = 0;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) wrong += pixels[y * kW + x] != c.expect(x, y);
-    EXPECT_EQ(wrong, 0) << c.name;
-  }
+  for (const Case& c : cases) EXPECT_EQ(WrongAfter(c.draw, c.expect, c.width), 0) << c.name;
 }
 
 // A wide pen's outline on a small surface is what it draws there on a large
