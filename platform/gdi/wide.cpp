@@ -212,8 +212,12 @@ int64_t PenWidthOf(const PenState& pen) {
   return std::abs(int64_t{pen.width});
 }
 
-bool StrokeWideSegment(const Surface& s, const DrawState& st, int64_t x0, int64_t y0, int64_t x1,
-                       int64_t y1) {
+namespace {
+
+// StrokeWideSegment, its first cap left out when `startCap` is false (the
+// step before it in a stroke drew that one).
+bool StrokeWideStep(const Surface& s, const DrawState& st, int64_t x0, int64_t y0, int64_t x1,
+                    int64_t y1, bool startCap) {
   const int64_t w = PenWidthOf(st.pen);
   const uint32_t color = PixelOf(st.pen.color);
   DrawState cap;
@@ -234,7 +238,7 @@ bool StrokeWideSegment(const Surface& s, const DrawState& st, int64_t x0, int64_
       DrawEllipse(s, cap, int(l), int(t), int(l + w), int(t + w));
     return false;
   };
-  if (drawCap(x0, y0)) return true;
+  if (startCap && drawCap(x0, y0)) return true;
   if (x0 == x1 && y0 == y1) return false;
   if (drawCap(x1, y1)) return true;
   const double dx = double(x1 - x0), dy = double(y1 - y0);
@@ -249,6 +253,13 @@ bool StrokeWideSegment(const Surface& s, const DrawState& st, int64_t x0, int64_
       {x0 + in.x, y0 + in.y}};
   FillQuad(s, color, quad);
   return false;
+}
+
+}  // namespace
+
+bool StrokeWideSegment(const Surface& s, const DrawState& st, int64_t x0, int64_t y0, int64_t x1,
+                       int64_t y1) {
+  return StrokeWideStep(s, st, x0, y0, x1, y1, true);
 }
 
 namespace {
@@ -336,7 +347,7 @@ void WideOutline::Stroke(bool closed) {
     const Figure& f = figures_[i];
     if (f.size() == 1 && StrokeWideSegment(s_, st_, f[0].x, f[0].y, f[0].x, f[0].y)) return;
     for (size_t k = 1; k < f.size(); ++k)
-      if (StrokeWideSegment(s_, st_, f[k - 1].x, f[k - 1].y, f[k].x, f[k].y)) return;
+      if (StrokeWideStep(s_, st_, f[k - 1].x, f[k - 1].y, f[k].x, f[k].y, k == 1)) return;
   }
   if (closes) StrokeWideSegment(s_, st_, last_.x, last_.y, first_.x, first_.y);
 }
