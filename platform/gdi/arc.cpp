@@ -358,7 +358,9 @@ struct WideDirectionSink {
   WideOutline& outline;
   const ArcFigure& f;
   void PlotRun(int64_t x, int64_t y, int dx, int dy, int64_t count) {
-    for (int64_t i = 0; i < count; ++i) {
+    int64_t lo, hi;
+    if (count <= 0 || !outline.NearSteps(x, y, dx, dy, count, lo, hi)) return;
+    for (int64_t i = lo; i <= hi; ++i) {
       const int64_t px = x + i * dx, py = y + i * dy;
       if (Within(f, f.Direction({px - f.Box().left, py - f.Box().top}))) outline.Add(px, py);
     }

@@ -284,8 +284,33 @@ bool WideOutline::Near(int64_t x, int64_t y) const {
   return x >= -reach_ && y >= -reach_ && x < s_.width + reach_ && y < s_.height + reach_;
 }
 
+bool WideOutline::NearSteps(int64_t x, int64_t y, int dx, int dy, int64_t count, int64_t& lo,
+                            int64_t& hi) const {
+  lo = 0, hi = count - 1;
+  // The steps along one axis whose coordinate lies in [a, b].
+  auto keep = [&](int64_t start, int d, int64_t size) {
+    if (d == 0) return;
+    const int64_t a = -reach_ - 1, b = size + reach_;
+    lo = std::max(lo, d > 0 ? a - start : start - b);
+    hi = std::min(hi, d > 0 ? b - start : start - a);
+  };
+  keep(x, dx, s_.width);
+  keep(y, dy, s_.height);
+  return lo <= hi;
+}
+
 void WideOutline::PlotRun(int64_t x, int64_t y, int dx, int dy, int64_t count) {
-  for (int64_t i = 0; i < count; ++i) Add(x + dx * i, y + dy * i);
+  if (count <= 0) return;
+  if (!seen_) first_ = {x, y}, seen_ = true;
+  const Point end{x + dx * (count - 1), y + dy * (count - 1)};
+  int64_t lo, hi;
+  if (!NearSteps(x, y, dx, dy, count, lo, hi)) {
+    last_ = end, cut_ = true;  // the whole run is far
+    return;
+  }
+  if (lo > 0) last_ = {x + dx * (lo - 1), y + dy * (lo - 1)}, cut_ = true;
+  for (int64_t i = lo; i <= hi; ++i) Add(x + dx * i, y + dy * i);
+  if (hi < count - 1) last_ = end, cut_ = true;
 }
 
 void WideOutline::StartStroke() {

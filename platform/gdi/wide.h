@@ -32,8 +32,14 @@ class WideOutline {
   // walking its outline by rows walks this many more on either side).
   int64_t Reach() const { return reach_; }
 
-  // A sink for TraceOutline: the run's pixels, one after another.
+  // A sink for TraceOutline: the run's pixels, one after another (those
+  // far from the surface passed over at once, however many).
   void PlotRun(int64_t x, int64_t y, int dx, int dy, int64_t count);
+  // The steps [lo, hi] of a run of `count` pixels from (x, y) that can
+  // matter: those near the surface and the far one on either side of them.
+  // False when there are none.
+  bool NearSteps(int64_t x, int64_t y, int dx, int dy, int64_t count, int64_t& lo,
+                 int64_t& hi) const;
   // The next pixel of the outline.
   void Add(int64_t x, int64_t y);
   // A straight line from the last pixel to (x, y), which comes next

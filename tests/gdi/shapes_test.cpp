@@ -139,6 +139,21 @@ TEST(Shapes, WidePensOnFarCornersDrawWhatReachesTheSurface) {
          gdi::DrawPie(s, st, -2000000000, 10, 2000000000, INT_MAX, 100, 0, -100, 0);
        },
        [](int, int y) { return y < 8 ? kGround : y <= 12 ? kPenPixel : kBrushPixel; }},
+      {"rounded rectangle round the surface, its sides billions of pixels long", 9,
+       [](auto& s, auto& st) {
+         gdi::DrawRoundRect(s, st, INT_MIN, INT_MIN, INT_MAX, INT_MAX, 30, 30);
+       },
+       Brush},
+      {"rounded rectangle whose top side crosses the surface", 5,
+       [](auto& s, auto& st) {
+         gdi::DrawRoundRect(s, st, -2000000000, 10, 2000000000, INT_MAX, 30, 30);
+       },
+       [](int, int y) { return y < 8 ? kGround : y <= 12 ? kPenPixel : kBrushPixel; }},
+      {"arc along the top row, billions of pixels long", 5,
+       [](auto& s, auto& st) {
+         gdi::DrawArc(s, st, -2000000000, 10, 2000000000, INT_MAX, 100, 0, -100, 0);
+       },
+       [](int, int y) { return y >= 8 && y <= 12 ? kPenPixel : kGround; }},
       {"arc far outside, caps wider than the surface", 100000,
        [](auto& s, auto& st) {
          gdi::DrawArc(s, st, INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, 0, INT_MIN, 0);
