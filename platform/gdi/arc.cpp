@@ -372,7 +372,7 @@ bool DrawLargeArc(const Surface& s, const DrawState& st, PenPlotter& pen, const 
   if (PenWidthOf(st.pen) > 1) {
     WideOutline wide(s, st);
     WideDirectionSink sink{wide, f};
-    TraceOutline(f.Box(), half, -wide.Reach(), s.height + wide.Reach(), sink);
+    TraceOutline(f.Box(), half, -wide.RowReach(), s.height + wide.RowReach(), sink);
     wide.Stroke(false);
     return true;
   }

@@ -147,7 +147,7 @@ bool DrawRounded(const Surface& s, const DrawState& st, int x1, int y1, int x2, 
   PenPlotter pen(s, st);
   if (pen.Draws() && PenWidthOf(st.pen) > 1) {
     WideOutline outline(s, st);
-    TraceOutline(f, half, -outline.Reach(), s.height + outline.Reach(), outline);
+    TraceOutline(f, half, -outline.RowReach(), s.height + outline.RowReach(), outline);
     FillRounded(s, st, f, half);
     outline.Stroke(true);
     return true;

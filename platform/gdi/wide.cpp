@@ -290,7 +290,7 @@ bool WideOutline::NearSteps(int64_t x, int64_t y, int dx, int dy, int64_t count,
   // The steps along one axis whose coordinate lies in [a, b].
   auto keep = [&](int64_t start, int d, int64_t size) {
     if (d == 0) return;
-    const int64_t a = -reach_ - 1, b = size + reach_;
+    const int64_t a = -RowReach() - 1, b = size + RowReach();
     lo = std::max(lo, d > 0 ? a - start : start - b);
     hi = std::min(hi, d > 0 ? b - start : start - a);
   };

@@ -28,16 +28,20 @@ class WideOutline {
  public:
   WideOutline(const Surface& s, const DrawState& st);
 
-  // How far beyond the surface the outline's pixels are taken (a figure
-  // walking its outline by rows walks this many more on either side).
-  int64_t Reach() const { return reach_; }
+  // How many rows beyond the surface, on either side, a figure too large to
+  // hold its outline whole walks, and how far along a run of the outline
+  // pixels are taken: as far as the pen reaches, but at most kMaxRowReach,
+  // so that the work stays bounded however wide the pen (a pen more than
+  // twice that wide leaves out what those beyond would add).
+  static constexpr int64_t kMaxRowReach = int64_t{1} << 16;
+  int64_t RowReach() const { return reach_ < kMaxRowReach ? reach_ : kMaxRowReach; }
 
   // A sink for TraceOutline: the run's pixels, one after another (those
   // far from the surface passed over at once, however many).
   void PlotRun(int64_t x, int64_t y, int dx, int dy, int64_t count);
   // The steps [lo, hi] of a run of `count` pixels from (x, y) that can
-  // matter: those near the surface and the far one on either side of them.
-  // False when there are none.
+  // matter: those within RowReach() of the surface and the one on either
+  // side of them. False when there are none.
   bool NearSteps(int64_t x, int64_t y, int dx, int dy, int64_t count, int64_t& lo,
                  int64_t& hi) const;
   // The next pixel of the outline.

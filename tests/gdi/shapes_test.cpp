@@ -23,6 +23,7 @@ using Expect = std::function<uint32_t(int x, int y)>;
 
 uint32_t Ground(int, int) { return kGround; }
 uint32_t Brush(int, int) { return kBrushPixel; }
+uint32_t Pen(int, int) { return kPenPixel; }
 
 // The pixels that differ from `expect` after `draw` on a fresh surface, with
 // a white pen `width` wide and a red brush.
@@ -154,6 +155,11 @@ TEST(Shapes, WidePensOnFarCornersDrawWhatReachesTheSurface) {
          gdi::DrawArc(s, st, -2000000000, 10, 2000000000, INT_MAX, 100, 0, -100, 0);
        },
        [](int, int y) { return y >= 8 && y <= 12 ? kPenPixel : kGround; }},
+      {"arc of a box too large to walk, with a pen as wide again", INT_MAX,
+       [](auto& s, auto& st) {
+         gdi::DrawArc(s, st, INT_MIN, 10, INT_MAX, INT_MAX, INT_MAX, 100, INT_MIN, 100);
+       },
+       Pen},
       {"arc far outside, caps wider than the surface", 100000,
        [](auto& s, auto& st) {
          gdi::DrawArc(s, st, INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, 0, INT_MIN, 0);
