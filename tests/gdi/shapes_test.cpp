@@ -169,6 +169,41 @@ TEST(Shapes, WidePensOnFarCornersDrawWhatReachesTheSurface) {
   for (const Case& c : cases) EXPECT_EQ(WrongAfter(c.draw, c.expect, c.width), 0) << c.name;
 }
 
+// A wide pen draws no further beyond a figure's box than half its width plus
+// one, the reach the library marks for painting around what it draws.
+TEST(Shapes, WideFiguresStayWithinTheirBoxGrownByTheReach) {
+  constexpr int kSide = 160;
+  const struct {
+    const char* name;
+    std::function<void(const gdi::Surface&, const gdi::DrawState&)> draw;
+  } figures[] = {
+      {"ellipse", [](auto& s, auto& st) { gdi::DrawEllipse(s, st, 101, 90, 60, 60); }},
+      {"rounded rectangle",
+       [](auto& s, auto& st) { gdi::DrawRoundRect(s, st, 60, 60, 101, 90, 15, 9); }},
+      {"arc", [](auto& s, auto& st) { gdi::DrawArc(s, st, 60, 60, 101, 90, 0, 0, 0, 200); }},
+      {"pie", [](auto& s, auto& st) { gdi::DrawPie(s, st, 60, 90, 101, 60, 200, 61, 0, 61); }},
+      {"rectangle", [](auto& s, auto& st) { gdi::DrawRectangle(s, st, 60, 60, 101, 90); }},
+  };
+  for (const auto& f : figures)
+    for (LONG width = 2; width <= 13; ++width) {
+      std::vector<uint32_t> pixels(kSide * kSide, kGround);
+      gdi::DrawState st;
+      st.pen = {PS_SOLID, width, 0xFFFFFF};
+      st.brush = {BS_SOLID, 0x0000FF, 0};
+      f.draw(gdi::Surface{pixels.data(), kSide, kSide}, st);
+      const int reach = width / 2 + 1;
+      int outside = 0, beyondBox = 0;
+      for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+          if (pixels[y * kSide + x] == kGround) continue;
+          outside += x < 60 - reach || x >= 101 + reach || y < 60 - reach || y >= 90 + reach;
+          beyondBox += x < 60 || x >= 101 || y < 60 || y >= 90;
+        }
+      EXPECT_EQ(outside, 0) << f.name << ", width " << width;
+      EXPECT_GT(beyondBox, 0) << f.name << ", width " << width << " stays inside its box";
+    }
+}
+
 // A wide pen's outline on a small surface is what it draws there on a large
 // one: the outline's steps far off the surface are left out without losing
 // what they reach, whichever side of the figure the surface lies on.
