@@ -20,8 +20,10 @@
 // or 2 pixels high and of odd width, the middle column leans left where a
 // ray picks an end: the start on the walk out (the upper row), the end on
 // the walk back (the lower row); rays that would pick one pixel but for the
-// lean draw the whole outline. A whole turn on a box 1 or 2 pixels wide is the ellipse's
-// outline.
+// lean draw the whole outline. On a box 1 or 2 pixels wide and taller, every
+// pixel points straight up or down, which leaves the rays nothing to tell
+// apart: its arc is the one of the box turned on its side (see Sideways), and
+// a whole turn there is the ellipse's outline.
 //
 // A pie takes one more pixel, the end ray's own, and closes the arc with two
 // lines through the middle pixel (right of and below the middle of an even
@@ -197,6 +199,12 @@ struct Outline {
   std::vector<Point> points;
   size_t top = 0, bottom = 0;
   bool rises = false;
+
+  // An outline of no pixels, which has no stretches to pass over.
+  static const Outline& None() {
+    static const Outline none;
+    return none;
+  }
 };
 
 // Where the outline turns, and whether its rows run as above.
@@ -424,6 +432,30 @@ bool DrawLargePie(const Surface& s, const DrawState& st, PenPlotter& pen, const 
   return true;
 }
 
+// Whether the figure's arc is drawn as the one of its box turned on its side.
+bool Sideways(const RoundedBox& b) { return b.w <= 2 && b.h > 2; }
+
+// The pixels of an arc (a pie's with `pie`) on a box 1 or 2 pixels wide,
+// in stroke order: those of the same arc on the box mirrored along the
+// diagonal, where the rows tell the rays apart, mirrored back. The mirror
+// reverses the turn, so there the rays swap and the pixels come backwards.
+// `whole` tells an arc of the whole turn. Boxes this narrow are few pixels.
+std::vector<Point> SidewaysArc(LastOutlines& kept, int x1, int y1, int x2, int y2, int x3, int y3,
+                               int x4, int y4, bool pie, bool& whole) {
+  const ArcFigure f(y1, x1, y2, x2, y4, x4, y3, x3);
+  const RoundedBox& b = f.Box();
+  const std::vector<Point>& points = OutlineOf(kept, b.w, b.h).points;
+  const Stretch arc = ArcStretch(f, points, pie);
+  const size_t n = points.size();
+  whole = arc.count + (pie ? 0 : 1) >= int64_t(n);
+  std::vector<Point> walk(size_t(std::max<int64_t>(arc.count, 0)));
+  for (size_t i = 0, at = size_t(arc.first) % n; i < walk.size(); ++i) {
+    walk[walk.size() - 1 - i] = {b.top + points[at].y, b.left + points[at].x};
+    if (++at == n) at = 0;
+  }
+  return walk;
+}
+
 }  // namespace
 
 bool DrawArc(const Surface& s, const DrawState& st, int x1, int y1, int x2, int y2, int x3, int y3,
@@ -435,16 +467,33 @@ bool DrawArc(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   const RoundedBox& b = f.Box();
   if (!EllipseHalf::Stepped(b.w, b.h)) return DrawLargeArc(s, st, pen, f, EllipseHalf(b.w, b.h));
   Lease<LastOutlines> kept(KeptOutlines);
+  // A wide pen strokes the pie's pixels (see above).
+  const bool widePen = PenWidthOf(st.pen) > 1;
+  bool whole = false;
+  if (Sideways(b)) {
+    const std::vector<Point> walk =
+        SidewaysArc(*kept, x1, y1, x2, y2, x3, y3, x4, y4, widePen, whole);
+    if (!whole) {
+      if (!widePen) {
+        for (const Point& p : walk) pen.Plot(p.x, p.y);
+      } else if (walk.size() >= 2) {  // else a line of no length
+        WideOutline wide(s, st);
+        for (const Point& p : walk) wide.Add(p.x, p.y);
+        wide.Stroke(false);
+      }
+      return true;
+    }
+  }
   const Outline& outline = OutlineOf(*kept, b.w, b.h);
   const std::vector<Point>& points = outline.points;
-  Stretch arc = ArcStretch(f, points, false);
   const size_t n = points.size();
+  Stretch arc = ArcStretch(f, points, widePen);
   // A whole turn on a box one or two pixels wide is the ellipse's outline.
-  if (b.w <= 2 && b.h > b.w && arc.count + 1 >= int64_t(n)) arc = {0, int64_t(n)};
-  if (PenWidthOf(st.pen) > 1) {
-    WideOutline wide(s, st);
-    arc = ArcStretch(f, points, true);
+  if (whole || (!widePen && b.w <= 2 && b.h > b.w && arc.count + 1 >= int64_t(n)))
+    arc = {0, int64_t(n)};
+  if (widePen) {
     if (arc.count < 2) return true;  // a line of no length
+    WideOutline wide(s, st);
     for (size_t i = 0, at = size_t(arc.first) % n; i < size_t(arc.count); ++i) {
       wide.Add(b.left + points[at].x, b.top + points[at].y);
       if (++at == n) at = 0;
@@ -467,9 +516,18 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   const RoundedBox& b = f.Box();
   if (!EllipseHalf::Stepped(b.w, b.h)) return DrawLargePie(s, st, pen, f, EllipseHalf(b.w, b.h));
   Lease<LastOutlines> kept(KeptOutlines);
-  const Outline& outline = OutlineOf(*kept, b.w, b.h);
-  const std::vector<Point>& points = outline.points;
-  const Stretch arc = ArcStretch(f, points, true);
+  // A box 1 or 2 pixels wide walks the pixels of its box on its side; the
+  // outline below stays empty then.
+  std::vector<Point> sideways;
+  if (Sideways(b)) {
+    bool whole = false;
+    sideways = SidewaysArc(*kept, x1, y1, x2, y2, x3, y3, x4, y4, true, whole);
+  }
+  const Outline& outline = sideways.empty() ? OutlineOf(*kept, b.w, b.h) : Outline::None();
+  const std::vector<Point>& points = sideways.empty() ? outline.points : sideways;
+  const Point origin = sideways.empty() ? Point{b.left, b.top} : Point{0, 0};
+  const Stretch arc = sideways.empty() ? ArcStretch(f, points, true)
+                                       : Stretch{0, int64_t(sideways.size())};
   const size_t n = points.size();
   const OffSurface off(outline, b, s.height);
   // The fill's polygon: the arc's pixels, a straight run of them kept as
@@ -480,7 +538,7 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   Figure& poly = *lease;
   poly.clear();
   WalkArc(arc, n, off, arc.count, [&](size_t at, int64_t) {
-    const Point v{b.left + points[at].x, b.top + points[at].y};
+    const Point v{origin.x + points[at].x, origin.y + points[at].y};
     const size_t k = poly.size();
     if (k >= 2 && Collinear(poly[k - 2], poly[k - 1], v))
       poly[k - 1] = v;
@@ -495,7 +553,7 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   if (PenWidthOf(st.pen) > 1) {
     WideOutline wide(s, st);
     for (size_t i = 0, at = size_t(arc.first) % n; i < size_t(arc.count); ++i) {
-      wide.Add(b.left + points[at].x, b.top + points[at].y);
+      wide.Add(origin.x + points[at].x, origin.y + points[at].y);
       if (++at == n) at = 0;
     }
     wide.LineTo(middle.x, middle.y);
@@ -505,7 +563,7 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   }
   // The arc up to its last pixel, which starts the line to the middle.
   WalkArc(arc, n, off, arc.count - 1, [&](size_t at, int64_t passed) {
-    pen.Plot(b.left + points[at].x, b.top + points[at].y);
+    pen.Plot(origin.x + points[at].x, origin.y + points[at].y);
     if (passed) pen.Advance(passed);
   });
   StrokeSegment(s, pen, last.x, last.y, middle.x, middle.y);
