@@ -18,7 +18,7 @@ void PrintUsage(FILE* to) {
 bool WriteTable(const gdi::Font& f, FILE* out) {
   std::fprintf(out,
                "// Made by tesselo-glyph-table from the host's default font; do not edit.\n"
-               "#include \"glyph_table.h\"\n\nnamespace gdi {\nnamespace {\n\n"
+               "#include \"gdi/glyph_table.h\"\n\nnamespace gdi {\nnamespace {\n\n"
                "const InkRun kRuns[] = {\n");
   size_t runs = 0;
   for (const gdi::Glyph& g : f.glyphs)

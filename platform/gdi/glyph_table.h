@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "../gdi/font.h"
+#include "font.h"
 
 namespace gdi {
 
