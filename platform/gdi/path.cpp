@@ -199,17 +199,9 @@ bool HasRoom(const Path& path, size_t n) { return path.points.size() + n <= Path
 // current position then stands at the range's end.
 LONG PositionOf(double v) { return LONG(std::clamp(v, -2147483648.0, 2147483647.0)); }
 
-}  // namespace
-
-bool PathAngleArc(Path& path, POINT& pos, int x, int y, DWORD r, float start, float sweep) {
-  if (!std::isfinite(start) || !std::isfinite(sweep) || r > 0x7FFFFFFFu) return false;
-  // A line and at most five quarter pieces of three points each.
-  if (!HasRoom(path, 16)) return false;
-  if (r == 0) {
-    path.points.push_back({double(x), double(y), PathPoint::LineTo});
-    pos = {x, y};
-    return true;
-  }
+// The points of the angle arc of centre (x, y), radius r > 0, from start
+// over sweep degrees: the line to its start and its pieces.
+ArcPoints ArcPointsOf(int x, int y, DWORD r, float start, float sweep) {
   const double cx = x, cy = y, radius = r;
   const double a0 = double(start) * (kPi / 180), a1 = (double(start) + sweep) * (kPi / 180);
   const double sx = RoundHalfUp(cx + radius * std::cos(a0)),
@@ -242,6 +234,87 @@ bool PathAngleArc(Path& path, POINT& pos, int x, int y, DWORD r, float start, fl
       c1 = std::cos(cuts.at[i + 1]), s1 = std::sin(cuts.at[i + 1]);
     AppendArcPiece(arc, circle, cuts.at[i], c0, s0, cuts.at[i + 1], c1, s1, i > 0 && atQuarter);
     c0 = c1, s0 = s1;
+  }
+  return arc;
+}
+
+// The points of the angle arcs drawn lately, so that a frame drawing the
+// same wedges again (a gauge, a clock's hands) does no trigonometry for
+// them: each thread keeps them in slots picked by the arc's arguments, an
+// arc worked out afresh when its slot holds another. Arcs whose points lie
+// beyond 32 bits are never kept.
+class ArcMemo {
+ public:
+  // Puts the kept points of the arc in out; false when they are not kept.
+  bool Find(int x, int y, DWORD r, float start, float sweep, ArcPoints& out) const {
+    if (slots_.empty()) return false;
+    const Key key = KeyOf(x, y, r, start, sweep);
+    const Slot& slot = slots_[SlotOf(key)];
+    if (slot.count == 0 || slot.key != key) return false;
+    out.count = slot.count;
+    out.at[0] = {double(slot.at[0][0]), double(slot.at[0][1]), PathPoint::LineTo};
+    for (size_t i = 1; i < slot.count; ++i)
+      out.at[i] = {double(slot.at[i][0]), double(slot.at[i][1]), PathPoint::BezierTo};
+    return true;
+  }
+  void Keep(int x, int y, DWORD r, float start, float sweep, const ArcPoints& arc) {
+    for (size_t i = 0; i < arc.count; ++i)
+      if (!FitsInt32(arc.at[i].x) || !FitsInt32(arc.at[i].y)) return;
+    if (slots_.empty()) slots_.resize(kSlots);
+    const Key key = KeyOf(x, y, r, start, sweep);
+    Slot& slot = slots_[SlotOf(key)];
+    slot.key = key;
+    slot.count = uint8_t(arc.count);
+    for (size_t i = 0; i < arc.count; ++i)
+      slot.at[i] = {int32_t(arc.at[i].x), int32_t(arc.at[i].y)};
+  }
+
+ private:
+  static constexpr size_t kSlots = 256;
+  struct Key {
+    int32_t x, y;
+    uint32_t r, start, sweep;  // the angles' bits
+    bool operator==(const Key&) const = default;
+  };
+  struct Slot {
+    Key key{};
+    uint8_t count = 0;  // 0: empty
+    std::array<std::array<int32_t, 2>, 16> at;
+  };
+  static bool FitsInt32(double v) { return v >= -2147483648.0 && v <= 2147483647.0; }
+  static Key KeyOf(int x, int y, DWORD r, float start, float sweep) {
+    Key k{x, y, r, 0, 0};
+    std::memcpy(&k.start, &start, sizeof start);
+    std::memcpy(&k.sweep, &sweep, sizeof sweep);
+    return k;
+  }
+  static size_t SlotOf(const Key& k) {
+    uint64_t h = uint64_t(uint32_t(k.x)) * 0x9E3779B97F4A7C15u;
+    h ^= (uint64_t(uint32_t(k.y)) + (h >> 29)) * 0xBF58476D1CE4E5B9u;
+    h ^= (uint64_t(k.r) + (h >> 31)) * 0x94D049BB133111EBu;
+    h ^= (uint64_t(k.start) + (h >> 27)) * 0x9E3779B97F4A7C15u;
+    h ^= (uint64_t(k.sweep) + (h >> 30)) * 0xBF58476D1CE4E5B9u;
+    return size_t(h >> 56);  // kSlots = 256
+  }
+  std::vector<Slot> slots_;  // made on the first arc kept: threads that draw none pay nothing
+};
+
+}  // namespace
+
+bool PathAngleArc(Path& path, POINT& pos, int x, int y, DWORD r, float start, float sweep) {
+  if (!std::isfinite(start) || !std::isfinite(sweep) || r > 0x7FFFFFFFu) return false;
+  // A line and at most five quarter pieces of three points each.
+  if (!HasRoom(path, 16)) return false;
+  if (r == 0) {
+    path.points.push_back({double(x), double(y), PathPoint::LineTo});
+    pos = {x, y};
+    return true;
+  }
+  thread_local ArcMemo memo;  // this thread's own; its points are copied out
+  ArcPoints arc;
+  if (!memo.Find(x, y, r, start, sweep, arc)) {
+    arc = ArcPointsOf(x, y, r, start, sweep);
+    memo.Keep(x, y, r, start, sweep, arc);
   }
   path.points.insert(path.points.end(), arc.at.begin(), arc.at.begin() + arc.count);
   const PathPoint& end = path.points.back();

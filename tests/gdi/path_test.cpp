@@ -1,6 +1,7 @@
 // The path calls as the wedge uses them: what each returns in and out of
 // order, angle arcs with bad angles and radii, the current position, the
-// path's size limit, and wedges far larger than the surface.
+// path's size limit, wedges far larger than the surface, and wedges drawn
+// again, whose arcs a drawing thread keeps.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,6 +9,8 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -199,6 +202,90 @@ TEST_F(PathTest, HugeWedgesCoverTheSurface) {
       EXPECT_EQ(CountOf(kBrush), c.brush) << c.name;
     }
     EXPECT_EQ(CountOf(kBrush) + CountOf(kPen) + CountOf(kGround), kW * kH) << c.name;
+  }
+}
+
+// A wedge drawn on a surface of its own: its pixels and the position it leaves.
+struct Drawn {
+  std::vector<COLORREF> pixels;
+  POINT pos{};
+  bool ok = false;
+};
+
+Drawn DrawAlone(int x, int y, DWORD r, float start, float sweep) {
+  Drawn d;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, kW, kH);
+  HGDIOBJ first = SelectObject(dc, bitmap);
+  LOGPEN pen{PS_SOLID, {0, 0}, kPen};
+  LOGBRUSH brush{BS_SOLID, kBrush, 0};
+  HGDIOBJ firstPen = SelectObject(dc, CreatePenIndirect(&pen));
+  HGDIOBJ firstBrush = SelectObject(dc, CreateBrushIndirect(&brush));
+  d.ok = MoveToEx(dc, x, y, nullptr) && BeginPath(dc) && AngleArc(dc, x, y, r, start, sweep);
+  GetCurrentPositionEx(dc, &d.pos);
+  d.ok = d.ok && LineTo(dc, x, y) && EndPath(dc) && StrokeAndFillPath(dc);
+  for (int py = 0; py < kH; ++py)
+    for (int px = 0; px < kW; ++px) d.pixels.push_back(GetPixel(dc, px, py));
+  DeleteObject(SelectObject(dc, firstPen));
+  DeleteObject(SelectObject(dc, firstBrush));
+  SelectObject(dc, first);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return d;
+}
+
+// Wedges that differ from one another in a single argument, down to the
+// last bit of an angle, each drawn again after the others: each must come
+// out as it does on a thread that has drawn nothing before.
+TEST(PathMemoTest, WedgesDrawnAgainComeOutAsTheFirstTime) {
+  struct Arc {
+    int x, y;
+    DWORD r;
+    float start, sweep;
+  };
+  std::vector<Arc> arcs = {
+      {30, 20, 12, 30, 100},
+      {31, 20, 12, 30, 100},
+      {30, 21, 12, 30, 100},
+      {30, 20, 13, 30, 100},
+      {30, 20, 12, 60, 100},
+      {30, 20, 12, std::nextafter(30.0f, 40.0f), 100},
+      {30, 20, 12, 30, std::nextafter(100.0f, 0.0f)},
+      {30, 20, 12, 30, -100},
+      {30, 20, 12, 0.0f, 90},
+      {30, 20, 12, -0.0f, 90},
+      {30, 20, 12, 0, 360},
+      {30, 20, 12, 45, 0.5f},
+      {kW / 2, kH / 2, 0x7FFFFFFFu, 90, 45},  // points beyond 32 bits
+      {INT_MAX, INT_MAX, 0x7FFFFFFFu, 180, -90},
+  };
+  const size_t kAlone = arcs.size();
+  // Many more arcs than a thread keeps, so that kept ones are replaced.
+  for (int i = 0; i < 600; ++i)
+    arcs.push_back({10 + i % 40, 8 + i % 29, DWORD(1 + i % 23), float(i * 7 % 360), float(i % 300 - 150)});
+  std::vector<Drawn> fresh(arcs.size());
+  std::thread([&] {
+    for (size_t i = 0; i < arcs.size(); ++i) {
+      // Each arc of the first few on a thread of its own, which has kept nothing.
+      if (i < kAlone) {
+        std::thread([&, i] {
+          fresh[i] = DrawAlone(arcs[i].x, arcs[i].y, arcs[i].r, arcs[i].start, arcs[i].sweep);
+        }).join();
+      } else {
+        fresh[i] = DrawAlone(arcs[i].x, arcs[i].y, arcs[i].r, arcs[i].start, arcs[i].sweep);
+      }
+    }
+  }).join();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t n = 0; n < arcs.size(); ++n) {
+      const size_t i = pass == 0 ? n : arcs.size() - 1 - n;
+      const Arc& a = arcs[i];
+      const Drawn again = DrawAlone(a.x, a.y, a.r, a.start, a.sweep);
+      ASSERT_TRUE(fresh[i].ok && again.ok) << "arc " << i;
+      EXPECT_EQ(again.pos.x, fresh[i].pos.x) << "arc " << i << " pass " << pass;
+      EXPECT_EQ(again.pos.y, fresh[i].pos.y) << "arc " << i << " pass " << pass;
+      ASSERT_EQ(again.pixels, fresh[i].pixels) << "arc " << i << " pass " << pass;
+    }
   }
 }
 
