@@ -25,6 +25,12 @@
 // apart: its arc is the one of the box turned on its side (see Sideways), and
 // a whole turn there is the ellipse's outline.
 //
+// Boxes of at most 2 x 2 pixels (2 x 1, 1 x 2, 2 x 2) have too few pixels
+// for directions to order them: every ray of one of the eight directions
+// (the axes and the four quarters between them) picks the same pixels, so
+// their arcs and pies are looked up by the two rays' directions (see
+// TinyStretch). A whole turn on the 1 x 2 box is the ellipse's outline.
+//
 // A pie takes one more pixel, the end ray's own, and closes the arc with two
 // lines through the middle pixel (right of and below the middle of an even
 // size): from the arc's last pixel to it and from it back to the first. The
@@ -182,6 +188,45 @@ Stretch ArcStretch(const ArcFigure& f, const std::vector<Point>& points, bool pi
           Pick(f, points, f.End(), false, Judge::kPlain))
     count = n;
   return {s, count + (pie ? 1 : 0)};
+}
+
+// The eight directions a ray can take: along an axis or between two,
+// counter-clockwise from the positive x axis (a ray point at the middle
+// counts as the positive x axis).
+int Octant(Vec v) {
+  if (v.y == 0) return v.x > 0 ? 0 : 4;
+  if (v.x == 0) return v.y > 0 ? 2 : 6;
+  return v.y > 0 ? (v.x > 0 ? 1 : 3) : (v.x < 0 ? 5 : 7);
+}
+
+bool IsTiny(const RoundedBox& b) { return b.w <= 2 && b.h <= 2; }
+
+// The stretches of the boxes 2 x 1, 1 x 2 and 2 x 2, by start ray's octant
+// (eight letters a row) and end ray's: letter 'a' + 4 * count + first.
+// A pie's stretch of no pixels draws nothing.
+constexpr const char* kTinyArcs[3] = {
+    "iiiaaeii" "iiiaaeii" "iiiaaeii" "fffffaff" "fffffaff" "aaaaaeaa" "aaaaaeii" "aaaaaeii",
+    "eeeaaeee" "eeeaaeee" "eeeaaeee" "eeeiieee" "eeeiieee" "aaaffiaa" "aaaaaeee" "aaaaaeee",
+    "mmmaaimm" "mmmaaimm" "mmmaaimm" "jjjnnfjj" "jjjnnfjj" "aaahhpaa" "aaaaaimm" "aaaaaimm",
+};
+constexpr const char* kTinyPies[3] = {
+    "fffaafff" "fffaafff" "fffaafff" "ffffffff" "ffffffff" "aaaaafaa" "aaaaafff" "aaaaafff",
+    "eeeeeeee" "eeeeeeee" "eeeeeeee" "eeeeeeee" "eeeeeeee" "aaaeeeaa" "aaaeeeee" "aaaeeeee",
+    "mmmeemmm" "mmmeemmm" "mmmeemmm" "jjjmmjjj" "jjjmmjjj" "aaaeemaa" "aaaeemmm" "aaaeemmm",
+};
+
+// The stretch of an arc or a pie on a box IsTiny lets through.
+Stretch TinyStretch(const ArcFigure& f, bool pie) {
+  const RoundedBox& b = f.Box();
+  const int size = b.h == 1 ? 0 : b.w == 1 ? 1 : 2;
+  const int code = (pie ? kTinyPies : kTinyArcs)[size][Octant(f.Start()) * 8 + Octant(f.End())] - 'a';
+  return {code % 4, code / 4};
+}
+
+// Whether both rays point the same way: the arc of a whole turn.
+bool SameRays(const ArcFigure& f) {
+  const Vec a = f.Start(), b = f.End();
+  return Wide{a.x} * b.y == Wide{a.y} * b.x && Wide{a.x} * b.x + Wide{a.y} * b.y > 0;
 }
 
 // Whether b lies on the way from a to c, the three in one line.
@@ -487,10 +532,17 @@ bool DrawArc(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   const Outline& outline = OutlineOf(*kept, b.w, b.h);
   const std::vector<Point>& points = outline.points;
   const size_t n = points.size();
-  Stretch arc = ArcStretch(f, points, widePen);
-  // A whole turn on a box one or two pixels wide is the ellipse's outline.
-  if (whole || (!widePen && b.w <= 2 && b.h > b.w && arc.count + 1 >= int64_t(n)))
-    arc = {0, int64_t(n)};
+  Stretch arc;
+  if (IsTiny(b)) {
+    arc = TinyStretch(f, false);
+    if (b.h > b.w && SameRays(f)) arc = {0, int64_t(n)};
+    if (widePen) ++arc.count;
+  } else {
+    arc = ArcStretch(f, points, widePen);
+    // A whole turn on a box one or two pixels wide is the ellipse's outline.
+    if (whole || (!widePen && b.w <= 2 && b.h > b.w && arc.count + 1 >= int64_t(n)))
+      arc = {0, int64_t(n)};
+  }
   if (widePen) {
     if (arc.count < 2) return true;  // a line of no length
     WideOutline wide(s, st);
@@ -526,8 +578,10 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   const Outline& outline = sideways.empty() ? OutlineOf(*kept, b.w, b.h) : Outline::None();
   const std::vector<Point>& points = sideways.empty() ? outline.points : sideways;
   const Point origin = sideways.empty() ? Point{b.left, b.top} : Point{0, 0};
-  const Stretch arc = sideways.empty() ? ArcStretch(f, points, true)
-                                       : Stretch{0, int64_t(sideways.size())};
+  const Stretch arc = !sideways.empty() ? Stretch{0, int64_t(sideways.size())}
+                     : IsTiny(b)         ? TinyStretch(f, true)
+                                         : ArcStretch(f, points, true);
+  if (arc.count <= 0) return true;
   const size_t n = points.size();
   const OffSurface off(outline, b, s.height);
   // The fill's polygon: the arc's pixels, a straight run of them kept as
