@@ -212,7 +212,7 @@ constexpr const char* kTinyArcs[3] = {
 constexpr const char* kTinyPies[3] = {
     "fffaafff" "fffaafff" "fffaafff" "ffffffff" "ffffffff" "aaaaafaa" "aaaaafff" "aaaaafff",
     "eeeeeeee" "eeeeeeee" "eeeeeeee" "eeeeeeee" "eeeeeeee" "aaaeeeaa" "aaaeeeee" "aaaeeeee",
-    "mmmeemmm" "mmmeemmm" "mmmeemmm" "jjjmmjjj" "jjjmmjjj" "aaaeemaa" "aaaeemmm" "aaaeemmm",
+    "mmmeemmm" "mmmeemmm" "mmmeemmm" "jjjrrjjj" "jjjrrjjj" "aaaeemaa" "aaaeemmm" "aaaeemmm",
 };
 
 // The stretch of an arc or a pie on a box IsTiny lets through.
