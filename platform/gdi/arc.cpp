@@ -202,24 +202,31 @@ int Octant(Vec v) {
 bool IsTiny(const RoundedBox& b) { return b.w <= 2 && b.h <= 2; }
 
 // The stretches of the boxes 2 x 1, 1 x 2 and 2 x 2, by start ray's octant
-// (eight letters a row) and end ray's: letter 'a' + 4 * count + first.
-// A pie's stretch of no pixels draws nothing.
+// (a row of eight letters) and end ray's (the letter in the row), each letter
+// 'a' + 4 * count + first.
+// A stretch of no pixels draws nothing, but for the dot a wide pen leaves
+// where it starts past the first pixel ('b' on, 'c' on one pixel round the
+// outline, which on a box of two pixels is the first): a pie's on the middle,
+// an arc's on its pixel.
+// clang-format off
 constexpr const char* kTinyArcs[3] = {
-    "iiiaaeii" "iiiaaeii" "iiiaaeii" "fffffaff" "fffffaff" "aaaaaeaa" "aaaaaeii" "aaaaaeii",
+    "iiiaaeii" "iiiaaeii" "iiiaaeii" "fffffbff" "fffffbff" "aaacceaa" "aaaaaeii" "aaaaaeii",
     "eeeaaeee" "eeeaaeee" "eeeaaeee" "eeeiieee" "eeeiieee" "aaaffiaa" "aaaaaeee" "aaaaaeee",
     "mmmaaimm" "mmmaaimm" "mmmaaimm" "jjjnnfjj" "jjjnnfjj" "aaahhpaa" "aaaaaimm" "aaaaaimm",
 };
 constexpr const char* kTinyPies[3] = {
-    "fffaafff" "fffaafff" "fffaafff" "ffffffff" "ffffffff" "aaaaafaa" "aaaaafff" "aaaaafff",
-    "eeeeeeee" "eeeeeeee" "eeeeeeee" "eeeeeeee" "eeeeeeee" "aaaeeeaa" "aaaeeeee" "aaaeeeee",
-    "mmmeemmm" "mmmeemmm" "mmmeemmm" "jjjrrjjj" "jjjrrjjj" "aaaeemaa" "aaaeemmm" "aaaeemmm",
+    "fffbbfff" "fffbbfff" "fffbbfff" "ffffffff" "ffffffff" "bbbbbfbb" "aaabbfff" "aaabbfff",
+    "eeeeeeee" "eeeeeeee" "eeeeeeee" "eeemmeee" "eeemmeee" "bbbeeebb" "aaaeeeee" "aaaeeeee",
+    "mmmeemmm" "mmmeemmm" "mmmeemmm" "jjjrrjjj" "jjjrrjjj" "bbbeetbb" "aaaeemmm" "aaaeemmm",
 };
+// clang-format on
 
 // The stretch of an arc or a pie on a box IsTiny lets through.
 Stretch TinyStretch(const ArcFigure& f, bool pie) {
   const RoundedBox& b = f.Box();
   const int size = b.h == 1 ? 0 : b.w == 1 ? 1 : 2;
-  const int code = (pie ? kTinyPies : kTinyArcs)[size][Octant(f.Start()) * 8 + Octant(f.End())] - 'a';
+  const char* table = (pie ? kTinyPies : kTinyArcs)[size];
+  const int code = table[Octant(f.Start()) * 8 + Octant(f.End())] - 'a';
   return {code % 4, code / 4};
 }
 
@@ -536,6 +543,13 @@ bool DrawArc(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   if (IsTiny(b)) {
     arc = TinyStretch(f, false);
     if (b.h > b.w && SameRays(f)) arc = {0, int64_t(n)};
+    if (widePen && arc.count == 0 && arc.first > 0) {  // a dot (see kTinyArcs)
+      WideOutline wide(s, st);
+      const Point& p = points[size_t(arc.first) % n];
+      wide.Add(b.left + p.x, b.top + p.y);
+      wide.Stroke(false);
+      return true;
+    }
     if (widePen) ++arc.count;
   } else {
     arc = ArcStretch(f, points, widePen);
@@ -579,9 +593,16 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   const std::vector<Point>& points = sideways.empty() ? outline.points : sideways;
   const Point origin = sideways.empty() ? Point{b.left, b.top} : Point{0, 0};
   const Stretch arc = !sideways.empty() ? Stretch{0, int64_t(sideways.size())}
-                     : IsTiny(b)         ? TinyStretch(f, true)
-                                         : ArcStretch(f, points, true);
-  if (arc.count <= 0) return true;
+                      : IsTiny(b)       ? TinyStretch(f, true)
+                                        : ArcStretch(f, points, true);
+  if (arc.count <= 0) {
+    if (arc.first > 0 && pen.Draws() && PenWidthOf(st.pen) > 1) {  // a dot (see kTinyArcs)
+      WideOutline wide(s, st);
+      wide.Add(b.left + b.w / 2, b.top + b.h / 2);
+      wide.Stroke(false);
+    }
+    return true;
+  }
   const size_t n = points.size();
   const OffSurface off(outline, b, s.height);
   // The fill's polygon: the arc's pixels, a straight run of them kept as
