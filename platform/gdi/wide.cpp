@@ -301,10 +301,13 @@ bool WideOutline::NearSteps(int64_t x, int64_t y, int dx, int dy, int64_t count,
 
 void WideOutline::PlotRun(int64_t x, int64_t y, int dx, int dy, int64_t count) {
   if (count <= 0) return;
-  if (!seen_) first_ = {x, y}, seen_ = true;
   const Point end{x + dx * (count - 1), y + dy * (count - 1)};
   int64_t lo, hi;
-  if (!NearSteps(x, y, dx, dy, count, lo, hi)) {
+  // A far first pixel is the outline's first all the same; a near one is
+  // taken by Add, which starts the first stroke with it.
+  const bool farStart = !NearSteps(x, y, dx, dy, count, lo, hi) || lo > 0;
+  if (farStart && !seen_) first_ = {x, y}, seen_ = true;
+  if (lo > hi) {
     last_ = end, cut_ = true;  // the whole run is far
     return;
   }

@@ -357,4 +357,21 @@ TEST(Shapes, WideDotIsTheFilledEllipseOfItsBox) {
     }
 }
 
+// A wide outline whose first pixel lies near the surface after nothing was
+// drawn: its first stroke starts there (found by the fuzzer, whose rounded
+// rectangle of this box read before its strokes' storage).
+TEST(Shapes, WideOutlinesStartTheirFirstStrokeWhereverTheyBegin) {
+  for (LONG width : {2, 3})
+    for (int w : {1433438032, INT_MIN, 0, 7, INT_MAX})
+      for (int h : {INT_MIN, 0, 9, INT_MAX}) {
+        std::vector<uint32_t> pixels(96 * 64, kGround);
+        const gdi::Surface s{pixels.data(), 96, 64};
+        gdi::DrawState st;
+        st.pen = {PS_SOLID, width, 0xFFFFFF};
+        st.brush = {BS_SOLID, 0x0000FF, 0};
+        gdi::DrawRoundRect(s, st, -4, 204, 1, -200, w, h);
+        EXPECT_EQ(pixels[10 * 96 + 90], kGround) << width << " " << w << " " << h;
+      }
+}
+
 }  // namespace
