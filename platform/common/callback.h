@@ -7,7 +7,7 @@
 #include <mutex>
 #include <utility>
 
-namespace platform {
+namespace tesselo::platform {
 
 template <typename Routine>
 class SharedCallback {
@@ -47,4 +47,4 @@ class SharedCallback {
   void* user_ = nullptr;
 };
 
-}  // namespace platform
+}  // namespace tesselo::platform

@@ -3,7 +3,7 @@
 // punctuation and signs.
 #include "codepage.h"
 
-namespace platform {
+namespace tesselo::platform {
 namespace {
 
 // Bytes 0x80..0xBF.
@@ -28,4 +28,4 @@ char16_t UnicodeOf1251(unsigned char byte) {
   return kUpperMix[byte - 0x80];
 }
 
-}  // namespace platform
+}  // namespace tesselo::platform

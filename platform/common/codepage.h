@@ -1,7 +1,7 @@
 // The Cyrillic single-byte code page 1251, as Unicode.
 #pragma once
 
-namespace platform {
+namespace tesselo::platform {
 
 // A code point that no byte of the code page stands for (a Unicode noncharacter).
 inline constexpr char16_t kNoCharacter = 0xFFFF;
@@ -10,4 +10,4 @@ inline constexpr char16_t kNoCharacter = 0xFFFF;
 // byte it leaves undefined.
 char16_t UnicodeOf1251(unsigned char byte);
 
-}  // namespace platform
+}  // namespace tesselo::platform

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace tesselo::platform {
 namespace {
 
 struct Armed {
@@ -51,4 +51,4 @@ void ArmFailure(const char* name, int nth) {
   AnyCallArmed.store(true, std::memory_order_release);
 }
 
-}  // namespace platform
+}  // namespace tesselo::platform

@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-namespace platform {
+namespace tesselo::platform {
 
 // Whether any call is armed to fail. Owned by faults.cpp, which sets it as
 // calls are armed and their failures spent; read by every armed call.
@@ -22,4 +22,4 @@ inline bool CallFails(const char* name) {
 // name or nth < 1. Armed by the tests' TesseloFailCall.
 void ArmFailure(const char* name, int nth);
 
-}  // namespace platform
+}  // namespace tesselo::platform

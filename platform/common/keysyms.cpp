@@ -12,7 +12,7 @@
 
 #include "virtual_keys.h"
 
-namespace platform {
+namespace tesselo::platform {
 namespace {
 
 // Keysyms with a code of their own, beyond letters, digits and F keys.
@@ -119,4 +119,4 @@ int VirtualKeyOfKeyName(std::string_view name) {
   return 0;
 }
 
-}  // namespace platform
+}  // namespace tesselo::platform

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace platform {
+namespace tesselo::platform {
 
 // The virtual-key code of a keysym, or 0 for a keysym without one.
 int VirtualKeyOfKeysym(uint32_t keysym);
@@ -17,4 +17,4 @@ int VirtualKeyOfKeyName(std::string_view name);
 // Whether the keysym is a Latin letter, upper or lower case.
 bool IsLatinLetterKeysym(uint32_t keysym);
 
-}  // namespace platform
+}  // namespace tesselo::platform

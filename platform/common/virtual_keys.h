@@ -2,7 +2,7 @@
 // key tables.
 #pragma once
 
-namespace platform {
+namespace tesselo::platform {
 
 inline constexpr int kVkClear = 0x0C;
 inline constexpr int kVkSnapshot = 0x2C;
@@ -16,4 +16,4 @@ inline constexpr int kVkDivide = 0x6F;
 inline constexpr int kVkNumLock = 0x90;
 inline constexpr int kVkScroll = 0x91;
 
-}  // namespace platform
+}  // namespace tesselo::platform

@@ -57,11 +57,11 @@ void VirtualSleep(Clock& c, DWORD ms) {
 
 }  // namespace
 
-void platform::SetBeforeSleep(void (*routine)()) {
+void tesselo::platform::SetBeforeSleep(void (*routine)()) {
   TheClock().beforeSleep.store(routine, std::memory_order_release);
 }
 
-void platform::SetBeforeVirtualSleep(void (*routine)(int timeoutMs)) {
+void tesselo::platform::SetBeforeVirtualSleep(void (*routine)(int timeoutMs)) {
   TheClock().beforeVirtualSleep.store(routine, std::memory_order_release);
 }
 
@@ -73,7 +73,7 @@ void WINAPI Sleep(DWORD milliseconds) {
   if (c.virtualOn.load(std::memory_order_acquire))
     VirtualSleep(c, milliseconds);
   else
-    platform::SleepThisThread(milliseconds);
+    tesselo::platform::SleepThisThread(milliseconds);
 }
 
 DWORD WINAPI GetTickCount(void) {

@@ -3,7 +3,7 @@
 // their routines here, and Sleep calls whichever are set.
 #pragma once
 
-namespace platform {
+namespace tesselo::platform {
 
 // Called at the start of every Sleep, on the sleeping thread: the window
 // system shows there what the thread drew, so that a frame is shown whole.
@@ -14,4 +14,4 @@ void SetBeforeSleep(void (*routine)());
 // thread to catch up, so that the hook sees the frame the program drew.
 void SetBeforeVirtualSleep(void (*routine)(int timeoutMs));
 
-}  // namespace platform
+}  // namespace tesselo::platform

@@ -18,8 +18,8 @@
 namespace {
 
 // The routine run around each new thread's start (TesseloSetThreadAround).
-platform::SharedCallback<TesseloThreadAround>& TheAround() {
-  return platform::SharedCallback<TesseloThreadAround>::Of<struct AroundTag>();
+tesselo::platform::SharedCallback<TesseloThreadAround>& TheAround() {
+  return tesselo::platform::SharedCallback<TesseloThreadAround>::Of<struct AroundTag>();
 }
 
 // What a new thread runs, with the routine around it as it was when the
@@ -89,7 +89,7 @@ extern "C" void _endthread(void) {
   for (;;) pause();
 }
 
-void platform::SleepThisThread(DWORD ms) {
+void tesselo::platform::SleepThisThread(DWORD ms) {
   if (ms == 0) {
     sched_yield();
     return;

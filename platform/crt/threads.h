@@ -3,9 +3,9 @@
 
 #include <windows.h>
 
-namespace platform {
+namespace tesselo::platform {
 
 // Waits `ms` milliseconds of real time (0: lets other threads run).
 void SleepThisThread(DWORD ms);
 
-}  // namespace platform
+}  // namespace tesselo::platform

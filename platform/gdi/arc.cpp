@@ -58,7 +58,7 @@
 #include "scratch.h"
 #include "wide.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 namespace {
 
 struct Vec {
@@ -646,4 +646,4 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   return true;
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

@@ -7,7 +7,7 @@
 
 #include "raster.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 
 Blit ClipBlit(const Surface& dest, int x, int y, int width, int height, const Surface& source,
               int sx, int sy) {
@@ -35,4 +35,4 @@ void CopyPixels(const Surface& dest, const Surface& source, const Blit& blit, co
         size_t(r.right - r.left) * sizeof(uint32_t));
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

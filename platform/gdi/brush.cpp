@@ -4,7 +4,7 @@
 
 #include "spans.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 namespace {
 
 // The pixels of row y (taken mod 8) of a hatch pattern that lie on one of its
@@ -128,4 +128,4 @@ void FillBox(const Surface& s, const BrushState& brush, int64_t x0, int64_t y0, 
   for (int64_t y = y0; y < y1; ++y) FillPixels(s.Row(int(y)) + x0, n, fg);
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

@@ -3,7 +3,7 @@
 
 #include "surface.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 
 // Fills row y from x0 to x1 (exclusive) with the brush: solid, hatched (the
 // pattern aligned to the surface origin; gaps in the brush's background
@@ -15,4 +15,4 @@ void FillSpan(const Surface& s, const BrushState& brush, int64_t y, int64_t x0, 
 void FillBox(const Surface& s, const BrushState& brush, int64_t x0, int64_t y0, int64_t x1,
              int64_t y1);
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

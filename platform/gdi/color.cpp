@@ -4,7 +4,7 @@
 
 #include "surface.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 namespace {
 
 // The default palette, as COLORREF values; palette-index colours
@@ -35,4 +35,4 @@ uint32_t FloodFillPixel(COLORREF c) {
   return PixelOf(IsPaletteIndex(c) ? PaletteEntry(c) : c & 0xFFFFFF);
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

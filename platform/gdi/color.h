@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace gdi {
+namespace tesselo::gdi {
 
 // The plain colour a pen, brush or pixel colour stands for: an RGB value as
 // it is, a palette index (high byte odd) looked up in the default palette,
@@ -18,4 +18,4 @@ COLORREF SurfaceColor(COLORREF c);
 // other value whose high byte is even.
 uint32_t FloodFillPixel(COLORREF c);
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

@@ -19,7 +19,7 @@
 
 #include "geometry.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 namespace {
 
 constexpr int64_t kMaxStepped = int64_t{1} << 17;
@@ -99,4 +99,4 @@ int64_t EllipseHalf::RightByFormula(int64_t k) const {
   return std::clamp<int64_t>(px, w_ / 2, w_ - 1);
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace gdi {
+namespace tesselo::gdi {
 
 class EllipseHalf {
  public:
@@ -147,4 +147,4 @@ void TraceOutline(const RoundedBox& box, const EllipseHalf& half, int64_t rowFro
   t.Close();
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

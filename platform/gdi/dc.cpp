@@ -5,7 +5,7 @@
 #include "objects.h"
 #include "raster_driver.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 
 DcObject::DcObject() : top(&Rasterizer()) {
   pen = StockObject(BLACK_PEN);
@@ -70,4 +70,4 @@ void DeleteWindowDc(HDC handle) {
   delete dc;
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

@@ -14,7 +14,7 @@
 #include "surface.h"
 #include "trace.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 
 // Shows rectangles (client coordinates) of a window's shown pixels on
 // screen, all in one go. Handed to a window's context by the window system.
@@ -92,4 +92,4 @@ HDC CreateWindowDc(HWND window, Presenter presenter, const Surface& shown,
                    std::vector<RECT> clip = {}, bool clipped = false);
 void DeleteWindowDc(HDC dc);
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

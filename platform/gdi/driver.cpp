@@ -1,7 +1,7 @@
 // Linking drivers into a device context's chain and out of it.
 #include "driver.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 
 void LinkDriver(Driver*& head, Driver& driver) {
   if (driver.linked_) return;
@@ -21,4 +21,4 @@ void UnlinkDriver(Driver*& head, Driver& driver) {
   driver.linked_ = false;
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

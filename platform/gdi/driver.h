@@ -13,7 +13,7 @@
 
 #include "surface.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 
 struct DcObject;
 
@@ -99,4 +99,4 @@ void LinkDriver(Driver*& head, Driver& driver);
 // Takes a driver out of the chain at `head`; nothing when not linked.
 void UnlinkDriver(Driver*& head, Driver& driver);
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

@@ -23,7 +23,7 @@
 #include "scratch.h"
 #include "wide.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 namespace {
 
 void FillRounded(const Surface& s, const DrawState& st, const RoundedBox& f,
@@ -168,4 +168,4 @@ bool DrawRoundRect(const Surface& s, const DrawState& st, int x1, int y1, int x2
   return DrawRounded(s, st, x1, y1, x2, y2, w, h);
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

@@ -5,7 +5,7 @@
 #include "raster.h"
 #include "spans.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 namespace {
 
 // FillRect's extent along one axis from the rectangle's two edges: [a, b)
@@ -39,4 +39,4 @@ void FillRectWithBrush(const Surface& s, const BrushState& brush, RECT r) {
   FillBox(s, brush, x0, y0, x1, y1);
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

@@ -16,7 +16,7 @@
 #include "color.h"
 #include "raster.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 namespace {
 
 // The first x in [from, limit) whose pixel equals `pixel` (equal true) or
@@ -179,4 +179,4 @@ bool FloodFill(const Surface& s, const DrawState& st, int x, int y, COLORREF col
   return true;
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

@@ -24,7 +24,7 @@
 
 #include "../common/codepage.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 namespace {
 
 constexpr int kPixelSize = 16;
@@ -258,4 +258,4 @@ const Font* DefaultFont() {
   return font.get();
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace gdi {
+namespace tesselo::gdi {
 
 // Ink of a glyph on row dy of its cell, columns [x0, x1), relative to the
 // cell's top-left corner.
@@ -35,4 +35,4 @@ struct Font {
 // font could be loaded.
 const Font* DefaultFont();
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

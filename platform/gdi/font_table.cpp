@@ -3,7 +3,7 @@
 
 #include "glyph_table.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 namespace {
 
 std::unique_ptr<Font> FontOf(const GlyphTable& t) {
@@ -29,4 +29,4 @@ const Font* DefaultFont() {
   return font.get();
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

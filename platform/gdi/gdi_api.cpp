@@ -13,6 +13,9 @@
 #include "raster.h"
 #include "tesselo_platform.h"
 
+namespace gdi = tesselo::gdi;
+namespace platform = tesselo::platform;
+
 namespace {
 
 using gdi::DcObject;

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace gdi {
+namespace tesselo::gdi {
 
 // A pixel position in whole pixels, y growing downwards.
 struct Point {
@@ -49,4 +49,4 @@ inline double RoundHalfUp(double v) {
   return f - double(f > w);  // no branch: a coin toss for the predictor
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

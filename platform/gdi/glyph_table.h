@@ -8,7 +8,7 @@
 
 #include "font.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 
 struct GlyphTable {
   int ascent, descent, fixedAdvance, top, bottom, overhang;
@@ -21,4 +21,4 @@ struct GlyphTable {
 // The table the build made (a generated source file).
 extern const GlyphTable kGlyphTable;
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

@@ -11,7 +11,7 @@
 #include "pen.h"
 #include "raster.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 namespace {
 
 // A line in major/minor terms: at step i in [0, a) it is at major coordinate
@@ -140,4 +140,4 @@ bool DrawLineTo(const Surface& s, DrawState& st, int x, int y) {
   return true;
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

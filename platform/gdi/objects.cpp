@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <mutex>
 
-namespace gdi {
+namespace tesselo::gdi {
 namespace {
 
 // Handle bits: slot index + 1 in the low 20 bits, the slot's generation above.
@@ -178,4 +178,4 @@ HGDIOBJ StockObject(int index) {
   }
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

@@ -13,7 +13,7 @@
 
 #include "surface.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 
 enum class Kind : unsigned char { Pen, Brush, Bitmap, Dc };
 
@@ -53,4 +53,4 @@ inline BitmapObject* LookupBitmap(HGDIOBJ h) {
   return static_cast<BitmapObject*>(Lookup(h, Kind::Bitmap));
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

@@ -30,7 +30,7 @@
 #include "raster.h"
 #include "scratch.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -375,4 +375,4 @@ bool StrokePath(const Surface& s, const DrawState& st, const Path& path) {
   return true;
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

@@ -8,7 +8,7 @@
 
 #include "polygon.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 
 // Coordinates are whole pixels (kept as doubles, exact far beyond 32 bits).
 // A BezierTo point comes in threes: two control points and the end point.
@@ -43,4 +43,4 @@ std::span<const Figure> FlattenPath(const Path& path, std::vector<Figure>& figur
 // Strokes the figures of the path with the pen without closing them.
 bool StrokePath(const Surface& s, const DrawState& st, const Path& path);
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

@@ -3,7 +3,7 @@
 #include "dc.h"
 #include "path.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 
 bool PathRecorder::MoveTo(DcObject& dc, int x, int y) {
   // A move that no longer fits is dropped; the position moved all the same.
@@ -37,4 +37,4 @@ bool PathRecorder::EndPath(DcObject& dc) {
 // An open path is not drawn: it must be ended first.
 bool PathRecorder::StrokeAndFillPath(DcObject&) { return false; }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

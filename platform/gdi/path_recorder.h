@@ -5,7 +5,7 @@
 
 #include "driver.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 
 class PathRecorder final : public Driver {
  public:
@@ -19,4 +19,4 @@ class PathRecorder final : public Driver {
   bool StrokeAndFillPath(DcObject& dc) override;
 };
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

@@ -5,7 +5,7 @@
 
 #include "spans.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 namespace {
 
 // Dash patterns as "on" masks over one 24-pixel period, from run lengths.
@@ -100,4 +100,4 @@ void PenPlotter::Advance(int64_t n) {
   phase_ = phase < 0 ? phase + kPeriod : phase;
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

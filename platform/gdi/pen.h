@@ -3,7 +3,7 @@
 
 #include "surface.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 
 // Plots the pixels of one pen stroke in order, following the pen's dash
 // pattern: "on" pixels in the pen colour, gaps in the background colour when
@@ -90,4 +90,4 @@ void PenPlotter::PlotEach(int64_t count, Next next) {
   phase_ = phase;
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

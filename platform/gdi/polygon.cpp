@@ -17,7 +17,7 @@
 #include "scratch.h"
 #include "spans.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 namespace {
 
 // An edge of a filled polygon, and where it crosses the row it is at: the
@@ -278,4 +278,4 @@ void StrokeFigures(const Surface& s, const DrawState& st, std::span<const Figure
   }
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

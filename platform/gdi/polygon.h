@@ -10,7 +10,7 @@
 #include "geometry.h"
 #include "surface.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 
 // A polyline; closed figures repeat nothing: the edge from the last vertex
 // back to the first is implied where a caller closes it.
@@ -28,4 +28,4 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
 void StrokeFigures(const Surface& s, const DrawState& st, std::span<const Figure> figures,
                    bool closed);
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

@@ -9,7 +9,7 @@
 #include "path.h"
 #include "surface.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 
 // Figures by corners; the corners may come in either order.
 bool DrawRectangle(const Surface& s, const DrawState& st, int x1, int y1, int x2, int y2);
@@ -56,4 +56,4 @@ void CopyPixels(const Surface& dest, const Surface& source, const Blit& blit, co
 bool DrawText(const Surface& s, const DrawState& st, int x, int y, const char* text, int count);
 bool MeasureText(const char* text, int count, SIZE* size);
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

@@ -8,7 +8,7 @@
 #include "path.h"
 #include "raster.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 namespace {
 
 class RasterDriver final : public Driver {
@@ -152,4 +152,4 @@ Driver& Rasterizer() {
   return *raster;
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

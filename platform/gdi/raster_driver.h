@@ -5,9 +5,9 @@
 
 #include "driver.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 
 // The one rasterizer driver, shared by every context (it keeps no state).
 Driver& Rasterizer();
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

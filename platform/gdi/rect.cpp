@@ -12,7 +12,7 @@
 #include "pen.h"
 #include "raster.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 namespace {
 
 // The outline of the box from (left, top) to (right, bottom), both inclusive.
@@ -51,4 +51,4 @@ bool DrawRectangle(const Surface& s, const DrawState& st, int x1, int y1, int x2
   return true;
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-namespace gdi {
+namespace tesselo::gdi {
 
 template <class T>
 class Lease;
@@ -48,4 +48,4 @@ class Lease {
   std::optional<T> own_;
 };
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

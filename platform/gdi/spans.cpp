@@ -5,7 +5,7 @@
 #include <immintrin.h>
 #endif
 
-namespace gdi {
+namespace tesselo::gdi {
 namespace {
 
 // The run of a period-8 pattern that starts at phase: pattern[(phase + i) & 7]
@@ -59,4 +59,4 @@ void FillPattern(uint32_t* p, int64_t count, const uint32_t (&pattern)[8], int64
   FillRepeating(p, count, from);
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

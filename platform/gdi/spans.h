@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace gdi {
+namespace tesselo::gdi {
 
 // Sets count pixels from p on to one value.
 void FillPixels(uint32_t* p, int64_t count, uint32_t pixel);
@@ -61,4 +61,4 @@ inline void FillShortRun(uint32_t* p, int64_t count, uint32_t pixel) {
   for (int64_t i = 0; i < count; ++i) p[i] = pixel;
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace gdi {
+namespace tesselo::gdi {
 
 // A 32-bit surface, top-down, one uint32_t a pixel laid out 0x00RRGGBB
 // (the byte order of a 32-bit device-independent bitmap).
@@ -58,4 +58,4 @@ struct DrawState {
   POINT pos = {0, 0};
 };
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

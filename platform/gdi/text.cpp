@@ -7,7 +7,7 @@
 #include "font.h"
 #include "raster.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 namespace {
 
 // The bytes [first, end) of a string that can show on a surface, the cells
@@ -96,4 +96,4 @@ bool MeasureText(const char* text, int count, SIZE* size) {
   return true;
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

@@ -8,7 +8,7 @@
 #include "../common/callback.h"
 #include "dc.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 namespace {
 
 // The trace sink: set by SetTraceSink, called by the threads that draw, a
@@ -197,4 +197,4 @@ void SetTraceSink(TraceSink sink, void* user) {
   TraceOn.store(sink != nullptr, std::memory_order_relaxed);
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

@@ -15,7 +15,7 @@
 #include "driver.h"
 #include "surface.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 
 // Whether a trace is being written. Owned by trace.cpp, set by the trace
 // switch, read as every call on a memory context begins.
@@ -64,4 +64,4 @@ class TraceDriver final : public Driver {
   PathTrace path_;
 };
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

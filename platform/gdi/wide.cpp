@@ -33,7 +33,7 @@
 #include "scratch.h"
 #include "spans.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 namespace {
 
 
@@ -380,4 +380,4 @@ void WideOutline::Stroke(bool closed) {
   if (closes) StrokeWideSegment(s_, st_, last_.x, last_.y, first_.x, first_.y);
 }
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

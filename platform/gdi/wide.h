@@ -13,7 +13,7 @@
 #include "scratch.h"
 #include "surface.h"
 
-namespace gdi {
+namespace tesselo::gdi {
 
 // Gathers an outline's pixels in stroke order, then strokes them. Steps
 // between two pixels that both lie beyond what the pen reaches of the
@@ -70,4 +70,4 @@ class WideOutline {
   size_t count_ = 0;  // figures in use
 };
 
-}  // namespace gdi
+}  // namespace tesselo::gdi

@@ -11,7 +11,9 @@
 #include "headless_window.h"
 #include "tesselo_testing.h"
 
-namespace platform {
+namespace platform = tesselo::platform;
+
+namespace tesselo::platform {
 namespace {
 
 // The live headless windows, oldest first. Owned by this file, guarded by
@@ -105,7 +107,7 @@ Backend* HeadlessBackend() {
   return backend;
 }
 
-}  // namespace platform
+}  // namespace tesselo::platform
 
 using platform::Window;
 

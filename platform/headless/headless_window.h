@@ -8,7 +8,7 @@
 
 #include "../window/window.h"
 
-namespace platform {
+namespace tesselo::platform {
 
 // What the screen shows where another window covers this one.
 constexpr uint32_t kCoverPixel = 0x00C0C0C0;
@@ -28,4 +28,4 @@ std::shared_ptr<Window> NewestHeadless();
 // with the window's queue mutex held.
 HeadlessWindow* HeadlessPartOf(Window& window);
 
-}  // namespace platform
+}  // namespace tesselo::platform

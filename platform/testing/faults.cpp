@@ -3,4 +3,6 @@
 
 #include "tesselo_testing.h"
 
-extern "C" void TesseloFailCall(const char* name, int nth) { platform::ArmFailure(name, nth); }
+extern "C" void TesseloFailCall(const char* name, int nth) {
+  tesselo::platform::ArmFailure(name, nth);
+}

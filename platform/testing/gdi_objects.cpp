@@ -2,4 +2,4 @@
 #include "../gdi/objects.h"
 #include "tesselo_testing.h"
 
-extern "C" size_t TesseloLiveGdiObjects(void) { return gdi::LiveObjectCount(); }
+extern "C" size_t TesseloLiveGdiObjects(void) { return tesselo::gdi::LiveObjectCount(); }

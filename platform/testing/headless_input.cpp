@@ -7,6 +7,8 @@
 #include "../window/region.h"
 #include "tesselo_testing.h"
 
+namespace platform = tesselo::platform;
+
 using platform::Window;
 
 extern "C" {

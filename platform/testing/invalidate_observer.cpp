@@ -4,5 +4,5 @@
 #include "tesselo_testing.h"
 
 extern "C" void TesseloSetInvalidateObserver(TesseloInvalidateObserver observer, void* user) {
-  platform::SetInvalidateObserver(observer, user);
+  tesselo::platform::SetInvalidateObserver(observer, user);
 }

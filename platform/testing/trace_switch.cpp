@@ -4,5 +4,5 @@
 #include "tesselo_testing.h"
 
 extern "C" void TesseloTraceDrawing(TesseloTraceSink sink, void* user) {
-  gdi::SetTraceSink(sink, user);
+  tesselo::gdi::SetTraceSink(sink, user);
 }

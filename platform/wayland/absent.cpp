@@ -1,8 +1,8 @@
 // A build without the Wayland back end: no window ever goes to it.
 #include "../window/backend.h"
 
-namespace platform {
+namespace tesselo::platform {
 
 Backend* WaylandBackendForThisThread() { return nullptr; }
 
-}  // namespace platform
+}  // namespace tesselo::platform

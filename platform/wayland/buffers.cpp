@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace platform::wayland {
+namespace tesselo::platform::wayland {
 namespace {
 
 // More marks than this merge into their bounding box.
@@ -123,4 +123,4 @@ bool SurfaceBuffers::Send(wl_surface* surface) {
   return true;
 }
 
-}  // namespace platform::wayland
+}  // namespace tesselo::platform::wayland

@@ -14,7 +14,7 @@ struct wl_buffer;
 struct wl_shm;
 struct wl_surface;
 
-namespace platform::wayland {
+namespace tesselo::platform::wayland {
 
 class SurfaceBuffers {
  public:
@@ -56,4 +56,4 @@ class SurfaceBuffers {
   std::vector<RECT> marks_;  // damage not yet sent
 };
 
-}  // namespace platform::wayland
+}  // namespace tesselo::platform::wayland

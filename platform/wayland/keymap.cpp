@@ -6,7 +6,7 @@
 
 #include "../common/keysyms.h"
 
-namespace platform::wayland {
+namespace tesselo::platform::wayland {
 namespace {
 
 // wl_keyboard numbers keys as evdev does; XKB keycodes are 8 higher.
@@ -60,4 +60,4 @@ bool KeyMap::Repeats(uint32_t evdevKey) const {
   return xkb_keymap_key_repeats(keymap_, evdevKey + kEvdevOffset) != 0;
 }
 
-}  // namespace platform::wayland
+}  // namespace tesselo::platform::wayland

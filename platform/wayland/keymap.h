@@ -8,7 +8,7 @@
 struct xkb_context;
 struct xkb_keymap;
 
-namespace platform::wayland {
+namespace tesselo::platform::wayland {
 
 // A key's code comes from its first layout's keysym; a key whose keysym
 // there has no code (a Cyrillic letter, say) takes a Latin letter or another
@@ -35,4 +35,4 @@ class KeyMap {
   xkb_keymap* keymap_;
 };
 
-}  // namespace platform::wayland
+}  // namespace tesselo::platform::wayland

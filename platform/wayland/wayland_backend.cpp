@@ -31,7 +31,7 @@
 #include "buffers.h"
 #include "keymap.h"
 
-namespace platform {
+namespace tesselo::platform {
 namespace {
 
 // Key repeats taken from one timer expiry at most, however late it is read.
@@ -459,4 +459,4 @@ Backend* WaylandBackendForThisThread() {
   return Current.connection;
 }
 
-}  // namespace platform
+}  // namespace tesselo::platform

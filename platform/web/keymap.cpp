@@ -9,7 +9,7 @@
 
 #include "../common/virtual_keys.h"
 
-namespace platform::web {
+namespace tesselo::platform::web {
 namespace {
 
 // Keys with a name of their own, beyond letters, digits, the keypad's
@@ -99,4 +99,4 @@ int VirtualKeyOfCode(const char* raw) {
   return 0;
 }
 
-}  // namespace platform::web
+}  // namespace tesselo::platform::web

@@ -3,10 +3,10 @@
 // labelled S on a QWERTY keyboard is 'S' under any layout.
 #pragma once
 
-namespace platform::web {
+namespace tesselo::platform::web {
 
 // The virtual-key code of a KeyboardEvent.code value, or 0 when the key has
 // none. Left and right modifiers keep their own codes.
 int VirtualKeyOfCode(const char* code);
 
-}  // namespace platform::web
+}  // namespace tesselo::platform::web

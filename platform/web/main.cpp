@@ -20,7 +20,7 @@ EM_JS(void, TellPageProgramEnded, (int code), {
 }  // namespace
 
 int main() {
-  platform::web::RunUntilDone(RunWinMain, nullptr);
+  tesselo::platform::web::RunUntilDone(RunWinMain, nullptr);
   TellPageProgramEnded(ExitCode);
   return ExitCode;
 }

@@ -17,8 +17,8 @@ EM_JS(void, AlertPage, (const char* utf8), {
 }  // namespace
 
 extern "C" int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
-  std::string line = platform::Utf8From1251(caption ? caption : "Error") + ": " +
-                     platform::Utf8From1251(text ? text : "");
+  std::string line = tesselo::platform::Utf8From1251(caption ? caption : "Error") + ": " +
+                     tesselo::platform::Utf8From1251(text ? text : "");
   AlertPage(line.c_str());
   return IDOK;
 }

@@ -23,7 +23,9 @@
 #include "../crt/threads.h"
 #include "../window/wait.h"
 
-namespace platform::web {
+namespace platform = tesselo::platform;
+
+namespace tesselo::platform::web {
 
 enum class State { Ready, Sleeping, Waiting, Done };
 
@@ -167,9 +169,9 @@ void EndThisThread() {
 
 bool OnAThread() { return TheScheduler().current != nullptr; }
 
-}  // namespace platform::web
+}  // namespace tesselo::platform::web
 
-namespace platform {
+namespace tesselo::platform {
 
 void SleepThisThread(DWORD ms) {
   web::Scheduler& s = web::TheScheduler();
@@ -212,7 +214,7 @@ void WakeSleepingOwner(ThreadQueue&) {
 void WakeSleepingOwnerAfter(ThreadQueue& q, long) { WakeSleepingOwner(q); }
 void CancelTimedWake(ThreadQueue&) {}
 
-}  // namespace platform
+}  // namespace tesselo::platform
 
 extern "C" uintptr_t _beginthread(void (*start)(void*), unsigned stackSize, void* arg) {
   if (!start) return static_cast<uintptr_t>(-1);

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace platform::web {
+namespace tesselo::platform::web {
 
 struct Thread;
 
@@ -17,4 +17,4 @@ int RunUntilDone(void (*start)(void*), void* arg);
 // Whether the caller runs on one of the program's threads.
 bool OnAThread();
 
-}  // namespace platform::web
+}  // namespace tesselo::platform::web

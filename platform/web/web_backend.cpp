@@ -14,7 +14,7 @@
 #include "../window/window.h"
 #include "keymap.h"
 
-namespace platform {
+namespace tesselo::platform {
 namespace {
 
 // The canvas side of a window: its pixels as the canvas takes them (bytes
@@ -145,4 +145,4 @@ Backend* WebBackend() {
   return backend;
 }
 
-}  // namespace platform
+}  // namespace tesselo::platform

@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-namespace platform {
+namespace tesselo::platform {
 
 struct Window;
 
@@ -68,4 +68,4 @@ std::string DisplayFailure();
 // Shows a message box on the X display; false when no display opens.
 bool X11MessageBox(const std::string& text, const std::string& caption);
 
-}  // namespace platform
+}  // namespace tesselo::platform

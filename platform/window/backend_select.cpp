@@ -8,7 +8,7 @@
 #include "backend.h"
 #include "tesselo_platform.h"
 
-namespace platform {
+namespace tesselo::platform {
 namespace {
 
 // Set by TesseloUseHeadless; process-wide, owned by this file.
@@ -76,8 +76,8 @@ Backend* BackendForNewWindow() {
 #endif
 }
 
-}  // namespace platform
+}  // namespace tesselo::platform
 
 extern "C" void TesseloUseHeadless(void) {
-  platform::HeadlessAsked.store(true, std::memory_order_release);
+  tesselo::platform::HeadlessAsked.store(true, std::memory_order_release);
 }

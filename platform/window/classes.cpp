@@ -8,7 +8,9 @@
 #include "../common/faults.h"
 #include "window.h"
 
-namespace platform {
+namespace platform = tesselo::platform;
+
+namespace tesselo::platform {
 namespace {
 
 constexpr ATOM kFirstAtom = 0xC000;
@@ -49,7 +51,7 @@ const WindowClass* FindClass(LPCSTR name) {
   return FindLocked(r, name);
 }
 
-}  // namespace platform
+}  // namespace tesselo::platform
 
 extern "C" ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
   if (platform::CallFails("RegisterClassA")) return 0;

@@ -2,7 +2,9 @@
 #include "messages.h"
 #include "window.h"
 
-namespace platform {
+namespace platform = tesselo::platform;
+
+namespace tesselo::platform {
 namespace {
 
 LRESULT SystemCommand(const std::shared_ptr<Window>& w, WPARAM command) {
@@ -23,7 +25,7 @@ void SetCaption(const std::shared_ptr<Window>& w, LPCSTR text) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace tesselo::platform
 
 extern "C" LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   std::shared_ptr<platform::Window> w = platform::LookupWindow(window);

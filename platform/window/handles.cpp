@@ -5,7 +5,7 @@
 
 #include "window.h"
 
-namespace platform {
+namespace tesselo::platform {
 namespace {
 
 // Handle bits: slot index + 1 in the low 16 bits, the slot's generation above.
@@ -81,4 +81,4 @@ std::shared_ptr<Window> LookupWindow(HWND handle) {
   return slot ? slot->window : nullptr;
 }
 
-}  // namespace platform
+}  // namespace tesselo::platform

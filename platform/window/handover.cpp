@@ -2,7 +2,7 @@
 
 #include "window.h"
 
-namespace platform {
+namespace tesselo::platform {
 namespace {
 
 // At most this many handovers wait; more merge into one of the whole client.
@@ -26,4 +26,4 @@ void HandOverLocked(const Window& w, const RECT& r, std::vector<Handover>& waiti
   waiting.push_back(std::move(h));
 }
 
-}  // namespace platform
+}  // namespace tesselo::platform

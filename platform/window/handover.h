@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace tesselo::platform {
 
 struct Window;
 
@@ -21,4 +21,4 @@ struct Handover {
 // merge into one of the whole client area.
 void HandOverLocked(const Window& window, const RECT& rect, std::vector<Handover>& waiting);
 
-}  // namespace platform
+}  // namespace tesselo::platform

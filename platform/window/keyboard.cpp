@@ -5,7 +5,7 @@
 
 #include "messages.h"
 
-namespace platform {
+namespace tesselo::platform {
 
 int GenericKey(int virtualKey) {
   switch (virtualKey) {
@@ -40,4 +40,4 @@ bool KeyboardState::Translate(int virtualKey, bool down, KeyMessage* out) {
   return true;
 }
 
-}  // namespace platform
+}  // namespace tesselo::platform

@@ -6,7 +6,7 @@
 
 #include <bitset>
 
-namespace platform {
+namespace tesselo::platform {
 
 struct KeyMessage {
   UINT message;
@@ -31,4 +31,4 @@ class KeyboardState {
 // VK_LSHIFT/VK_RSHIFT to VK_SHIFT, and so on for Ctrl and Alt.
 int GenericKey(int virtualKey);
 
-}  // namespace platform
+}  // namespace tesselo::platform

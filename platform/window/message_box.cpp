@@ -10,6 +10,8 @@
 #include "backend.h"
 #include "text.h"
 
+namespace platform = tesselo::platform;
+
 extern "C" int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
   std::string body = text ? text : "";
   std::string title = caption ? caption : "Error";

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-namespace platform {
+namespace tesselo::platform {
 
 inline constexpr UINT kMoveMessage = 0x0003;        // WM_MOVE
 inline constexpr UINT kSizeMessage = 0x0005;        // WM_SIZE
@@ -33,4 +33,4 @@ inline LPARAM MakeSizeParam(int low, int high) {
                              static_cast<uint32_t>(low & 0xFFFF));
 }
 
-}  // namespace platform
+}  // namespace tesselo::platform

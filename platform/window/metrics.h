@@ -5,7 +5,7 @@
 // below the outer corner (the classic frame of the native platform). Both back ends use these numbers.
 #pragma once
 
-namespace platform {
+namespace tesselo::platform {
 
 inline constexpr int kFrameWidth = 3;
 inline constexpr int kCaptionHeight = 19;
@@ -13,4 +13,4 @@ inline constexpr int kCaptionHeight = 19;
 // pixels of any window stay bounded.
 inline constexpr int kMaxClientSide = 4096;
 
-}  // namespace platform
+}  // namespace tesselo::platform

@@ -7,7 +7,10 @@
 #include "present.h"
 #include "window.h"
 
-namespace platform {
+namespace gdi = tesselo::gdi;
+namespace platform = tesselo::platform;
+
+namespace tesselo::platform {
 namespace {
 
 // The observer of InvalidateRect calls, called outside its lock.
@@ -77,7 +80,7 @@ void PresentWindow(HWND window, std::span<const RECT> rects) {
   if (!inside.empty()) w->backend->Present(*w, inside);
 }
 
-}  // namespace platform
+}  // namespace tesselo::platform
 
 using platform::Window;
 

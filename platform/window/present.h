@@ -7,7 +7,7 @@
 
 #include <span>
 
-namespace platform {
+namespace tesselo::platform {
 
 // Shows rectangles (client coordinates) of the window's shown pixels on
 // screen, all in one go; parts outside the client are left out. A window that
@@ -22,4 +22,4 @@ inline void PresentWindow(HWND window, const RECT& rect) { PresentWindow(window,
 void AnnounceMarks();
 constexpr int kShowWithinMs = 16;
 
-}  // namespace platform
+}  // namespace tesselo::platform

@@ -15,7 +15,9 @@
 #include "wait.h"
 #include "window.h"
 
-namespace platform {
+namespace platform = tesselo::platform;
+
+namespace tesselo::platform {
 namespace {
 
 // A queue holds at most this many posted and this many input messages;
@@ -294,7 +296,7 @@ void QueueNotify(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
   NotifyLocked(q);
 }
 
-}  // namespace platform
+}  // namespace tesselo::platform
 
 using platform::ThreadQueue;
 

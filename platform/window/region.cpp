@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace platform {
+namespace tesselo::platform {
 namespace {
 
 bool Contains(const RECT& outer, const RECT& inner) {
@@ -90,4 +90,4 @@ bool NormalizedRect(const RECT& rect, int width, int height, RECT* out) {
   return true;
 }
 
-}  // namespace platform
+}  // namespace tesselo::platform

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace platform {
+namespace tesselo::platform {
 
 class UpdateRegion {
  public:
@@ -30,4 +30,4 @@ class UpdateRegion {
 // each axis, cut to 0..width x 0..height. False when that is no pixel.
 bool NormalizedRect(const RECT& rect, int width, int height, RECT* out);
 
-}  // namespace platform
+}  // namespace tesselo::platform

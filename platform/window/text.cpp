@@ -2,7 +2,7 @@
 
 #include "../common/codepage.h"
 
-namespace platform {
+namespace tesselo::platform {
 
 std::u16string Utf16From1251(const std::string& text) {
   std::u16string out;
@@ -32,4 +32,4 @@ std::string Utf8From1251(const std::string& text) {
   return out;
 }
 
-}  // namespace platform
+}  // namespace tesselo::platform

@@ -3,10 +3,10 @@
 
 #include <string>
 
-namespace platform {
+namespace tesselo::platform {
 
 std::string Utf8From1251(const std::string& text);
 // The code points, for drawing with 16-bit fonts.
 std::u16string Utf16From1251(const std::string& text);
 
-}  // namespace platform
+}  // namespace tesselo::platform

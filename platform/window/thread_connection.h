@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-namespace platform {
+namespace tesselo::platform {
 
 // The calling thread's connection, in a thread_local: null until one opens.
 // Connection::ThreadEnded() runs as the thread ends.
@@ -34,4 +34,4 @@ Connection* KeepForGood(std::unique_ptr<Connection> connection) {
   return kept->all.back().get();
 }
 
-}  // namespace platform
+}  // namespace tesselo::platform

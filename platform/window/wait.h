@@ -6,7 +6,7 @@
 
 #include "window.h"
 
-namespace platform {
+namespace tesselo::platform {
 
 // The queue's wake handle, made with the queue; -1 when the host has none.
 int NewWakeFd();
@@ -27,4 +27,4 @@ void WakeSleepingOwnerAfter(ThreadQueue& queue, long nanoseconds);
 // not, wakes it no more.
 void CancelTimedWake(ThreadQueue& queue);
 
-}  // namespace platform
+}  // namespace tesselo::platform

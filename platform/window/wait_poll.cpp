@@ -10,7 +10,7 @@
 
 #include "wait.h"
 
-namespace platform {
+namespace tesselo::platform {
 
 int NewWakeFd() { return eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC); }
 
@@ -55,4 +55,4 @@ void WakeSleepingOwner(ThreadQueue& q) {
   }
 }
 
-}  // namespace platform
+}  // namespace tesselo::platform

@@ -11,7 +11,10 @@
 #include "metrics.h"
 #include "present.h"
 
-namespace platform {
+namespace gdi = tesselo::gdi;
+namespace platform = tesselo::platform;
+
+namespace tesselo::platform {
 namespace {
 
 constexpr int kDefaultX = 0;
@@ -125,7 +128,7 @@ void DiscardWindow(Window& w) {
   RemoveWindow(w.handle);
 }
 
-}  // namespace platform
+}  // namespace tesselo::platform
 
 using platform::Window;
 

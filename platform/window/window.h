@@ -21,7 +21,7 @@
 #include "keyboard.h"
 #include "region.h"
 
-namespace platform {
+namespace tesselo::platform {
 
 struct WindowClass {
   std::string name;
@@ -171,4 +171,4 @@ bool ReleaseWindowDc(Window& window, HDC dc);
 // Tears the window down without messages; it leaves the handle table.
 void DiscardWindow(Window& window);
 
-}  // namespace platform
+}  // namespace tesselo::platform

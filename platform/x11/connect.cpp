@@ -18,7 +18,7 @@
 #include "errors.h"
 #include "server_wait.h"
 
-namespace platform::x11 {
+namespace tesselo::platform::x11 {
 namespace {
 
 // Where a display name says its server listens.
@@ -146,4 +146,4 @@ bool ScreenUsable(Display* display) {
   return false;
 }
 
-}  // namespace platform::x11
+}  // namespace tesselo::platform::x11

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace platform::x11 {
+namespace tesselo::platform::x11 {
 
 // The display, or null with the reason noted (NoteDisplayFailure). A
 // display that does not answer within the time limit ends the process with
@@ -20,4 +20,4 @@ std::string QuotedDisplayName();
 // 15 bits or more); when not, the reason is noted.
 bool ScreenUsable(Display* display);
 
-}  // namespace platform::x11
+}  // namespace tesselo::platform::x11

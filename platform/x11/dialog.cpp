@@ -23,7 +23,7 @@
 #include "server_wait.h"
 #include "tesselo_platform.h"
 
-namespace platform {
+namespace tesselo::platform {
 namespace {
 
 constexpr int kMargin = 16;
@@ -216,4 +216,4 @@ bool X11MessageBox(const std::string& text, const std::string& caption) {
   return shown;
 }
 
-}  // namespace platform
+}  // namespace tesselo::platform

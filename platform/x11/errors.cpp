@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-namespace platform::x11 {
+namespace tesselo::platform::x11 {
 namespace {
 
 // The innermost trap of this thread; owned by the traps themselves.
@@ -75,4 +75,4 @@ bool ErrorTrap::Failed() {
   return failed_;
 }
 
-}  // namespace platform::x11
+}  // namespace tesselo::platform::x11

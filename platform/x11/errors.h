@@ -7,7 +7,7 @@
 
 #include <X11/Xlib.h>
 
-namespace platform::x11 {
+namespace tesselo::platform::x11 {
 
 // Installs the process's X error handlers; once, from any thread.
 void InstallErrorHandlers();
@@ -41,4 +41,4 @@ class ErrorTrap {
   friend int OnProtocolError(Display*, XErrorEvent*);
 };
 
-}  // namespace platform::x11
+}  // namespace tesselo::platform::x11

@@ -20,7 +20,7 @@
 #include "errors.h"
 #include "pixel_format.h"
 
-namespace platform::x11 {
+namespace tesselo::platform::x11 {
 namespace {
 
 class PlainImage final : public Image {
@@ -197,4 +197,4 @@ std::unique_ptr<Image> Image::Make(Display* d, ::Window w, int width, int height
   return MakePlain(d, w, visual, depth, width, height);
 }
 
-}  // namespace platform::x11
+}  // namespace tesselo::platform::x11

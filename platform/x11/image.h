@@ -11,7 +11,7 @@
 #include <memory>
 #include <span>
 
-namespace platform::x11 {
+namespace tesselo::platform::x11 {
 
 class Image {
  public:
@@ -38,4 +38,4 @@ class Image {
   virtual bool Shared() const = 0;
 };
 
-}  // namespace platform::x11
+}  // namespace tesselo::platform::x11

@@ -5,7 +5,7 @@
 
 #include "../common/keysyms.h"
 
-namespace platform::x11 {
+namespace tesselo::platform::x11 {
 
 KeyMap::KeyMap(Display* display) {
   xkb_ = XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
@@ -41,4 +41,4 @@ int KeyMap::VirtualKeyOf(unsigned keycode) const {
   return 0;
 }
 
-}  // namespace platform::x11
+}  // namespace tesselo::platform::x11

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::x11 {
+namespace tesselo::platform::x11 {
 
 // The key codes of one display: a keycode's code comes from its group-0
 // keysym; a key whose group-0 keysym has no code (a Cyrillic letter, say)
@@ -30,4 +30,4 @@ class KeyMap {
   std::vector<std::string> names_;  // XKB key names by keycode
 };
 
-}  // namespace platform::x11
+}  // namespace tesselo::platform::x11

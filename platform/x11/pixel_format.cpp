@@ -10,7 +10,7 @@
 #include <bit>
 #include <cstring>
 
-namespace platform::x11 {
+namespace tesselo::platform::x11 {
 namespace {
 
 bool IsHostOrder(const XImage* image) {
@@ -98,4 +98,4 @@ void Fill(XImage* image, const uint32_t* origin, size_t stride, const RECT& r) {
   }
 }
 
-}  // namespace platform::x11
+}  // namespace tesselo::platform::x11

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace platform::x11 {
+namespace tesselo::platform::x11 {
 
 // Writes the rectangle r of the image (its own place) from `origin`, the
 // rectangle's top-left pixel in rows `stride` pixels apart. Each channel
@@ -20,4 +20,4 @@ void Fill(XImage* image, const uint32_t* origin, size_t stride, const RECT& r);
 // the nearest one.
 uint32_t ChannelLevel(uint32_t value, int bits);
 
-}  // namespace platform::x11
+}  // namespace tesselo::platform::x11

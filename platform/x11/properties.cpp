@@ -6,7 +6,7 @@
 
 #include "../window/text.h"
 
-namespace platform::x11 {
+namespace tesselo::platform::x11 {
 namespace {
 
 // The window-manager hints of the Motif toolkit, which window managers read
@@ -84,4 +84,4 @@ void SetCaption(Display* d, const Atoms& atoms, ::Window w, const std::string& t
   SetText(d, w, XA_WM_ICON_NAME, XA_STRING, latin1);
 }
 
-}  // namespace platform::x11
+}  // namespace tesselo::platform::x11

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace platform::x11 {
+namespace tesselo::platform::x11 {
 
 struct Atoms {
   explicit Atoms(Display* display);
@@ -22,4 +22,4 @@ void DescribeTopLevel(Display* display, const Atoms& atoms, ::Window window, int
 // The caption from code page 1251 text, as UTF-8 and as Latin-1.
 void SetCaption(Display* display, const Atoms& atoms, ::Window window, const std::string& text1251);
 
-}  // namespace platform::x11
+}  // namespace tesselo::platform::x11

@@ -16,7 +16,7 @@
 
 #include "errors.h"
 
-namespace platform::x11 {
+namespace tesselo::platform::x11 {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -127,4 +127,4 @@ ServerWait::~ServerWait() {
   --w.running;
 }
 
-}  // namespace platform::x11
+}  // namespace tesselo::platform::x11

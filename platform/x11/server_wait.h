@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-namespace platform::x11 {
+namespace tesselo::platform::x11 {
 
 // The limit: TESSELO_DISPLAY_TIMEOUT seconds when that is a positive number,
 // else 5 s.
@@ -24,4 +24,4 @@ class ServerWait {
   ServerWait& operator=(const ServerWait&) = delete;
 };
 
-}  // namespace platform::x11
+}  // namespace tesselo::platform::x11

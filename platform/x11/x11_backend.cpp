@@ -32,7 +32,7 @@
 #include "properties.h"
 #include "server_wait.h"
 
-namespace platform {
+namespace tesselo::platform {
 namespace {
 
 struct X11Window : NativeWindow {
@@ -342,4 +342,4 @@ Backend* X11BackendForThisThread() {
   return Current.connection;
 }
 
-}  // namespace platform
+}  // namespace tesselo::platform

@@ -86,7 +86,7 @@ const uint32_t* FreshFace(double angle, int width, int height) {
 
 }  // namespace
 
-void TakeShown(image::Image& shown) {
+void TakeShown(tesselo::image::Image& shown) {
   TesseloHeadlessWaitIdle(5000);
   if (!TesseloHeadlessClientSize(&shown.width, &shown.height)) shown.width = shown.height = 0;
   shown.pixels.resize(static_cast<size_t>(shown.width) * shown.height);
@@ -112,7 +112,8 @@ std::vector<RECT> FigurePlaces() {
   return places;
 }
 
-int SkyLitter(const image::Image& shown, const std::vector<RECT>& places, std::string* first) {
+int SkyLitter(const tesselo::image::Image& shown, const std::vector<RECT>& places,
+              std::string* first) {
   int litter = 0;
   const std::vector<uint32_t> sky(static_cast<size_t>(shown.width), kShownSky);
   std::vector<std::pair<int, int>> covered;
@@ -142,7 +143,7 @@ int SkyLitter(const image::Image& shown, const std::vector<RECT>& places, std::s
   return litter;
 }
 
-int DialFaceStrays(const image::Image& shown, double angle, std::string* first) {
+int DialFaceStrays(const tesselo::image::Image& shown, double angle, std::string* first) {
   const uint32_t* fresh = FreshFace(angle, shown.width, shown.height);
   if (!fresh) {
     if (first) *first = "no fresh face to compare with";

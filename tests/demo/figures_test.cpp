@@ -117,7 +117,7 @@ TEST(FiguresTest, AMissileInFlightIsErasedWhole) {
         places.push_back({x, y - demo::MissileSpeed - demo::MissileHeight, x + demo::MissileWidth,
                           y - demo::MissileSpeed + 1});
         std::string first;
-        image::Image shown;
+        tesselo::image::Image shown;
         demo_test::TakeShown(shown);
         const int litter = demo_test::SkyLitter(shown, places, &first);
         if (litter) {
@@ -151,7 +151,7 @@ TEST(FiguresTest, TheDialFaceHoldsOnlyTheCurrentHand) {
       SetBrushColor(b.colour);
       demo::StepGauges(demo::DialAngle, demo::SwingPos, demo::SwingVel);
       std::string first;
-      image::Image shown;
+      tesselo::image::Image shown;
       demo_test::TakeShown(shown);
       const int strays = demo_test::DialFaceStrays(shown, demo::DialAngle, &first);
       if (strays) {

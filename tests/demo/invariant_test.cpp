@@ -30,7 +30,7 @@ constexpr int kKeys[] = {VK_LEFT, VK_RIGHT, 'S', 'F', VK_SPACE, VK_UP};
 // is reported.
 void Look(int frame) {
   static bool skyFailed = false, faceFailed = false;
-  static image::Image shown;
+  static tesselo::image::Image shown;
   demo_test::TakeShown(shown);
   std::string first;
   const std::string at = "frame " + std::to_string(frame) + ": ";

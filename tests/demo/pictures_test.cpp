@@ -32,6 +32,8 @@
 #include "state.h"
 #include "tesselo_testing.h"
 
+namespace image = tesselo::image;
+
 namespace {
 
 using demo_test::Check;

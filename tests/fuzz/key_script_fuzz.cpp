@@ -10,12 +10,12 @@
 #include "key_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<record::KeyEvent> events;
+  std::vector<tesselo::record::KeyEvent> events;
   std::string error;
   const std::string text(reinterpret_cast<const char*>(data), size);
-  if (record::ParseKeyScript(text, "k.txt", events, error)) {
+  if (tesselo::record::ParseKeyScript(text, "k.txt", events, error)) {
     for (size_t i = 0; i < events.size(); ++i) {
-      const record::KeyEvent& e = events[i];
+      const tesselo::record::KeyEvent& e = events[i];
       if (e.frame < 1 || e.virtualKey < 1 || e.virtualKey > 255) std::abort();
       if (i && events[i - 1].frame > e.frame) std::abort();
     }

@@ -41,10 +41,10 @@ class GdiCase : public testing::TestWithParam<std::string> {};
 TEST_P(GdiCase, MatchesReference) {
   const std::string base = std::string(TESSELO_FIXTURES "/") + GetParam();
   cases::Case c;
-  image::Image expected, actual;
+  tesselo::image::Image expected, actual;
   std::string error;
   ASSERT_TRUE(cases::LoadCase(base + ".case", c, error)) << error;
-  ASSERT_TRUE(image::ReadPng(base + ".png", expected, error)) << error;
+  ASSERT_TRUE(tesselo::image::ReadPng(base + ".png", expected, error)) << error;
   ASSERT_TRUE(cases::RenderCase(c, actual, error)) << error;
   ASSERT_EQ(actual.width, expected.width);
   ASSERT_EQ(actual.height, expected.height);
@@ -60,7 +60,7 @@ TEST_P(GdiCase, MatchesReference) {
     }
   if (wrong) {
     fs::path out = fs::temp_directory_path() / ("gdi-" + TestName(GetParam()) + ".actual.png");
-    image::WritePng(out.string(), actual, error);
+    tesselo::image::WritePng(out.string(), actual, error);
     ADD_FAILURE() << wrong << " pixels differ within x " << left << ".." << right << ", y " << top
                   << ".." << bottom << "; rendered image: " << out.string();
   }

@@ -11,6 +11,8 @@
 
 #include "gdi/raster.h"
 
+namespace gdi = tesselo::gdi;
+
 namespace {
 
 constexpr int kW = 61, kH = 47;

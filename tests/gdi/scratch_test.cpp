@@ -6,6 +6,8 @@
 
 #include "gdi/scratch.h"
 
+namespace gdi = tesselo::gdi;
+
 namespace {
 
 TEST(Scratch, NestedLeasesNeverShareAndTheStorageComesBack) {

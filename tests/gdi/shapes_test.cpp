@@ -12,6 +12,8 @@
 #include "gdi/polygon.h"
 #include "gdi/raster.h"
 
+namespace gdi = tesselo::gdi;
+
 namespace {
 
 constexpr int kW = 40, kH = 30;

@@ -18,6 +18,10 @@
 #include "png_io.h"
 #include "tesselo_platform.h"
 
+namespace gdi = tesselo::gdi;
+namespace image = tesselo::image;
+namespace platform = tesselo::platform;
+
 namespace {
 
 // "Ёж в Йорке"

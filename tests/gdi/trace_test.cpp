@@ -108,7 +108,7 @@ TEST(DrawingTrace, RendersToThePixelsDrawn) {
     std::string error;
     const std::string text = "size " + std::to_string(kW) + " " + std::to_string(kH) + "\n" + Trace;
     ASSERT_TRUE(cases::ParseCase(text, c.name, traced, error)) << error << "\n" << text;
-    image::Image replayed;
+    tesselo::image::Image replayed;
     ASSERT_TRUE(cases::RenderCase(traced, replayed, error)) << error;
     const uint32_t* drawn = TesseloBitmapPixels(bitmap, nullptr, nullptr);
     int differing = 0;

@@ -6,6 +6,8 @@
 
 #include "recording_run.h"
 
+namespace record = tesselo::record;
+
 namespace record_test {
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "recording_run.h"
 
-namespace record {
+namespace tesselo::record {
 namespace {
 
 TEST(KeyScript, ReadsEventsInFrameOrder) {
@@ -144,4 +144,4 @@ TEST(KeyScript, FilesThatCannotBeRead) {
 }
 
 }  // namespace
-}  // namespace record
+}  // namespace tesselo::record

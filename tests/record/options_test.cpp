@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace record {
+namespace tesselo::record {
 namespace {
 
 bool Parse(std::vector<const char*> args, Options& o, std::string& error) {
@@ -66,4 +66,4 @@ TEST(RecordOptions, BadArguments) {
 }
 
 }  // namespace
-}  // namespace record
+}  // namespace tesselo::record

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace image = tesselo::image;
+
 namespace fs = std::filesystem;
 
 namespace record_test {

@@ -36,13 +36,13 @@ std::string ReadBytes(const std::string& path);
 std::vector<std::string> FileNames(const std::string& folder);
 
 // The picture in folder/frame-NNNNN.png.
-image::Image Frame(const std::string& folder, int frame);
+tesselo::image::Image Frame(const std::string& folder, int frame);
 
 // Every frame of a GIF as shown by a player (frames drawn over each other,
 // transparent pixels leaving what was there), with each frame's delay in
 // hundredths of a second.
 struct GifFrames {
-  std::vector<image::Image> pictures;
+  std::vector<tesselo::image::Image> pictures;
   std::vector<int> delays;
 };
 GifFrames ReadGif(const std::string& path);

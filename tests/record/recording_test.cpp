@@ -43,7 +43,7 @@ TEST(Recording, GifShowsThePicturesOfThePngFiles) {
   GifFrames gif = ReadGif(folder + "/a.gif");
   ASSERT_EQ(gif.pictures.size(), 45u);
   for (int frame = 1; frame <= 45; ++frame) {
-    image::Image png = Frame(folder + "/p", frame);
+    tesselo::image::Image png = Frame(folder + "/p", frame);
     ASSERT_EQ(png.width, 594);
     ASSERT_EQ(png.height, 375);
     EXPECT_TRUE(gif.pictures[frame - 1].pixels == png.pixels) << "frame " << frame;

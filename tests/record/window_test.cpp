@@ -5,6 +5,8 @@
 #include "recording_run.h"
 #include "x_session.h"
 
+namespace image = tesselo::image;
+
 namespace record_test {
 namespace {
 

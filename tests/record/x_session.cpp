@@ -63,15 +63,16 @@ unsigned long FindWindow(const std::string& name, int timeoutMs) {
   return 0;
 }
 
-image::Image Screenshot(unsigned long window) {
+tesselo::image::Image Screenshot(unsigned long window) {
   const std::string png = testing::TempDir() + "record-screenshot-" + std::to_string(getpid()) +
                           "-" + std::to_string(window) + ".png";
   int status = 0;
   Shell("xwd -silent -id " + std::to_string(window) + " | convert xwd:- png:'" + png + "'",
         &status);
-  image::Image img;
+  tesselo::image::Image img;
   std::string error;
-  if (status != 0 || !image::ReadPng(png, img, error)) ADD_FAILURE() << "screenshot: " << error;
+  if (status != 0 || !tesselo::image::ReadPng(png, img, error))
+    ADD_FAILURE() << "screenshot: " << error;
   std::remove(png.c_str());
   return img;
 }

@@ -28,7 +28,7 @@ std::string Shell(const std::string& command, int* status = nullptr);
 unsigned long FindWindow(const std::string& name, int timeoutMs);
 
 // A screenshot of the window (xwd), or an empty image.
-image::Image Screenshot(unsigned long window);
+tesselo::image::Image Screenshot(unsigned long window);
 
 // Sends WM_DELETE_WINDOW as the window manager does; false when the window
 // does not take part in that protocol.

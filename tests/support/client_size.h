@@ -8,7 +8,8 @@ namespace test_support {
 
 constexpr int kOuterWidth = 600;
 constexpr int kOuterHeight = 400;
-constexpr int kClientWidth = kOuterWidth - 2 * platform::kFrameWidth;
-constexpr int kClientHeight = kOuterHeight - platform::kCaptionHeight - 2 * platform::kFrameWidth;
+constexpr int kClientWidth = kOuterWidth - 2 * tesselo::platform::kFrameWidth;
+constexpr int kClientHeight =
+    kOuterHeight - tesselo::platform::kCaptionHeight - 2 * tesselo::platform::kFrameWidth;
 
 }  // namespace test_support

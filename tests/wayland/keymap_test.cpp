@@ -15,7 +15,7 @@
 
 namespace {
 
-using platform::wayland::KeyMap;
+using tesselo::platform::wayland::KeyMap;
 
 // The keymap of the layouts as the compositor would hand it over: its
 // text, with the closing NUL, in a memory file.

@@ -21,15 +21,17 @@ TEST(WebKeymap, PhysicalKeysGiveTheirCodes) {
       {"ShiftLeft", VK_LSHIFT}, {"ControlRight", VK_RCONTROL}, {"AltLeft", VK_LMENU},
       {"Semicolon", 0xBA},   {"IntlBackslash", 0xE2},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::web::VirtualKeyOfCode(c.code), c.key) << c.code;
+  for (const Case& c : cases)
+    EXPECT_EQ(tesselo::platform::web::VirtualKeyOfCode(c.code), c.key) << c.code;
 }
 
 TEST(WebKeymap, UnknownOrMalformedCodesGiveNone) {
   const char* codes[] = {"",       "Key",   "Keya",  "KeyAB",  "Digit",    "Digit10",
                          "Digit01", "F0",   "F25",   "F01",    "Numpad10", "Unidentified",
                          "key a",   "FF",   "Lang1"};
-  for (const char* code : codes) EXPECT_EQ(platform::web::VirtualKeyOfCode(code), 0) << code;
-  EXPECT_EQ(platform::web::VirtualKeyOfCode(nullptr), 0);
+  for (const char* code : codes)
+    EXPECT_EQ(tesselo::platform::web::VirtualKeyOfCode(code), 0) << code;
+  EXPECT_EQ(tesselo::platform::web::VirtualKeyOfCode(nullptr), 0);
 }
 
 }  // namespace

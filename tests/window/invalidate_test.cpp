@@ -197,7 +197,7 @@ TEST(PaintContext, CopiesKeepToTheUpdateRegion) {
 TEST(UpdateRegionTest, DisjointRectanglesCoverTheSamePixelsOnce) {
   std::mt19937 random(17);
   for (int round = 0; round < 200; ++round) {
-    platform::UpdateRegion region;
+    tesselo::platform::UpdateRegion region;
     const int count = 1 + round % 40;  // past 32 the region becomes its bounds
     for (int i = 0; i < count; ++i) {
       LONG x = LONG(random() % 60), y = LONG(random() % 60);

@@ -94,7 +94,7 @@ Measured Play(const Side& side, XConnection* x, const std::string& display, int 
     return m;
   }
   unsigned long window = 0;
-  image::Image picture, client;
+  tesselo::image::Image picture, client;
   auto shot = [&] {
     if (!window) window = FindWindowNamed(x, Caption);
     if (!window || !CaptureWindow(x, window, picture)) return false;

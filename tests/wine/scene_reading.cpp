@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace image = tesselo::image;
+
 namespace wine_host {
 namespace {
 

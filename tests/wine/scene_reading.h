@@ -18,18 +18,18 @@ inline constexpr int ClientHeight = 375;
 
 // The client area of a window's picture: the picture itself when it is the
 // client size, else the part inside a frame as wide left, right and below.
-image::Image ClientArea(const image::Image& window);
+tesselo::image::Image ClientArea(const tesselo::image::Image& window);
 
 // The key legend's part of the client area, drawn in the platform's font.
-image::Image LegendArea(const image::Image& client);
+tesselo::image::Image LegendArea(const tesselo::image::Image& client);
 
 // The gauge's needle (bright green) stands in its box from the first frame on.
-bool FirstFrameDrawn(const image::Image& client);
+bool FirstFrameDrawn(const tesselo::image::Image& client);
 
 // Frames played, read from the dial's hand (one degree a frame from 45) to
 // within a frame or two (the hand's pixels stray from its exact angle),
 // or nothing when no hand is seen (none, or the whole disc in its green). Good for up to 359 frames.
-std::optional<int> FramesOnDial(const image::Image& client);
+std::optional<int> FramesOnDial(const tesselo::image::Image& client);
 
 struct SceneDifference {
   std::string area;
@@ -39,8 +39,8 @@ struct SceneDifference {
 };
 // The areas of the static scene where `shown` differs from `expected`
 // (both client areas), outside the legend, the dial face and the gauge box.
-std::vector<SceneDifference> CompareStaticScene(const image::Image& shown,
-                                                const image::Image& expected);
+std::vector<SceneDifference> CompareStaticScene(const tesselo::image::Image& shown,
+                                                const tesselo::image::Image& expected);
 std::string Describe(const std::vector<SceneDifference>& differences);
 
 }  // namespace wine_host

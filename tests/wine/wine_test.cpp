@@ -28,6 +28,8 @@
 #include "wine_prefix.h"
 #include "x_server.h"
 
+namespace image = tesselo::image;
+
 namespace wine_host {
 namespace {
 

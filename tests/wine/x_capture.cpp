@@ -80,7 +80,7 @@ unsigned long FindWindowNamed(XConnection* c, const std::string& name) {
   return ErrorSeen ? 0 : w;
 }
 
-bool CaptureWindow(XConnection* c, unsigned long window, image::Image& picture) {
+bool CaptureWindow(XConnection* c, unsigned long window, tesselo::image::Image& picture) {
   ErrorSeen = false;
   XWindowAttributes attributes{};
   if (!XGetWindowAttributes(c->display, window, &attributes) || attributes.map_state != IsViewable)

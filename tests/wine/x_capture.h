@@ -18,6 +18,6 @@ void CloseDisplay(XConnection* connection);
 unsigned long FindWindowNamed(XConnection* connection, const std::string& name);
 
 // The window's picture; false when the window is gone or not shown.
-bool CaptureWindow(XConnection* connection, unsigned long window, image::Image& picture);
+bool CaptureWindow(XConnection* connection, unsigned long window, tesselo::image::Image& picture);
 
 }  // namespace wine_host

@@ -7,8 +7,8 @@
 
 namespace {
 
-using platform::VirtualKeyOfKeyName;
-using platform::VirtualKeyOfKeysym;
+using tesselo::platform::VirtualKeyOfKeyName;
+using tesselo::platform::VirtualKeyOfKeysym;
 
 TEST(KeyMap, KeysymsGiveThePlatformsCodes) {
   struct Case {

@@ -9,6 +9,8 @@
 
 #include "lines.h"
 
+namespace text = tesselo::text;
+
 namespace cases {
 namespace {
 

@@ -113,7 +113,7 @@ void DrawWedge(HDC dc, int x, int y, DWORD r, float start, float sweep) {
   StrokeAndFillPath(dc);
 }
 
-bool RenderCase(const Case& c, image::Image& out, std::string& error) {
+bool RenderCase(const Case& c, tesselo::image::Image& out, std::string& error) {
   CaseSurface s;
   if (!s.Open(c.width, c.height)) {
     error = c.name + ": cannot make a " + std::to_string(c.width) + "x" + std::to_string(c.height) +

@@ -19,7 +19,7 @@ void DrawWedge(HDC dc, int x, int y, DWORD r, float start, float sweep);
 
 // Draws the case on a new surface of its size, filled with black first.
 // Returns false with a message when the surface cannot be made.
-bool RenderCase(const Case& c, image::Image& out, std::string& error);
+bool RenderCase(const Case& c, tesselo::image::Image& out, std::string& error);
 
 struct Timing {
   double meanMicros = 0, minMicros = 0;

@@ -37,17 +37,17 @@ constexpr char kHelp[] =
 
 int Render(const std::vector<std::string>& files, const std::string& out) {
   std::string error;
-  if (!image::MakeOutputFolder(out, error)) {
+  if (!tesselo::image::MakeOutputFolder(out, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
   int failed = 0;
   for (const std::string& file : files) {
     cases::Case c;
-    image::Image img;
+    tesselo::image::Image img;
     std::string error;
     if (!cases::LoadCase(file, c, error) || !cases::RenderCase(c, img, error) ||
-        !image::WritePng(out + "/" + c.name + ".png", img, error)) {
+        !tesselo::image::WritePng(out + "/" + c.name + ".png", img, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       ++failed;
     }

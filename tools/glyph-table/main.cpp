@@ -6,6 +6,8 @@
 
 #include "gdi/font.h"
 
+namespace gdi = tesselo::gdi;
+
 namespace {
 
 void PrintUsage(FILE* to) {
@@ -18,7 +20,7 @@ void PrintUsage(FILE* to) {
 bool WriteTable(const gdi::Font& f, FILE* out) {
   std::fprintf(out,
                "// Made by tesselo-glyph-table from the host's default font; do not edit.\n"
-               "#include \"gdi/glyph_table.h\"\n\nnamespace gdi {\nnamespace {\n\n"
+               "#include \"gdi/glyph_table.h\"\n\nnamespace tesselo::gdi {\nnamespace {\n\n"
                "const InkRun kRuns[] = {\n");
   size_t runs = 0;
   for (const gdi::Glyph& g : f.glyphs)
@@ -37,7 +39,7 @@ bool WriteTable(const gdi::Font& f, FILE* out) {
     first += g.ink.size();
     std::fprintf(out, ", %zu", first);
   }
-  std::fprintf(out, "},\n    kRuns};\n\n}  // namespace gdi\n");
+  std::fprintf(out, "},\n    kRuns};\n\n}  // namespace tesselo::gdi\n");
   return std::ferror(out) == 0;
 }
 

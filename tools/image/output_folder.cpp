@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace image {
+namespace tesselo::image {
 
 bool MakeOutputFolder(const std::string& path, std::string& error) {
   namespace fs = std::filesystem;
@@ -26,4 +26,4 @@ bool MakeOutputFolder(const std::string& path, std::string& error) {
   return true;
 }
 
-}  // namespace image
+}  // namespace tesselo::image

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-namespace image {
+namespace tesselo::image {
 namespace {
 
 struct FileCloser {
@@ -103,4 +103,4 @@ bool ReadPng(const std::string& path, Image& img, std::string& error) {
   return true;
 }
 
-}  // namespace image
+}  // namespace tesselo::image

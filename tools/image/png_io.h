@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace image {
+namespace tesselo::image {
 
 struct Image {
   int width = 0, height = 0;
@@ -17,4 +17,4 @@ bool WritePng(const std::string& path, const Image& image, std::string& error);
 // Reads an 8-bit RGB or RGBA PNG (alpha dropped).
 bool ReadPng(const std::string& path, Image& image, std::string& error);
 
-}  // namespace image
+}  // namespace tesselo::image

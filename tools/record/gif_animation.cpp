@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace record {
+namespace tesselo::record {
 namespace {
 
 struct Box {
@@ -265,4 +265,4 @@ bool GifEnd(GifAnimation& gif, std::string& error) {
   return ok;
 }
 
-}  // namespace record
+}  // namespace tesselo::record

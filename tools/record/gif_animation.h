@@ -7,7 +7,7 @@
 
 struct GifFileType;
 
-namespace record {
+namespace tesselo::record {
 
 // One animation being written. Each picture is stored as the area that
 // changed since the picture before it; a picture equal to the one before
@@ -36,4 +36,4 @@ bool GifAddPicture(GifAnimation& gif, const uint32_t* pixels, int64_t atMs, std:
 // the file. A file that could not be written whole is removed.
 bool GifEnd(GifAnimation& gif, std::string& error);
 
-}  // namespace record
+}  // namespace tesselo::record

@@ -13,7 +13,9 @@
 
 #include "lines.h"
 
-namespace record {
+namespace text = tesselo::text;
+
+namespace tesselo::record {
 namespace {
 
 struct NamedKey {
@@ -143,4 +145,4 @@ bool ReadKeyScript(const std::string& path, std::vector<KeyEvent>& events, std::
   return parsed;
 }
 
-}  // namespace record
+}  // namespace tesselo::record

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace record {
+namespace tesselo::record {
 
 struct KeyEvent {
   int frame;       // from 1
@@ -31,4 +31,4 @@ bool ReadKeyScript(const std::string& path, std::vector<KeyEvent>& events, std::
 // The virtual-key code of a key name or number, or 0 when there is none.
 int KeyCodeOf(const std::string& name);
 
-}  // namespace record
+}  // namespace tesselo::record

@@ -23,5 +23,5 @@ std::string DefaultGif(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return record::RecordMain(argc, argv, DefaultGif(argc > 0 ? argv[0] : nullptr));
+  return tesselo::record::RecordMain(argc, argv, DefaultGif(argc > 0 ? argv[0] : nullptr));
 }

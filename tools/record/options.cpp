@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace record {
+namespace tesselo::record {
 namespace {
 
 // A decimal number of digits only, from lo to hi.
@@ -83,4 +83,4 @@ std::string UsageText(const std::string& program, const std::string& defaultGif)
          "  --every K    keep every K-th frame (default 1)\n";
 }
 
-}  // namespace record
+}  // namespace tesselo::record

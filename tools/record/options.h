@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace record {
+namespace tesselo::record {
 
 struct Options {
   int frames = 300;
@@ -25,4 +25,4 @@ bool ParseOptions(int argc, const char* const* argv, const std::string& defaultG
 // The usage text for --help, with the program's name.
 std::string UsageText(const std::string& program, const std::string& defaultGif);
 
-}  // namespace record
+}  // namespace tesselo::record

@@ -19,7 +19,9 @@
 #include "png_io.h"
 #include "tesselo_testing.h"
 
-namespace record {
+namespace image = tesselo::image;
+
+namespace tesselo::record {
 namespace {
 
 constexpr int kIdleWaitMs = 5000;
@@ -162,4 +164,4 @@ int RecordMain(int argc, const char* const* argv, const std::string& defaultGif)
   return code;
 }
 
-}  // namespace record
+}  // namespace tesselo::record

@@ -7,11 +7,11 @@
 
 #include <string>
 
-namespace record {
+namespace tesselo::record {
 
 // The whole program: parses the command line, records, and returns the exit
 // code (0 done, 1 a failure while recording or at start-up, 2 bad arguments
 // or a bad key script). defaultGif is the GIF written when no output is named.
 int RecordMain(int argc, const char* const* argv, const std::string& defaultGif);
 
-}  // namespace record
+}  // namespace tesselo::record

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace text {
+namespace tesselo::text {
 
 int LineReader::NextByte() {
   if (file_) return getc_unlocked(file_);
@@ -56,4 +56,4 @@ std::string Excerpt(std::string_view text, size_t most) {
   return out + "'";
 }
 
-}  // namespace text
+}  // namespace tesselo::text

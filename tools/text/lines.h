@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace text {
+namespace tesselo::text {
 
 class LineReader {
  public:
@@ -48,4 +48,4 @@ class LineReader {
 // backslash) written as \xHH.
 std::string Excerpt(std::string_view text, size_t most = 32);
 
-}  // namespace text
+}  // namespace tesselo::text
