@@ -22,10 +22,6 @@ inline constexpr TesseloColor DeepGreen = 0x005000;
 inline constexpr TesseloColor Red = 0x0000FF;
 inline constexpr TesseloColor DarkRed = 0x000080;
 
-// The brush codes of SetBrushStyle the scene uses.
-inline constexpr int32_t BrushSolid = 0;
-inline constexpr int32_t BrushCross = 3;
-inline constexpr int32_t BrushHorizontal = 6;
 inline constexpr int16_t LauncherStep = 5;
 inline constexpr int16_t LauncherWidth = 55;
 inline constexpr int16_t MissileMountX = 40;

@@ -39,10 +39,10 @@ void DrawCourt() {
   ClearSurface();
   SetPenColor(Outline);
   SetBrushColor(WallHatch);
-  SetBrushStyle(4);  // diagonal cross hatch
+  SetBrushStyle(BrushDiagonalCross);
   DrawRectangle(10, 10, 585, 366);
   SetBrushColor(Court);
-  SetBrushStyle(0);
+  SetBrushStyle(BrushSolid);
   DrawRectangle(30, 30, 564, 345);
 }
 

@@ -21,7 +21,7 @@ enum {
   StoneSize = 12
 };
 
-static const TesseloColor Sky = 0x402010, Frame = 0xC0C0C0, Basket = 0x2090E0, Stone = 0x40D0F0,
+static const TesseloColor Sky = TesseloRgb(0x10, 0x20, 0x40), Frame = 0xC0C0C0, Basket = 0x2090E0, Stone = 0x40D0F0,
                           ScoreText = 0xFFFFFF, Black = 0x000000;
 
 typedef struct {
@@ -43,7 +43,7 @@ static void DrawField(void) {
   ClearSurface();
   SetPenColor(Frame);
   SetBrushColor(Sky);
-  SetBrushStyle(0);
+  SetBrushStyle(BrushSolid);
   DrawRectangle(FieldLeft - 1, FieldTop - 1, FieldRight + 1, FieldBottom + 1);
 }
 

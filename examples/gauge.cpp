@@ -90,9 +90,9 @@ void DrawDial() {
   ClearSurface();
   // The rim: an outline only, then the inside flood-filled up to it.
   SetPenColor(Rim);
-  SetBrushStyle(1);
+  SetBrushStyle(BrushNull);
   DrawEllipse(CX - RimR, CY - RimR, CX + RimR + 1, CY + RimR + 1);
-  SetBrushStyle(0);
+  SetBrushStyle(BrushSolid);
   SetBrushColor(Face);
   FillArea(CX, CY, Rim, FillBorder);
 

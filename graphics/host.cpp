@@ -18,7 +18,7 @@ HWND MainWindow;
 HDC WindowDC;
 HDC SurfaceDC;
 RECT ClientRect;
-std::atomic<uint8_t> KeyDown[256];
+std::atomic<uint8_t> KeyDownTable[256];
 std::atomic<uint8_t> Closing;
 std::mutex SurfaceMutex;
 
@@ -110,7 +110,7 @@ void ReportError(const char* text) { MessageBoxA(nullptr, text, "Error", MB_ICON
 void RecordKey(WPARAM wParam, uint8_t down) {
   // The code is compared as a signed 32-bit integer.
   auto key = static_cast<int32_t>(static_cast<uint32_t>(wParam));
-  if (key >= 1 && key <= 255) KeyDown[key].store(down, std::memory_order_relaxed);
+  if (key >= 1 && key <= 255) KeyDownTable[key].store(down, std::memory_order_relaxed);
 }
 
 // Copies the update region from the surface through the paint's device
@@ -148,7 +148,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       break;
     case WM_KILLFOCUS:
       // A key released while another window has the focus sends us no key-up.
-      for (auto& entry : KeyDown) entry.store(0, std::memory_order_relaxed);
+      for (auto& entry : KeyDownTable) entry.store(0, std::memory_order_relaxed);
       break;
   }
   return DefWindowProcA(window, message, wParam, lParam);

@@ -19,7 +19,7 @@ extern RECT ClientRect;
 
 // Entry k is 1 while key k is down. Written by the window's thread
 // (WindowProc), read by the drawing thread without a lock.
-extern std::atomic<uint8_t> KeyDown[256];
+extern std::atomic<uint8_t> KeyDownTable[256];
 // 0 until the message loop has ended, then 1 for good. Written once by the
 // window's thread, read by the closing check.
 extern std::atomic<uint8_t> Closing;

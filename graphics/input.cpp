@@ -11,12 +11,13 @@ static_assert(KeyBackspace == VK_BACK && KeyTab == VK_TAB && KeyEnter == VK_RETU
               KeyEsc == VK_ESCAPE && KeySpace == VK_SPACE && KeyPageUp == VK_PRIOR &&
               KeyPageDown == VK_NEXT && KeyEnd == VK_END && KeyHome == VK_HOME &&
               KeyLeft == VK_LEFT && KeyUp == VK_UP && KeyRight == VK_RIGHT &&
-              ::KeyDown == VK_DOWN && KeyInsert == VK_INSERT && KeyDelete == VK_DELETE);
+              KeyDown == VK_DOWN && KeyInsert == VK_INSERT && KeyDelete == VK_DELETE);
 static_assert(Key9 == '9' && KeyZ == 'Z' && KeyF1 == VK_F1 && KeyF10 == VK_F10 &&
               KeyF12 == VK_F12);
+static_assert(TesseloRgb(0x01, 0x02, 0x03) == 0x030201 && TesseloRgb(0x1FF, -1, 0) == 0x00FFFF);
 
 bool KeyPressed(int16_t key) {
-  return key >= 1 && key <= 255 && tesselo::KeyDown[key].load(std::memory_order_relaxed) != 0;
+  return key >= 1 && key <= 255 && tesselo::KeyDownTable[key].load(std::memory_order_relaxed) != 0;
 }
 
 void Delay(int32_t ms) { Sleep(ms < 0 ? 0 : static_cast<DWORD>(ms)); }

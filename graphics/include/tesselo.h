@@ -72,26 +72,54 @@ bool WindowClosed(void);
 // position (0, 0), the surface black and the caption "Ravex Application".
 // Every setting keeps its value until it is set again.
 
-enum { SurfaceWidth = 594, SurfaceHeight = 375 };
+enum TesseloSurfaceSize { SurfaceWidth = 594, SurfaceHeight = 375 };
 
 // ---- Drawing state -----------------------------------------------------
 
-enum {
-  FillBorder = 0,      // FillArea: fill outward up to a border of the colour
-  FillSurface = 1,     // FillArea: fill the connected area of the colour
-  PenSolid = 0,        // solid line
-  PenDash = 1,         // dashed line
-  PenDot = 2,          // dotted line
-  PenDashDot = 3,      // dash and dot
-  PenDashDotDot = 4,   // dash and two dots
-  PenNull = 5,         // draws nothing: figures are filled without outline
-  BackOpaque = 2,      // gaps of styled pens, hatches and text cells get the background colour
-  BackTransparent = 1  // those gaps and cells are left as they are
+// Flood-fill modes of FillArea.
+enum TesseloFillMode {
+  FillBorder = 0,  // fill outward up to a border of the colour
+  FillSurface = 1  // fill the connected area of the colour
 };
+
+// Pen styles of SetPenStyle.
+enum TesseloPenStyle {
+  PenSolid = 0,       // solid line
+  PenDash = 1,        // dashed line
+  PenDot = 2,         // dotted line
+  PenDashDot = 3,     // dash and dot
+  PenDashDotDot = 4,  // dash and two dots
+  PenNull = 5         // draws nothing: figures are filled without outline
+};
+
+// Brush styles of SetBrushStyle: solid, none, or hatched with lines in the
+// brush colour.
+enum TesseloBrushStyle {
+  BrushSolid = 0,          // filled in the brush colour
+  BrushNull = 1,           // not filled: figures are outlined only
+  BrushRising = 2,         // diagonal lines rising to the right: ///
+  BrushCross = 3,          // level and plumb lines: +++
+  BrushDiagonalCross = 4,  // both diagonals: xxx
+  BrushFalling = 5,        // diagonal lines falling to the right
+  BrushHorizontal = 6,     // level lines: ===
+  BrushVertical = 7        // plumb lines: |||
+};
+
+// Background modes of SetBackMode.
+enum TesseloBackMode {
+  BackTransparent = 1,  // gaps of styled pens, hatches and text cells are left as they are
+  BackOpaque = 2        // they get the background colour
+};
+
+// A colour from its red, green and blue parts, 0 to 255 each (higher bits
+// are dropped): 0x00BBGGRR. A constant expression in C and C++.
+#define TesseloRgb(r, g, b)                                                     \
+  ((TesseloColor)((uint32_t)(uint8_t)(r) | ((uint32_t)(uint8_t)(g) << 8) | \
+                  ((uint32_t)(uint8_t)(b) << 16)))
 
 // Pen colour of outlines and lines.
 void SetPenColor(TesseloColor color);
-// Pen style, one of the Pen constants; stored as given.
+// Pen style, one of the Pen constants; other values are stored as given.
 void SetPenStyle(int32_t style);
 // Pen width in pixels: 0 and 1 draw one pixel wide; a wider pen draws every
 // figure and line solid whatever the style, centred on its one-pixel outline
@@ -102,8 +130,7 @@ void SetPenStyle(int32_t style);
 void SetPenWidth(int32_t width);
 // Brush colour: the fill, or the lines of a hatched brush.
 void SetBrushColor(TesseloColor color);
-// Brush style: 0 solid, 1 none, hatched 2 rising diagonal, 3 cross, 4 diagonal
-// cross, 5 falling diagonal, 6 horizontal, 7 vertical; other codes are ignored.
+// Brush style, one of the Brush constants; other codes are ignored.
 // A hatched brush fills its gaps with the background colour and mode in force
 // when it first fills; later SetBackColor or SetBackMode calls reach it only
 // once a brush setter has made the brush anew.
@@ -173,7 +200,7 @@ int32_t MeasureTextHeight(const char* text, int32_t size, int32_t n);
 // Virtual-key codes, the native platform's: a letter or digit key has the
 // code of its capital letter or digit ('A' is KeyA). Shift and Ctrl stand for
 // either key. Alt and F10 are system keys and never read as down.
-enum {
+enum TesseloKey {
   KeyBackspace = 8, KeyTab = 9, KeyEnter = 13, KeyShift = 16, KeyCtrl = 17, KeyPause = 19,
   KeyEsc = 27, KeySpace = 32, KeyPageUp = 33, KeyPageDown = 34, KeyEnd = 35, KeyHome = 36,
   KeyLeft = 37, KeyUp = 38, KeyRight = 39, KeyDown = 40, KeyInsert = 45, KeyDelete = 46,

@@ -198,7 +198,7 @@ TEST_F(HostTest, KeyTableTakesCodes1To255Only) {
     Check(!KeyPressed(0) && !KeyPressed(256) && !KeyPressed(-1), "out-of-range queries read 0");
     Check(KeyPressed(1) && KeyPressed(255), "codes 1 and 255 are recorded");
     int down = 0;
-    for (int k = 0; k < 256; ++k) down += tesselo::KeyDown[k].load();
+    for (int k = 0; k < 256; ++k) down += tesselo::KeyDownTable[k].load();
     Check(down == 2, "odd codes change no entry");
     PostMessageA(w, WM_KEYUP, 255, 0);
     TesseloHeadlessWaitIdle(5000);
