@@ -484,6 +484,48 @@ bool DrawLargePie(const Surface& s, const DrawState& st, PenPlotter& pen, const 
   return true;
 }
 
+// A chord too large for its outline to be walked: the ellipse's pixels on
+// the arc's side of the line between the rays' ends, then the arc and that line.
+bool DrawLargeChord(const Surface& s, const DrawState& st, PenPlotter& pen, const ArcFigure& f,
+                    const EllipseHalf& half) {
+  const RoundedBox& b = f.Box();
+  const POINT first = RayEnd(f, f.Start()), end = RayEnd(f, f.End());
+  const long double ex = end.x - first.x, ey = end.y - first.y;
+  // The arc's side: where its middle direction lies, the middle of the box
+  // when the chord cuts off less than half.
+  auto side = [&](long double px, long double py) {
+    return ex * (py - first.y) - ey * (px - first.x);
+  };
+  const long double a0 = std::atan2((long double)f.Start().y, (long double)f.Start().x);
+  long double a1 = std::atan2((long double)f.End().y, (long double)f.End().x);
+  while (a1 <= a0) a1 += 2 * 3.14159265358979323846L;
+  const long double mid = (a0 + a1) / 2;
+  const long double mx = b.left + b.w / 2.0L + std::cos(mid) * b.w / 2,
+                    my = b.top + b.h / 2.0L - std::sin(mid) * b.h / 2;
+  const bool positive = side(mx, my) > 0;
+  if (st.brush.style != BS_NULL) {
+    const int64_t y0 = std::max<int64_t>(b.top, 0), y1 = std::min<int64_t>(b.top + b.h, s.height);
+    for (int64_t y = y0; y < y1; ++y) {
+      const int64_t by = y - b.top;
+      const int64_t k = by >= b.h / 2 ? by - b.h / 2 : b.h - 1 - by - b.h / 2;
+      const int64_t x0 = std::max<int64_t>(b.LeftX(half.Right(k)), 0);
+      const int64_t x1 = std::min<int64_t>(b.RightX(half.Right(k)) + 1, s.width);
+      for (int64_t x = x0; x < x1; ++x)
+        if ((side(x, y) > 0) == positive) FillSpan(s, st.brush, y, x, x + 1);
+    }
+  }
+  if (!pen.Draws()) return true;
+  DrawLargeArc(s, st, pen, f, half);
+  if (PenWidthOf(st.pen) > 1) {
+    StrokeWideSegment(s, st, end.x, end.y, first.x, first.y);
+    return true;
+  }
+  DrawState line = st;
+  line.pos = end;
+  DrawLineTo(s, line, first.x, first.y);
+  return true;
+}
+
 // Whether the figure's arc is drawn as the one of its box turned on its side.
 bool Sideways(const RoundedBox& b) { return b.w <= 2 && b.h > 2; }
 
@@ -574,13 +616,19 @@ bool DrawArc(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   return true;
 }
 
-bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int y2, int x3, int y3,
-             int x4, int y4) {
+namespace {
+
+// A pie, or with `chord` a chord: the arc's pixels and the end ray's own,
+// closed through the middle pixel, or straight from the last to the first.
+bool DrawClosedArc(const Surface& s, const DrawState& st, int x1, int y1, int x2, int y2, int x3,
+                   int y3, int x4, int y4, bool chord) {
   const ArcFigure f(x1, y1, x2, y2, x3, y3, x4, y4);
   if (f.Degenerate()) return true;
   PenPlotter pen(s, st);
   const RoundedBox& b = f.Box();
-  if (!EllipseHalf::Stepped(b.w, b.h)) return DrawLargePie(s, st, pen, f, EllipseHalf(b.w, b.h));
+  if (!EllipseHalf::Stepped(b.w, b.h))
+    return chord ? DrawLargeChord(s, st, pen, f, EllipseHalf(b.w, b.h))
+                 : DrawLargePie(s, st, pen, f, EllipseHalf(b.w, b.h));
   Lease<LastOutlines> kept(KeptOutlines);
   // A box 1 or 2 pixels wide walks the pixels of its box on its side; the
   // outline below stays empty then.
@@ -622,7 +670,7 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   });
   const Point first = poly.front(), last = poly.back();
   const Point middle{b.left + b.w / 2, b.top + b.h / 2};
-  poly.push_back(middle);
+  if (!chord) poly.push_back(middle);
   FillFigures(s, st, std::span<const Figure>(&poly, 1));
   if (!pen.Draws()) return true;
   if (PenWidthOf(st.pen) > 1) {
@@ -631,7 +679,7 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
       wide.Add(origin.x + points[at].x, origin.y + points[at].y);
       if (++at == n) at = 0;
     }
-    wide.LineTo(middle.x, middle.y);
+    if (!chord) wide.LineTo(middle.x, middle.y);
     wide.LineTo(first.x, first.y);
     wide.Stroke(false);
     return true;
@@ -641,9 +689,25 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
     pen.Plot(origin.x + points[at].x, origin.y + points[at].y);
     if (passed) pen.Advance(passed);
   });
+  if (chord) {
+    StrokeSegment(s, pen, last.x, last.y, first.x, first.y);
+    return true;
+  }
   StrokeSegment(s, pen, last.x, last.y, middle.x, middle.y);
   StrokeSegment(s, pen, middle.x, middle.y, first.x, first.y);
   return true;
+}
+
+}  // namespace
+
+bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int y2, int x3, int y3,
+             int x4, int y4) {
+  return DrawClosedArc(s, st, x1, y1, x2, y2, x3, y3, x4, y4, false);
+}
+
+bool DrawChord(const Surface& s, const DrawState& st, int x1, int y1, int x2, int y2, int x3,
+               int y3, int x4, int y4) {
+  return DrawClosedArc(s, st, x1, y1, x2, y2, x3, y3, x4, y4, true);
 }
 
 }  // namespace tesselo::gdi

@@ -1,13 +1,166 @@
-// Copies between surfaces.
+// Copies between surfaces: BitBlt and PatBlt through ternary raster
+// operations, StretchBlt, TransparentBlt and AlphaBlend.
+//
+// A raster operation's index (bits 23..16 of the code) is its truth table:
+// the result bit is bit 4p + 2s + d of it, for the bits p, s, d of the brush,
+// the source and the destination. The brush is aligned to the surface's
+// origin, a hatch's gaps in the background colour.
+//
+// Scaled copies pick their source pixels axis by axis (see AxisMap); source
+// pixels outside the source leave their destination pixels as they are.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
+#include "brush.h"
+#include "geometry.h"
 #include "raster.h"
+#include "scratch.h"
 
 namespace tesselo::gdi {
+namespace {
+
+// The ternary operation's index, and whether it reads the brush or the source.
+uint8_t RopIndex(DWORD rop) { return uint8_t(rop >> 16); }
+bool UsesPattern(uint8_t index) { return ((index >> 4) & 0x0F) != (index & 0x0F); }
+bool UsesSource(uint8_t index) { return ((index >> 2) & 0x33) != (index & 0x33); }
+
+// The operation on 32 bits of each.
+uint32_t ApplyRop(uint8_t index, uint32_t p, uint32_t s, uint32_t d) {
+  switch (index) {
+    case 0xCC: return s;
+    case 0xEE: return s | d;
+    case 0x88: return s & d;
+    case 0x66: return s ^ d;
+    case 0xF0: return p;
+    case 0x5A: return p ^ d;
+    case 0x55: return ~d;
+    case 0x00: return 0;
+    case 0xFF: return ~0u;
+    default: break;
+  }
+  uint32_t r = 0;
+  for (int i = 0; i < 8; ++i)
+    if ((index >> i) & 1) r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+  return r;
+}
+
+// The eight pixels of the brush on row y, from column 0 (mod 8).
+void PatternRow(const BrushState& brush, int64_t y, uint32_t (&row)[8]) {
+  BrushState opaque = brush;
+  opaque.bkMode = OPAQUE;
+  if (opaque.style == BS_NULL) opaque.style = BS_SOLID;
+  // FillSpan lays a hatch by the row's own index: a surface of y + 1 rows
+  // is not needed, the pattern repeating every 8.
+  uint32_t rows[8][8];
+  const Surface scratch{&rows[0][0], 8, 8};
+  FillSpan(scratch, opaque, y & 7, 0, 8);
+  std::memcpy(row, rows[y & 7], sizeof row);
+}
+
+// Destination rectangle [x0, x1) x [y0, y1), clipped to the surface.
+struct Span2 {
+  int64_t x0, y0, x1, y1;
+  bool Empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+// A width or height that may be negative: the pixels from `at` on when
+// positive, from at + size + 1 up to `at` when negative.
+void Normalize(int64_t& at, int64_t& size) {
+  if (size < 0) at += size + 1, size = -size;
+}
+
+// One axis of a scaled copy: for each destination pixel on the surface,
+// [from, from + count) of them, the source pixels it takes, or none.
+//
+// Destination pixel i, counted from `at` (leftwards for a negative size),
+// takes source pixel j, counted from the source's `at` likewise: enlarging
+// (d >= s), the pixel under its centre, j = floor(((2i + 1) s - 1) / 2d);
+// shrinking, the source falls into runs, run i from round(i s / d) to
+// round((i + 1) s / d) - 1 (halves rounded up), of which a copy that picks
+// one pixel takes the last across and the first down; across to a single
+// pixel, it takes s - 2 unless mirrored. A copy that combines a run's
+// pixels takes them all.
+struct AxisMap {
+  int64_t from = 0, count = 0;  // destination pixels on the surface
+  std::vector<int32_t> pick;    // source pixel, or -1 when outside the source
+  std::vector<int32_t> runFirst, runEnd;  // the run's source pixels inside the source
+
+  bool Make(int64_t at, int64_t size, int64_t limit, int64_t sat, int64_t ssize, int64_t slimit,
+            bool across, bool runs) {
+    if (size == 0 || ssize == 0) return false;
+    const bool mirrored = (size < 0) != (ssize < 0);
+    const int64_t d = size < 0 ? -size : size, s = ssize < 0 ? -ssize : ssize;
+    const int64_t dstep = size < 0 ? -1 : 1, sstep = ssize < 0 ? -1 : 1;
+    int64_t lo = size < 0 ? at - d + 1 : at, hi = lo + d;  // destination pixels [lo, hi)
+    lo = std::max<int64_t>(lo, 0), hi = std::min(hi, limit);
+    if (lo >= hi) return false;
+    from = lo, count = hi - lo;
+    pick.resize(size_t(count));
+    if (runs) runFirst.resize(size_t(count)), runEnd.resize(size_t(count));
+    auto round = [&](Wide n) { return int64_t((2 * n * s + d) / (2 * d)); };  // round(n s / d)
+    bool any = false;
+    for (int64_t k = 0; k < count; ++k) {
+      const int64_t i = dstep > 0 ? lo + k - at : at - (lo + k);
+      int64_t j;
+      if (d >= s) {
+        j = int64_t((Wide(2 * i + 1) * s - 1) / (2 * d));
+      } else if (across) {
+        j = d == 1 ? (mirrored ? s - 1 : std::max<int64_t>(s - 2, 0)) : round(i + 1) - 1;
+      } else {
+        j = round(i);
+      }
+      const int64_t src = sat + sstep * j;
+      const bool inside = src >= 0 && src < slimit;
+      pick[size_t(k)] = inside ? int32_t(src) : -1;
+      any = any || inside;
+      if (!runs) continue;
+      int64_t a = j, b = j + 1;
+      if (d < s) a = round(i), b = round(i + 1);
+      int64_t sa = sat + sstep * (sstep > 0 ? a : b - 1), sb = sa + (b - a);
+      sa = std::max<int64_t>(sa, 0), sb = std::min(sb, slimit);
+      runFirst[size_t(k)] = int32_t(sa), runEnd[size_t(k)] = int32_t(std::max(sa, sb));
+    }
+    return any;
+  }
+};
+
+// The maps of the last scaled copy, kept so that the next allocates nothing.
+struct StretchScratch {
+  AxisMap across, down;
+  std::vector<uint32_t> copy;
+};
+thread_local Reusable<StretchScratch> KeptStretch;  // lent by a Lease: one holder at a time
+
+// A copy of the source rows a blit reads when source and destination are one
+// surface: the rows [y0, y1) whole, in `keep`; the copy's view of them.
+Surface RowsApart(const Surface& source, int64_t y0, int64_t y1, std::vector<uint32_t>& keep) {
+  keep.assign(source.pixels + y0 * source.width, source.pixels + y1 * source.width);
+  return Surface{keep.data() - y0 * source.width, source.width, source.height};
+}
+
+// One channel's share: v * a / 255, rounded to the nearest.
+uint32_t Scale(uint32_t v, uint32_t a) { return (v * a + 127) / 255; }
+
+// The platform's blend of a source pixel over a destination pixel, channel
+// by channel, alpha (the top byte) included: the source is first scaled by
+// the constant alpha; with per-pixel alpha (a premultiplied source) the
+// destination keeps the share 1 - source alpha, else 1 - constant alpha.
+uint32_t Blend(uint32_t src, uint32_t dst, uint32_t constant, bool perPixel) {
+  uint32_t out = 0;
+  const uint32_t srcAlpha = Scale(src >> 24, constant);
+  const uint32_t keep = 255 - (perPixel ? srcAlpha : constant);
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t s = Scale((src >> shift) & 0xFF, constant), d = (dst >> shift) & 0xFF;
+    out |= std::min<uint32_t>(s + Scale(d, keep), 255) << shift;
+  }
+  return out;
+}
+
+}  // namespace
 
 Blit ClipBlit(const Surface& dest, int x, int y, int width, int height, const Surface& source,
               int sx, int sy) {
@@ -33,6 +186,130 @@ void CopyPixels(const Surface& dest, const Surface& source, const Blit& blit, co
         dest.Row(row) + r.left,
         source.Row(int(blit.from.y + row - blit.to.top)) + blit.from.x + (r.left - blit.to.left),
         size_t(r.right - r.left) * sizeof(uint32_t));
+}
+
+bool ReadsNoSource(DWORD rop) { return !UsesSource(RopIndex(rop)); }
+
+bool RopBlit(const Surface& dest, const Surface* source, const BrushState& brush, int x, int y,
+             int width, int height, int sx, int sy, DWORD rop, RECT& changed) {
+  changed = {};
+  const uint8_t index = RopIndex(rop);
+  const bool needsSource = UsesSource(index);
+  if (needsSource && !source) return false;
+  int64_t dx = x, dy = y, w = width, h = height, ssx = sx, ssy = sy;
+  if (needsSource) {
+    // The same negative size for both: the source runs the same way.
+    if (w < 0) ssx += w + 1;
+    if (h < 0) ssy += h + 1;
+  }
+  Normalize(dx, w);
+  Normalize(dy, h);
+  if (w == 0 || h == 0) return true;
+  // Clipped to the destination and, with a source, to it as well.
+  int64_t x0 = std::max<int64_t>(dx, 0), y0 = std::max<int64_t>(dy, 0);
+  int64_t x1 = std::min<int64_t>(dx + w, dest.width), y1 = std::min<int64_t>(dy + h, dest.height);
+  if (needsSource) {
+    x0 = std::max(x0, dx - ssx), y0 = std::max(y0, dy - ssy);
+    x1 = std::min(x1, dx - ssx + source->width), y1 = std::min(y1, dy - ssy + source->height);
+  }
+  if (x0 >= x1 || y0 >= y1) return true;
+  const int64_t offX = ssx - dx, offY = ssy - dy;  // source = destination + offset
+  std::vector<uint32_t> keep;
+  Surface src = needsSource ? *source : Surface{};
+  if (needsSource && source->pixels == dest.pixels) src = RowsApart(*source, y0 + offY, y1 + offY, keep);
+  const bool patterned = UsesPattern(index);
+  if (patterned && brush.style == BS_NULL) return true;
+  for (int64_t row = y0; row < y1; ++row) {
+    uint32_t* d = dest.Row(int(row));
+    const uint32_t* s = needsSource ? src.Row(int(row + offY)) + offX : nullptr;
+    if (index == 0xCC) {
+      std::memmove(d + x0, s + x0, size_t(x1 - x0) * sizeof(uint32_t));
+      continue;
+    }
+    uint32_t pattern[8] = {};
+    if (patterned) PatternRow(brush, row, pattern);
+    for (int64_t col = x0; col < x1; ++col)
+      d[col] = ApplyRop(index, pattern[col & 7], s ? s[col] : 0, d[col]) & 0x00FFFFFF;
+  }
+  changed = {LONG(x0), LONG(y0), LONG(x1), LONG(y1)};
+  return true;
+}
+
+bool StretchPixels(const Surface& dest, const Surface& source, const BrushState& brush,
+                   const StretchArgs& a, RECT& changed) {
+  changed = {};
+  Lease<StretchScratch> lease(KeptStretch);
+  StretchScratch& k = *lease;
+  // Shrinking combines a run's pixels in these modes; enlarging, each run is
+  // one pixel and they pick as COLORONCOLOR does.
+  const bool combine =
+      (a.mode == BLACKONWHITE || a.mode == WHITEONBLACK) && !a.keyed && !a.blend;
+  if (!k.across.Make(a.x, a.w, dest.width, a.sx, a.sw, source.width, true, combine) ||
+      !k.down.Make(a.y, a.h, dest.height, a.sy, a.sh, source.height, false, combine))
+    return true;
+  const AxisMap& ax = k.across;
+  const AxisMap& dn = k.down;
+  // Reading the destination's own rows: from a copy of the rows read.
+  Surface src = source;
+  if (source.pixels == dest.pixels) {
+    int32_t lo = INT32_MAX, hi = -1;
+    for (int32_t r : dn.pick) if (r >= 0) lo = std::min(lo, r), hi = std::max(hi, r);
+    if (combine)
+      for (size_t i = 0; i < dn.runFirst.size(); ++i)
+        if (dn.runFirst[i] < dn.runEnd[i])
+          lo = std::min(lo, dn.runFirst[i]), hi = std::max(hi, dn.runEnd[i] - 1);
+    if (hi < lo) return true;
+    src = RowsApart(source, lo, hi + 1, k.copy);
+  }
+  const uint8_t index = RopIndex(a.rop);
+  const bool patterned = !a.keyed && !a.blend && UsesPattern(index);
+  if (patterned && brush.style == BS_NULL) return true;
+  const uint32_t key = PixelOf(a.key & 0x00FFFFFF);
+  const bool andRuns = a.mode == BLACKONWHITE;
+  int64_t left = INT64_MAX, right = INT64_MIN, top = INT64_MAX, bottom = INT64_MIN;
+  for (int64_t r = 0; r < dn.count; ++r) {
+    const int64_t row = dn.from + r;
+    if (!combine && dn.pick[size_t(r)] < 0) continue;
+    if (combine && dn.runFirst[size_t(r)] >= dn.runEnd[size_t(r)]) continue;
+    uint32_t* d = dest.Row(int(row));
+    const uint32_t* s = combine ? nullptr : src.Row(dn.pick[size_t(r)]);
+    uint32_t pattern[8] = {};
+    if (patterned) PatternRow(brush, row, pattern);
+    bool painted = false;
+    for (int64_t c = 0; c < ax.count; ++c) {
+      const int64_t col = ax.from + c;
+      uint32_t pixel;
+      if (combine) {
+        const int32_t c0 = ax.runFirst[size_t(c)], c1 = ax.runEnd[size_t(c)];
+        if (c0 >= c1) continue;
+        pixel = andRuns ? 0xFFFFFFFFu : 0u;
+        for (int32_t sr = dn.runFirst[size_t(r)]; sr < dn.runEnd[size_t(r)]; ++sr) {
+          const uint32_t* line = src.Row(sr);
+          for (int32_t sc = c0; sc < c1; ++sc) pixel = andRuns ? pixel & line[sc] : pixel | line[sc];
+        }
+      } else {
+        const int32_t sc = ax.pick[size_t(c)];
+        if (sc < 0) continue;
+        pixel = s[sc];
+      }
+      if (a.keyed) {
+        if ((pixel & 0x00FFFFFF) == key) continue;
+        d[col] = pixel;
+      } else if (a.blend) {
+        d[col] = Blend(pixel, d[col], a.constantAlpha, a.perPixelAlpha);
+      } else if (index == 0xCC) {
+        d[col] = pixel;
+      } else {
+        d[col] = ApplyRop(index, pattern[col & 7], pixel, d[col]) & 0x00FFFFFF;
+      }
+      painted = true;
+      left = std::min(left, col), right = std::max(right, col);
+    }
+    if (painted) top = std::min(top, row), bottom = std::max(bottom, row);
+  }
+  if (left <= right && top <= bottom)
+    changed = {LONG(left), LONG(top), LONG(right + 1), LONG(bottom + 1)};
+  return true;
 }
 
 }  // namespace tesselo::gdi

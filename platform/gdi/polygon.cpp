@@ -27,6 +27,7 @@ struct Edge {
   Point top, bottom;   // top.y < bottom.y
   int64_t first, end;  // rows [first, end) on the surface
   int64_t q, rest, dy, stepQ, stepRest;
+  bool up;  // the figure runs from bottom to top along it
 
   void Start() {
     dy = bottom.y - top.y;
@@ -55,13 +56,17 @@ struct Edge {
     const Wide num = Wide(top.x) * dy + Wide(down) * dx;
     Wide wq = num / dy, wr = num % dy;
     if (wr < 0) wr += dy, --wq;
-    // Far outside the surface only the crossing's side matters.
-    constexpr Wide kFar = Wide(1) << 62;
+    // Far outside the surface only the crossing's side matters (with room
+    // for a crossing's direction bit, see Crossing).
+    constexpr Wide kFar = Wide(1) << 60;
     q = int64_t(std::clamp(wq, -kFar, kFar));
     rest = int64_t(wr);
   }
   // Without branches: which way a row goes is hard to foresee.
   int64_t Column() const { return q + (rest > 0); }
+  // The column with the edge's direction in its lowest bit: crossings so
+  // made sort by column, and a row's spans come from them in either mode.
+  int64_t Crossing() const { return Column() * 2 + (up ? 1 : 0); }
   void Down() {
     rest += stepRest;
     const bool carry = rest >= dy;
@@ -78,9 +83,10 @@ void EdgesOnSurface(const Surface& s, std::span<const Figure> figures, std::vect
     for (size_t i = 0; i < n; ++i) {
       Point a = f[i], b = f[i + 1 < n ? i + 1 : 0];
       if (a.y == b.y) continue;
-      if (a.y > b.y) std::swap(a, b);
+      const bool up = a.y > b.y;
+      if (up) std::swap(a, b);
       const int64_t first = std::max<int64_t>(a.y, 0), end = std::min<int64_t>(b.y, s.height);
-      if (first < end) edges.push_back({a, b, first, end, 0, 0, 1, 0, 0});
+      if (first < end) edges.push_back({a, b, first, end, 0, 0, 1, 0, 0, up});
     }
   }
 }
@@ -91,6 +97,24 @@ void OrderByFirstRow(std::vector<Edge>& edges, std::vector<Edge*>& order) {
   for (Edge& e : edges) order.push_back(&e);
   std::sort(order.begin(), order.end(),
             [](const Edge* l, const Edge* r) { return l->first < r->first; });
+}
+
+// Fills the spans of a row between its sorted crossings (Edge::Crossing):
+// by the alternate rule, every second gap; by the winding rule, where the
+// edges crossed so far do not cancel out.
+template <class Span>
+void FillBetweenCrossings(const int64_t* c, size_t m, bool winding, Span span) {
+  if (!winding) {
+    for (size_t i = 0; i + 1 < m; i += 2) span(c[i] >> 1, c[i + 1] >> 1);
+    return;
+  }
+  int64_t turns = 0, from = 0;
+  for (size_t i = 0; i < m; ++i) {
+    const int64_t before = turns;
+    turns += (c[i] & 1) ? 1 : -1;
+    if (before == 0) from = c[i] >> 1;
+    if (turns == 0) span(from, c[i] >> 1);
+  }
 }
 
 // Fills one span of a row, a solid brush's straight into the pixels.
@@ -110,7 +134,7 @@ void FillRowSpan(const Surface& s, const BrushState& brush, int64_t y, int64_t x
 // crossings straight into its rows' slots, and nothing is sorted but a
 // row's few crossings. False, with nothing drawn, when a row crosses the
 // figure more often than it has slots.
-bool FillByRowSlots(const Surface& s, const BrushState& brush, const Figure& f,
+bool FillByRowSlots(const Surface& s, const BrushState& brush, const Figure& f, bool winding,
                     std::vector<int64_t>& slots, std::vector<uint8_t>& counts) {
   constexpr size_t kSlots = 8;
   int64_t top = f[0].y, bottom = f[0].y;
@@ -126,15 +150,16 @@ bool FillByRowSlots(const Surface& s, const BrushState& brush, const Figure& f,
   for (size_t i = 0; i < n; ++i) {
     Point a = f[i], b = f[i + 1 < n ? i + 1 : 0];
     if (a.y == b.y) continue;
-    if (a.y > b.y) std::swap(a, b);
+    const bool up = a.y > b.y;
+    if (up) std::swap(a, b);
     const int64_t first = std::max(a.y, top), end = std::min(b.y, bottom);
     if (first >= end) continue;
-    Edge e{a, b, first, end, 0, 0, 1, 0, 0};
+    Edge e{a, b, first, end, 0, 0, 1, 0, 0, up};
     e.Start();
     for (int64_t y = first; y < end; ++y) {
       const size_t r = size_t(y - top);
       if (count[r] == kSlots) return false;
-      row[r * kSlots + count[r]++] = e.Column();
+      row[r * kSlots + count[r]++] = e.Crossing();
       e.Down();
     }
   }
@@ -142,21 +167,24 @@ bool FillByRowSlots(const Surface& s, const BrushState& brush, const Figure& f,
     int64_t* const c = row + r * kSlots;
     const size_t m = count[r];
     const int64_t y = top + int64_t(r);
-    if (m == 2) {  // the common case
-      FillRowSpan(s, brush, y, std::min(c[0], c[1]), std::max(c[0], c[1]));
+    if (m == 2) {  // the common case, the same in either mode
+      FillRowSpan(s, brush, y, std::min(c[0], c[1]) >> 1, std::max(c[0], c[1]) >> 1);
       continue;
     }
     for (size_t i = 1; i < m; ++i)  // a handful at most: insertion
       for (size_t j = i; j > 0 && c[j - 1] > c[j]; --j) std::swap(c[j - 1], c[j]);
-    for (size_t i = 0; i + 1 < m; i += 2) FillRowSpan(s, brush, y, c[i], c[i + 1]);
+    FillBetweenCrossings(c, m, winding,
+                         [&](int64_t x0, int64_t x1) { FillRowSpan(s, brush, y, x0, x1); });
   }
   return true;
 }
 
 }  // namespace
 
-void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> figures) {
+void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> figures,
+                 int mode) {
   if (st.brush.style == BS_NULL) return;
+  const bool winding = mode == WINDING;
   // Scratch kept by each drawing thread from fill to fill, so that a fill
   // allocates nothing once the buffers have grown to its figures' size.
   struct Scratch {
@@ -169,7 +197,7 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
   Lease<Scratch> lease(kept);
   Scratch& scratch = *lease;
   if (figures.size() == 1 && !figures[0].empty() &&
-      FillByRowSlots(s, st.brush, figures[0], scratch.slots, scratch.counts))
+      FillByRowSlots(s, st.brush, figures[0], winding, scratch.slots, scratch.counts))
     return;
   std::vector<Edge>& edges = scratch.edges;
   std::vector<Edge*>& order = scratch.order;
@@ -220,7 +248,8 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
       continue;
     }
     if (live == 2) {
-      // The common case, rows crossing the outline twice: until an edge ends
+      // The common case, rows crossing the outline twice (alike in either
+      // mode: the two edges of a closed outline run opposite ways): until an edge ends
       // or starts, the two edges are stepped in locals and nothing is sorted.
       Edge& e0 = *active[0];
       Edge& e1 = *active[1];
@@ -247,11 +276,12 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
       continue;
     }
     for (size_t i = 0; i < live; ++i) {
-      columns[i] = active[i]->Column();
+      columns[i] = active[i]->Crossing();
       active[i]->Down();
     }
     std::sort(columns, columns + live);
-    for (size_t i = 0; i + 1 < live; i += 2) FillSpan(s, st.brush, y, columns[i], columns[i + 1]);
+    FillBetweenCrossings(columns, live, winding,
+                         [&](int64_t x0, int64_t x1) { FillSpan(s, st.brush, y, x0, x1); });
   }
 }
 

@@ -11,6 +11,20 @@
 namespace tesselo::gdi {
 namespace {
 
+// The brush of a blit's pattern, its gaps in the background colour in force.
+BrushState BlitBrush(const DcObject& dc) {
+  BrushState brush = dc.state.brush;
+  brush.bkColor = dc.state.bkColor;
+  return brush;
+}
+
+bool Stretch(DcObject& dc, const DcObject& source, const StretchArgs& a) {
+  RECT changed;
+  bool ok = StretchPixels(dc.target, source.target, BlitBrush(dc), a, changed);
+  Changed(dc, changed);
+  return ok;
+}
+
 class RasterDriver final : public Driver {
  public:
   RasterDriver() : Driver(Rank::Raster) {}
@@ -21,6 +35,9 @@ class RasterDriver final : public Driver {
   void SetBkColor(DcObject&, COLORREF) override {}
   void SetBkMode(DcObject&, int) override {}
   void SetTextColor(DcObject&, COLORREF) override {}
+  void SetPolyFillMode(DcObject&, int) override {}
+  void SetROP2(DcObject&, int) override {}
+  void SetStretchBltMode(DcObject&, int) override {}
 
   // The position has moved already; nothing is drawn.
   bool MoveTo(DcObject&, int, int) override { return true; }
@@ -61,6 +78,36 @@ class RasterDriver final : public Driver {
   bool Pie(DcObject& dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override {
     TakeBrushBackground(dc);
     bool ok = DrawPie(dc.target, dc.state, x1, y1, x2, y2, x3, y3, x4, y4);
+    ChangedAll(dc);
+    return ok;
+  }
+
+  bool Chord(DcObject& dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4,
+             int y4) override {
+    TakeBrushBackground(dc);
+    bool ok = DrawChord(dc.target, dc.state, x1, y1, x2, y2, x3, y3, x4, y4);
+    ChangedAll(dc);
+    return ok;
+  }
+
+  bool PolyPolygon(DcObject& dc, std::span<const POINT> points,
+                   std::span<const INT> counts) override {
+    TakeBrushBackground(dc);
+    bool ok = DrawPolygons(dc.target, dc.state, points, counts);
+    ChangedAll(dc);
+    return ok;
+  }
+
+  bool Polyline(DcObject& dc, std::span<const POINT> points, bool bezier) override {
+    bool ok = DrawPolyline(dc.target, dc.state, nullptr, points, bezier);
+    ChangedAll(dc);
+    return ok;
+  }
+
+  bool PolylineTo(DcObject& dc, std::span<const POINT> points, bool bezier) override {
+    const POINT from = dc.state.pos;
+    bool ok = DrawPolyline(dc.target, dc.state, &from, points, bezier);
+    dc.state.pos = points.back();
     ChangedAll(dc);
     return ok;
   }
@@ -108,7 +155,16 @@ class RasterDriver final : public Driver {
   }
 
   bool BitBlt(DcObject& dc, int x, int y, int width, int height, const DcObject& source, int sx,
-              int sy) override {
+              int sy, DWORD rop) override {
+    // A copy within one surface reads the pixels as they were before it.
+    const bool within = source.target.pixels == dc.target.pixels;
+    if (rop != SRCCOPY || width < 0 || height < 0 || within) {
+      RECT changed;
+      bool ok = RopBlit(dc.target, &source.target, BlitBrush(dc), x, y, width, height, sx, sy, rop,
+                        changed);
+      Changed(dc, changed);
+      return ok;
+    }
     const Blit blit = ClipBlit(dc.target, x, y, width, height, source.target, sx, sy);
     if (blit.to.left >= blit.to.right || blit.to.top >= blit.to.bottom) return true;
     if (!dc.clipped) {
@@ -127,6 +183,39 @@ class RasterDriver final : public Driver {
     }
     Changed(dc, pieces);
     return true;
+  }
+
+  bool PatBlt(DcObject& dc, int x, int y, int width, int height, DWORD rop) override {
+    RECT changed;
+    bool ok = RopBlit(dc.target, nullptr, BlitBrush(dc), x, y, width, height, 0, 0, rop, changed);
+    Changed(dc, changed);
+    return ok;
+  }
+
+  bool StretchBlt(DcObject& dc, int x, int y, int width, int height, const DcObject& source,
+                  int sx, int sy, int sw, int sh, DWORD rop) override {
+    StretchArgs a{x, y, width, height, sx, sy, sw, sh};
+    a.rop = rop;
+    a.mode = dc.state.stretchMode;
+    return Stretch(dc, source, a);
+  }
+
+  // Whatever the stretch mode, one source pixel a destination pixel.
+  bool TransparentBlt(DcObject& dc, int x, int y, int width, int height, const DcObject& source,
+                      int sx, int sy, int sw, int sh, UINT key) override {
+    StretchArgs a{x, y, width, height, sx, sy, sw, sh};
+    a.keyed = true;
+    a.key = key;
+    return Stretch(dc, source, a);
+  }
+
+  bool AlphaBlend(DcObject& dc, int x, int y, int width, int height, const DcObject& source,
+                  int sx, int sy, int sw, int sh, BLENDFUNCTION blend) override {
+    StretchArgs a{x, y, width, height, sx, sy, sw, sh};
+    a.blend = true;
+    a.constantAlpha = blend.SourceConstantAlpha;
+    a.perPixelAlpha = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
+    return Stretch(dc, source, a);
   }
 
   // A path is begun by the recorder, which BeginPath links in first.

@@ -56,6 +56,9 @@ struct DrawState {
   int bkMode = OPAQUE;
   COLORREF textColor = 0;
   POINT pos = {0, 0};
+  int polyFillMode = ALTERNATE;  // ALTERNATE or WINDING
+  int rop2 = R2_COPYPEN;         // R2_BLACK .. R2_WHITE
+  int stretchMode = BLACKONWHITE;
 };
 
 }  // namespace tesselo::gdi
