@@ -91,6 +91,7 @@ struct AxisMap {
 
   bool Make(int64_t at, int64_t size, int64_t limit, int64_t sat, int64_t ssize, int64_t slimit,
             bool across, bool runs) {
+    from = 0, count = 0;
     if (size == 0 || ssize == 0) return false;
     const bool mirrored = (size < 0) != (ssize < 0);
     const int64_t d = size < 0 ? -size : size, s = ssize < 0 ? -ssize : ssize;
@@ -244,8 +245,12 @@ bool StretchPixels(const Surface& dest, const Surface& source, const BrushState&
   // one pixel and they pick as COLORONCOLOR does.
   const bool combine =
       (a.mode == BLACKONWHITE || a.mode == WHITEONBLACK) && !a.keyed && !a.blend;
-  if (!k.across.Make(a.x, a.w, dest.width, a.sx, a.sw, source.width, true, combine) ||
-      !k.down.Make(a.y, a.h, dest.height, a.sy, a.sh, source.height, false, combine))
+  // A keyed copy takes source pixels outside the source as black (and so
+  // draws them, unless black is the key); other copies leave them out.
+  const bool outsideBlack = a.keyed;
+  if ((!k.across.Make(a.x, a.w, dest.width, a.sx, a.sw, source.width, true, combine) ||
+       !k.down.Make(a.y, a.h, dest.height, a.sy, a.sh, source.height, false, combine)) &&
+      !(outsideBlack && k.across.count > 0 && k.down.count > 0))
     return true;
   const AxisMap& ax = k.across;
   const AxisMap& dn = k.down;
@@ -269,10 +274,10 @@ bool StretchPixels(const Surface& dest, const Surface& source, const BrushState&
   int64_t left = INT64_MAX, right = INT64_MIN, top = INT64_MAX, bottom = INT64_MIN;
   for (int64_t r = 0; r < dn.count; ++r) {
     const int64_t row = dn.from + r;
-    if (!combine && dn.pick[size_t(r)] < 0) continue;
+    if (!combine && !outsideBlack && dn.pick[size_t(r)] < 0) continue;
     if (combine && dn.runFirst[size_t(r)] >= dn.runEnd[size_t(r)]) continue;
     uint32_t* d = dest.Row(int(row));
-    const uint32_t* s = combine ? nullptr : src.Row(dn.pick[size_t(r)]);
+    const uint32_t* s = combine || dn.pick[size_t(r)] < 0 ? nullptr : src.Row(dn.pick[size_t(r)]);
     uint32_t pattern[8] = {};
     if (patterned) PatternRow(brush, row, pattern);
     bool painted = false;
@@ -289,8 +294,12 @@ bool StretchPixels(const Surface& dest, const Surface& source, const BrushState&
         }
       } else {
         const int32_t sc = ax.pick[size_t(c)];
-        if (sc < 0) continue;
-        pixel = s[sc];
+        if (outsideBlack && (sc < 0 || !s))
+          pixel = 0;
+        else if (sc < 0)
+          continue;
+        else
+          pixel = s[sc];
       }
       if (a.keyed) {
         if ((pixel & 0x00FFFFFF) == key) continue;

@@ -2,7 +2,7 @@
 //
 // A polygon's fill is its figure's (polygon.h), by the context's fill mode;
 // its outline is the closed polyline of its points drawn over the fill, the
-// pen's pattern running on over all the polygons of one call. A polyline
+// pen's pattern running on along it from its first point. A polyline
 // leaves out its last point, as a line does; a curve is the polyline of its
 // flattened pieces (path.h).
 #include <span>
@@ -40,9 +40,10 @@ bool DrawPolygons(const Surface& s, const DrawState& st, std::span<const POINT> 
     f.clear();
     for (INT k = 0; k < counts[i]; ++k) f.push_back(PointOf(points[at++]));
   }
-  const std::span<const Figure> drawn(figures.data(), counts.size());
-  FillFigures(s, st, drawn, st.polyFillMode);
-  StrokeFigures(s, st, drawn, true);
+  FillFigures(s, st, std::span<const Figure>(figures.data(), counts.size()), st.polyFillMode);
+  // Each polygon's outline starts the pen's pattern afresh.
+  for (size_t i = 0; i < counts.size(); ++i)
+    StrokeFigures(s, st, std::span<const Figure>(&figures[i], 1), true);
   return true;
 }
 
