@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "draw_state.h"
+#include "draw_target.h"
 #include "tesselo.h"
 
 namespace tesselo {
@@ -126,8 +127,8 @@ bool PaintCopy(HWND window) {
   const RECT& v = paint.rcPaint;
   {
     std::lock_guard lock(SurfaceMutex);
-    BitBlt(dc, v.left, v.top, v.right - v.left, v.bottom - v.top, SurfaceDC, v.left, v.top,
-           SRCCOPY);
+    BitBlt(dc, v.left, v.top, v.right - v.left, v.bottom - v.top, ShownSurfaceDC(), v.left,
+           v.top, SRCCOPY);
   }
   EndPaint(window, &paint);
   return true;
@@ -172,6 +173,7 @@ int StartFailure(const char* text) {
 
 void Teardown(const FirstObjects& first) {
   std::lock_guard lock(SurfaceMutex);
+  RestoreSurfaceTarget();
   DeleteObject(SelectObject(SurfaceDC, first.brush));
   DeleteObject(SelectObject(SurfaceDC, first.pen));
   DeleteObject(SelectObject(SurfaceDC, first.bitmap));

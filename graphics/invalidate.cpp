@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "draw_state.h"
+#include "draw_target.h"
 #include "host.h"
 
 namespace tesselo {
@@ -18,7 +19,9 @@ LONG Saturate(int64_t v) {
 
 }  // namespace
 
+// Drawing on an image changes nothing the window shows.
 void Invalidate(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  if (DrawingOnImage()) return;
   RECT r{Saturate(left), Saturate(top), Saturate(right), Saturate(bottom)};
   InvalidateRect(MainWindow, &r, FALSE);
 }
@@ -30,6 +33,8 @@ void InvalidateStroked(int64_t left, int64_t top, int64_t right, int64_t bottom)
              std::max(left, right) + reach, std::max(top, bottom) + reach);
 }
 
-void InvalidateAll() { InvalidateRect(MainWindow, nullptr, FALSE); }
+void InvalidateAll() {
+  if (!DrawingOnImage()) InvalidateRect(MainWindow, nullptr, FALSE);
+}
 
 }  // namespace tesselo

@@ -36,6 +36,7 @@ struct DcObject {
   // Whether the selected brush has drawn and taken its background.
   bool brushTookBackground = false;
   HGDIOBJ bitmap = nullptr;
+  HGDIOBJ font = nullptr;  // null: the stock font
   // A window's device context draws on the window's shown pixels, and hands
   // what it changed to its presenter; a memory one on its selected bitmap.
   HWND window = nullptr;

@@ -8,6 +8,7 @@
 
 #include "../common/faults.h"
 #include "color.h"
+#include "font.h"
 #include "dc.h"
 #include "objects.h"
 #include "raster.h"
@@ -134,6 +135,10 @@ HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ object) {
       dc.top->SelectBrush(dc, brush->brush);
       previous = dc.brush;
       dc.brush = object;
+    } else if (auto* font = static_cast<gdi::FontObject*>(gdi::Lookup(object, Kind::Font))) {
+      dc.state.fontSize = font->size;
+      previous = dc.font ? dc.font : gdi::StockObject(SYSTEM_FONT);
+      dc.font = object;
     } else if (auto* bitmap = gdi::LookupBitmap(object)) {
       // A window's context has no bitmap; a bitmap is selected into one context at a time.
       if (dc.window) return nullptr;
@@ -159,6 +164,11 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
   if (auto* brush = static_cast<gdi::BrushObject*>(gdi::Lookup(object, Kind::Brush))) {
     gdi::Unregister(object);
     delete brush;
+    return TRUE;
+  }
+  if (auto* font = static_cast<gdi::FontObject*>(gdi::Lookup(object, Kind::Font))) {
+    gdi::Unregister(object);
+    delete font;
     return TRUE;
   }
   if (auto* bitmap = gdi::LookupBitmap(object)) {
@@ -216,6 +226,18 @@ HBRUSH BuildBrush(const LOGBRUSH* record) {
 }
 
 }  // namespace
+
+// The layer's one family at the height asked for: a positive height is the
+// cell's, a negative one the characters' (taken alike), 0 the default.
+HFONT WINAPI CreateFontIndirectA(const LOGFONTA* record) {
+  if (platform::CallFails("CreateFontIndirectA")) return nullptr;
+  if (!record) return nullptr;
+  const int64_t height = record->lfHeight < 0 ? -int64_t{record->lfHeight} : record->lfHeight;
+  auto* font = new gdi::FontObject{int(std::min<int64_t>(height, gdi::kMaxFontSize))};
+  HGDIOBJ h = gdi::Register(Kind::Font, font);
+  if (!h) delete font;
+  return static_cast<HFONT>(h);
+}
 
 HPEN WINAPI CreatePenIndirect(const LOGPEN* record) {
   if (platform::CallFails("CreatePenIndirect")) return nullptr;
@@ -461,9 +483,9 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int count) {
 }
 
 BOOL WINAPI GetTextExtentPoint32A(HDC handle, LPCSTR text, int count, LPSIZE size) {
-  return OnDcState("GetTextExtentPoint32A", handle, FALSE, [&](DcObject&) -> BOOL {
+  return OnDcState("GetTextExtentPoint32A", handle, FALSE, [&](DcObject& dc) -> BOOL {
     if (!size || count < 0 || (count > 0 && !text)) return FALSE;
-    return gdi::MeasureText(text, count, size);
+    return gdi::MeasureText(text, count, dc.state.fontSize, size);
   });
 }
 

@@ -98,8 +98,9 @@ struct StretchArgs {
 bool StretchPixels(const Surface& dest, const Surface& source, const BrushState& brush,
                    const StretchArgs& a, RECT& changed);
 
-// Text in the layer's default font, (x, y) the top-left of the first cell.
+// Text in the layer's font at the state's size, (x, y) the top-left of the
+// first cell.
 bool DrawText(const Surface& s, const DrawState& st, int x, int y, const char* text, int count);
-bool MeasureText(const char* text, int count, SIZE* size);
+bool MeasureText(const char* text, int count, int fontSize, SIZE* size);
 
 }  // namespace tesselo::gdi

@@ -59,6 +59,7 @@ struct DrawState {
   int polyFillMode = ALTERNATE;  // ALTERNATE or WINDING
   int rop2 = R2_COPYPEN;         // R2_BLACK .. R2_WHITE
   int stretchMode = BLACKONWHITE;
+  int fontSize = 0;  // the selected font's size in pixels; 0 the default
 };
 
 }  // namespace tesselo::gdi

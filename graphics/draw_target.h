@@ -1,0 +1,21 @@
+// Where drawing goes: the surface, or an image the body made the target.
+// The state (DrawTarget, the surface's bitmap while an image stands in its
+// place) belongs to the drawing thread and changes under SurfaceMutex; the
+// window's thread reads it under that lock when it paints.
+#pragma once
+
+#include "platform.h"
+
+namespace tesselo {
+
+// Whether drawing goes to an image (nothing is marked on the window then).
+bool DrawingOnImage();
+// The device context holding the surface's pixels: SurfaceDC, or while an
+// image is the target the one the surface's bitmap waits in. Under SurfaceMutex.
+HDC ShownSurfaceDC();
+// The target's rectangle: the client area, or the image's.
+RECT TargetRect();
+// Puts the surface's bitmap back into SurfaceDC (the teardown's first step).
+void RestoreSurfaceTarget();
+
+}  // namespace tesselo
