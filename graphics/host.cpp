@@ -7,6 +7,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
 #include <thread>
 
 #include "draw_state.h"
@@ -248,9 +251,18 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   return static_cast<int>(msg.wParam);
 }
 
-void SetTitle(const char* text, int32_t) {
+void SetTitle(const char* text, int32_t size) {
   CloseCheck();
-  SetWindowTextA(MainWindow, text);
+  // The caption is the text up to its first zero, read no further than
+  // size bytes: an array without a zero ends with the array.
+  const size_t length = text && size > 0 ? strnlen(text, static_cast<size_t>(size)) : 0;
+  std::string caption;
+  try {
+    caption.assign(text ? text : "", length);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  SetWindowTextA(MainWindow, caption.c_str());
 }
 
 bool WindowClosed(void) {
