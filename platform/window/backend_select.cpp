@@ -70,9 +70,17 @@ Backend* BackendForNewWindow() {
     NoteDisplayFailure("Error: TESSELO_BACKEND is none of wayland, x11, headless");
     return nullptr;
   }
-  if (Set("WAYLAND_DISPLAY") || Set("WAYLAND_SOCKET"))
+  const bool wayland = Set("WAYLAND_DISPLAY") || Set("WAYLAND_SOCKET");
+  if (wayland)
     if (Backend* b = WaylandBackendForThisThread()) return b;
-  return X11BackendForThisThread();
+  Backend* x11 = X11BackendForThisThread();
+  // Without an X display either, the line names both ways to one.
+  if (!x11 && !Set("DISPLAY"))
+    NoteDisplayFailure(wayland ? "Error: no Wayland compositor answers at WAYLAND_DISPLAY, and "
+                                 "DISPLAY is not set (TESSELO_HEADLESS=1 runs without a display)"
+                               : "Error: neither WAYLAND_DISPLAY nor DISPLAY is set "
+                                 "(TESSELO_HEADLESS=1 runs without a display)");
+  return x11;
 #endif
 }
 

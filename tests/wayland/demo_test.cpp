@@ -199,5 +199,16 @@ TEST_F(WaylandDemo, LosingTheCompositorEndsWithOneAndSaysSo) {
   EXPECT_EQ(demo->Stderr(), "Error: lost the connection to the Wayland compositor\n");
 }
 
+// With WAYLAND_DISPLAY naming no compositor and no DISPLAY, the line
+// names both.
+TEST(WaylandAlone, NoCompositorAndNoDisplayEndsWithOneNamingBoth) {
+  test_support::Child demo({TESSELO_DEMO}, {"WAYLAND_DISPLAY=tesselo-no-compositor",
+                                            "XDG_RUNTIME_DIR=" + testing::TempDir()});
+  EXPECT_EQ(demo.Wait(kEndMs), 1);
+  EXPECT_EQ(demo.Stderr(),
+            "Error: CreateWindow failed\nError: no Wayland compositor answers at WAYLAND_DISPLAY, "
+            "and DISPLAY is not set (TESSELO_HEADLESS=1 runs without a display)\n");
+}
+
 }  // namespace
 }  // namespace wayland_test
