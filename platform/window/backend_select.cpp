@@ -70,8 +70,11 @@ Backend* BackendForNewWindow() {
     NoteDisplayFailure("Error: TESSELO_BACKEND is none of wayland, x11, headless");
     return nullptr;
   }
-  if (Set("WAYLAND_DISPLAY") || Set("WAYLAND_SOCKET"))
+  if (Set("WAYLAND_DISPLAY") || Set("WAYLAND_SOCKET")) {
     if (Backend* b = WaylandBackendForThisThread()) return b;
+    // Without an X display the compositor's failure is the one to tell.
+    if (!Set("DISPLAY")) return nullptr;
+  }
   return X11BackendForThisThread();
 #endif
 }
