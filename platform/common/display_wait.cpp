@@ -111,7 +111,7 @@ const Limit& TheLimit() {
   static const Limit limit = [] {
     Limit l;
     const char* text = std::getenv("TESSELO_DISPLAY_TIMEOUT");
-    if (!text) return l;
+    if (!text || !*text) return l;  // empty counts as unset
     if (std::optional<long long> ms = ParseSeconds(text)) {
       l.limit = std::chrono::milliseconds(*ms);
     } else {

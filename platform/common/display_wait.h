@@ -10,7 +10,8 @@
 
 namespace tesselo::platform {
 
-// The limit: TESSELO_DISPLAY_TIMEOUT seconds, 5 s when it is unset. The
+// The limit: TESSELO_DISPLAY_TIMEOUT seconds, 5 s when it is unset (or
+// empty). The
 // variable takes decimal seconds from 0.1 to 3600 (digits with at most one
 // point: "2", "0.5", "90.25"); anything else makes DisplayTimeLimitProblem
 // say so, and the limit is then the default.

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "backend.h"
+#ifndef __EMSCRIPTEN__
+#include "../crt/standard_streams.h"
+#endif
 #include "tesselo_platform.h"
 
 namespace tesselo::platform {
@@ -60,6 +63,7 @@ Backend* BackendForNewWindow() {
 #ifdef __EMSCRIPTEN__
   return WebBackend();
 #else
+  KeepStandardStreamsOpen();  // before a connection can take one of their numbers
   if (Is("TESSELO_BACKEND", "wayland")) {
     Backend* b = WaylandBackendForThisThread();
     if (!b) NoteDisplayFailure("Error: no Wayland compositor answers (TESSELO_BACKEND=wayland)");

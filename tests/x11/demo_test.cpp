@@ -224,6 +224,24 @@ TEST_F(RealDemo, ClosedAtRandomMomentsEveryRunEndsWithZero) {
   }
 }
 
+// Started with standard output or error closed, the program's own lines and
+// the library's font warning go nowhere: the display's connection never
+// takes one of the standard streams' numbers, and the program ends as usual.
+TEST_F(RealDemo, StartedWithAStandardStreamClosedItRunsAndEndsAsUsual) {
+  for (int closed : {STDOUT_FILENO, STDERR_FILENO}) {
+    SCOPED_TRACE("descriptor " + std::to_string(closed) + " closed");
+    Child printing({TESSELO_DISPLAY_PROGRAM}, xvfb_.name(), {"TESSELO_PROGRAM_BODY=print"},
+                   {closed});
+    EXPECT_EQ(printing.Wait(kEndMs), 0) << printing.Stderr();
+    // No font: the library warns on standard error at its first text.
+    Child demo({TESSELO_DEMO}, xvfb_.name(), {"TESSELO_FONT=/nonexistent"}, {closed});
+    ::Window w = RunningWindow();
+    ASSERT_NE(w, 0u);
+    EXPECT_GE(DrawnLauncher(w), 50);
+    EXPECT_EQ(QuitWithEscape(demo, w), 0) << demo.Stderr();
+  }
+}
+
 TEST_F(RealDemo, LosingTheServerEndsTheProgramAtOnceWithOneLine) {
   auto demo = Start();
   ASSERT_NE(RunningWindow(), 0u);
