@@ -75,7 +75,7 @@ Backend* BackendForNewWindow() {
     return nullptr;
   }
   const bool wayland = Set("WAYLAND_DISPLAY") || Set("WAYLAND_SOCKET");
-  constexpr const char* kNoDisplay = "DISPLAY is not set (TESSELO_HEADLESS=1 runs without a display)";
+  constexpr const char* kHeadlessHint = " (TESSELO_HEADLESS=1 runs without a display)";
   if (wayland) {
     if (Backend* b = WaylandBackendForThisThread()) return b;
     // Without an X display the compositor's failure is the one to tell, and
@@ -83,13 +83,13 @@ Backend* BackendForNewWindow() {
     if (!Set("DISPLAY")) {
       std::string line = DisplayFailure();
       if (line.empty()) line = "Error: no Wayland compositor answers at WAYLAND_DISPLAY";
-      NoteDisplayFailure(line + ", and " + kNoDisplay);
+      NoteDisplayFailure(line + ", and DISPLAY is not set" + kHeadlessHint);
       return nullptr;
     }
   }
   Backend* x11 = X11BackendForThisThread();
   if (!x11 && !Set("DISPLAY"))
-    NoteDisplayFailure(std::string("Error: neither WAYLAND_DISPLAY nor ") + kNoDisplay);
+    NoteDisplayFailure(std::string("Error: neither WAYLAND_DISPLAY nor DISPLAY is set") + kHeadlessHint);
   return x11;
 #endif
 }
