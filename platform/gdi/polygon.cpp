@@ -13,95 +13,36 @@
 #include <span>
 
 #include "brush.h"
+#include "edges.h"
 #include "pen.h"
 #include "scratch.h"
-#include "spans.h"
 
 namespace tesselo::gdi {
 namespace {
 
-// An edge of a filled polygon, and where it crosses the row it is at: the
-// crossing is (q + rest / dy) for 0 <= rest < dy, so the first pixel column
-// right of (or on) it is q, or q + 1 when rest > 0. Each row down adds dx / dy.
+// A row's crossing of an edge: its column with the edge's direction in the
+// lowest bit (1 when the figure runs up along it), so that crossings sort
+// by column and a row's spans come from them in either fill mode. A column
+// far beyond the surface is held where only its side matters.
+int64_t Crossing(const EdgeWalker& walk, bool up) {
+  constexpr int64_t kFar = int64_t{1} << 61;
+  return std::clamp(walk.Column(), -kFar, kFar) * 2 + (up ? 1 : 0);
+}
+
+// An edge of a filled polygon that crosses the surface's rows, and its walk.
 struct Edge {
   Point top, bottom;   // top.y < bottom.y
   int64_t first, end;  // rows [first, end) on the surface
-  int64_t q, rest, dy, stepQ, stepRest;
+  EdgeWalker walk;
   bool up;  // the figure runs from bottom to top along it
 
-  void Start() {
-    dy = bottom.y - top.y;
-    const int64_t dx = bottom.x - top.x;
-    const int64_t down = first - top.y;
-    // An edge starting on the surface crosses its first row at its top;
-    // one a row high (most of a figure traced pixel by pixel) needs no
-    // division at all.
-    if (dy == 1) {
-      q = top.x, rest = 0, stepQ = dx, stepRest = 0;
-      return;
-    }
-    stepQ = dx / dy;
-    stepRest = dx % dy;
-    if (stepRest < 0) stepRest += dy, --stepQ;
-    if (down == 0) {
-      q = top.x, rest = 0;
-      return;
-    }
-    if (IsNarrow(top.x) && IsNarrow(dy) && IsNarrow(dx) && IsNarrow(down)) {
-      const int64_t num = top.x * dy + down * dx;
-      q = num / dy, rest = num % dy;
-      if (rest < 0) rest += dy, --q;
-      return;
-    }
-    const Wide num = Wide(top.x) * dy + Wide(down) * dx;
-    Wide wq = num / dy, wr = num % dy;
-    if (wr < 0) wr += dy, --wq;
-    // Far outside the surface only the crossing's side matters (with room
-    // for a crossing's direction bit, see Crossing).
-    constexpr Wide kFar = Wide(1) << 60;
-    q = int64_t(std::clamp(wq, -kFar, kFar));
-    rest = int64_t(wr);
-  }
-  // Without branches: which way a row goes is hard to foresee.
-  int64_t Column() const { return q + (rest > 0); }
-  // The column with the edge's direction in its lowest bit: crossings so
-  // made sort by column, and a row's spans come from them in either mode.
-  int64_t Crossing() const { return Column() * 2 + (up ? 1 : 0); }
-  void Down() {
-    rest += stepRest;
-    const bool carry = rest >= dy;
-    q += stepQ + carry;
-    rest -= carry ? dy : 0;
-  }
+  void Start() { walk.Start(top, bottom, first); }
+  int64_t Crossing() const { return tesselo::gdi::Crossing(walk, up); }
 };
 
-// The figures' edges that cross the surface's rows (emptied first).
-void EdgesOnSurface(const Surface& s, std::span<const Figure> figures, std::vector<Edge>& edges) {
-  edges.clear();
-  for (const Figure& f : figures) {
-    const size_t n = f.size();
-    for (size_t i = 0; i < n; ++i) {
-      Point a = f[i], b = f[i + 1 < n ? i + 1 : 0];
-      if (a.y == b.y) continue;
-      const bool up = a.y > b.y;
-      if (up) std::swap(a, b);
-      const int64_t first = std::max<int64_t>(a.y, 0), end = std::min<int64_t>(b.y, s.height);
-      if (first < end) edges.push_back({a, b, first, end, 0, 0, 1, 0, 0, up});
-    }
-  }
-}
-
-// The same edges in order of their first row (emptied first).
-void OrderByFirstRow(std::vector<Edge>& edges, std::vector<Edge*>& order) {
-  order.clear();
-  for (Edge& e : edges) order.push_back(&e);
-  std::sort(order.begin(), order.end(),
-            [](const Edge* l, const Edge* r) { return l->first < r->first; });
-}
-
-// Fills the spans of a row between its sorted crossings (Edge::Crossing):
-// by the alternate rule, every second gap; by the winding rule, where the
-// edges crossed so far do not cancel out.
+// Fills the spans of a row between its sorted crossings: by the alternate
+// rule every second gap, by the winding rule where the edges crossed so far
+// do not cancel out (as many running down as up).
 template <class Span>
 void FillBetweenCrossings(const int64_t* c, size_t m, bool winding, Span span) {
   if (!winding) {
@@ -117,14 +58,28 @@ void FillBetweenCrossings(const int64_t* c, size_t m, bool winding, Span span) {
   }
 }
 
-// Fills one span of a row, a solid brush's straight into the pixels.
-void FillRowSpan(const Surface& s, const BrushState& brush, int64_t y, int64_t x0, int64_t x1) {
-  if (brush.style == BS_SOLID) {
-    x0 = std::max<int64_t>(x0, 0), x1 = std::min<int64_t>(x1, s.width);
-    if (x0 < x1) FillPixels(s.pixels + y * s.width + x0, x1 - x0, PixelOf(brush.color));
-  } else {
-    FillSpan(s, brush, y, x0, x1);
+// The figures' edges that cross the surface's rows (emptied first).
+void EdgesOnSurface(const Surface& s, std::span<const Figure> figures, std::vector<Edge>& edges) {
+  edges.clear();
+  for (const Figure& f : figures) {
+    const size_t n = f.size();
+    for (size_t i = 0; i < n; ++i) {
+      Point a = f[i], b = f[i + 1 < n ? i + 1 : 0];
+      if (a.y == b.y) continue;
+      const bool up = a.y > b.y;
+      if (up) std::swap(a, b);
+      int64_t first = a.y, end = b.y;
+      if (ClipRows(s, first, end)) edges.push_back({a, b, first, end, {}, up});
+    }
   }
+}
+
+// The same edges in order of their first row (emptied first).
+void OrderByFirstRow(std::vector<Edge>& edges, std::vector<Edge*>& order) {
+  order.clear();
+  for (Edge& e : edges) order.push_back(&e);
+  std::sort(order.begin(), order.end(),
+            [](const Edge* l, const Edge* r) { return l->first < r->first; });
 }
 
 // The fill of one figure whose rows each cross it a few times: a pie,
@@ -139,8 +94,7 @@ bool FillByRowSlots(const Surface& s, const BrushState& brush, const Figure& f, 
   constexpr size_t kSlots = 8;
   int64_t top = f[0].y, bottom = f[0].y;
   for (const Point& v : f) top = std::min(top, v.y), bottom = std::max(bottom, v.y);
-  top = std::max<int64_t>(top, 0), bottom = std::min<int64_t>(bottom, s.height);
-  if (top >= bottom) return true;
+  if (!ClipRows(s, top, bottom)) return true;
   const size_t rows = size_t(bottom - top);
   if (slots.size() < rows * kSlots) slots.resize(rows * kSlots);
   counts.assign(rows, 0);
@@ -154,12 +108,12 @@ bool FillByRowSlots(const Surface& s, const BrushState& brush, const Figure& f, 
     if (up) std::swap(a, b);
     const int64_t first = std::max(a.y, top), end = std::min(b.y, bottom);
     if (first >= end) continue;
-    Edge e{a, b, first, end, 0, 0, 1, 0, 0, up};
-    e.Start();
+    EdgeWalker e;
+    e.Start(a, b, first);
     for (int64_t y = first; y < end; ++y) {
       const size_t r = size_t(y - top);
       if (count[r] == kSlots) return false;
-      row[r * kSlots + count[r]++] = e.Crossing();
+      row[r * kSlots + count[r]++] = Crossing(e, up);
       e.Down();
     }
   }
@@ -167,14 +121,14 @@ bool FillByRowSlots(const Surface& s, const BrushState& brush, const Figure& f, 
     int64_t* const c = row + r * kSlots;
     const size_t m = count[r];
     const int64_t y = top + int64_t(r);
-    if (m == 2) {  // the common case, the same in either mode
-      FillRowSpan(s, brush, y, std::min(c[0], c[1]) >> 1, std::max(c[0], c[1]) >> 1);
+    if (m == 2) {  // the common case, alike in either mode
+      FillSpan(s, brush, y, std::min(c[0], c[1]) >> 1, std::max(c[0], c[1]) >> 1);
       continue;
     }
     for (size_t i = 1; i < m; ++i)  // a handful at most: insertion
       for (size_t j = i; j > 0 && c[j - 1] > c[j]; --j) std::swap(c[j - 1], c[j]);
     FillBetweenCrossings(c, m, winding,
-                         [&](int64_t x0, int64_t x1) { FillRowSpan(s, brush, y, x0, x1); });
+                         [&](int64_t x0, int64_t x1) { FillSpan(s, brush, y, x0, x1); });
   }
   return true;
 }
@@ -185,6 +139,9 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
                  int mode) {
   if (st.brush.style == BS_NULL) return;
   const bool winding = mode == WINDING;
+  // A copy of its own: the pixel stores cannot alias it, so it stays in
+  // registers from span to span.
+  const BrushState brush = st.brush;
   // Scratch kept by each drawing thread from fill to fill, so that a fill
   // allocates nothing once the buffers have grown to its figures' size.
   struct Scratch {
@@ -197,7 +154,7 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
   Lease<Scratch> lease(kept);
   Scratch& scratch = *lease;
   if (figures.size() == 1 && !figures[0].empty() &&
-      FillByRowSlots(s, st.brush, figures[0], winding, scratch.slots, scratch.counts))
+      FillByRowSlots(s, brush, figures[0], winding, scratch.slots, scratch.counts))
     return;
   std::vector<Edge>& edges = scratch.edges;
   std::vector<Edge*>& order = scratch.order;
@@ -214,11 +171,7 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
   int64_t* const columns = scratch.columns.data();
   Edge* const* const sorted = order.data();
   const size_t edgeCount = order.size();
-  const int64_t width = s.width, height = s.height;
-  uint32_t* const pixels = s.pixels;
-  // A solid brush's spans go straight to the pixels, as FillSpan puts them.
-  const bool solid = st.brush.style == BS_SOLID;
-  const uint32_t color = PixelOf(st.brush.color);
+  const int64_t height = s.height;
   size_t next = 0, live = 0;             // edges started; edges active, in active[0, live)
   int64_t nextEnd = INT64_MAX;           // the first row past an active edge
   int64_t nextFirst = sorted[0]->first;  // the first row of the next edge to start
@@ -249,10 +202,10 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
     }
     if (live == 2) {
       // The common case, rows crossing the outline twice (alike in either
-      // mode: the two edges of a closed outline run opposite ways): until an edge ends
+      // mode: the two edges of closed outlines run opposite ways): until an edge ends
       // or starts, the two edges are stepped in locals and nothing is sorted.
-      Edge& e0 = *active[0];
-      Edge& e1 = *active[1];
+      EdgeWalker& e0 = active[0]->walk;
+      EdgeWalker& e1 = active[1]->walk;
       const int64_t stop = std::min({nextEnd, nextFirst, height});
       int64_t q0 = e0.q, r0 = e0.rest, q1 = e1.q, r1 = e1.rest;
       const int64_t sq0 = e0.stepQ, sr0 = e0.stepRest, d0 = e0.dy;
@@ -264,12 +217,7 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
         q0 += sq0 + carry0, q1 += sq1 + carry1;
         r0 -= carry0 ? d0 : 0, r1 -= carry1 ? d1 : 0;
         if (c0 > c1) std::swap(c0, c1);
-        if (solid) {
-          c0 = std::max<int64_t>(c0, 0), c1 = std::min(c1, width);
-          if (c0 < c1) FillPixels(pixels + y * width + c0, c1 - c0, color);
-        } else {
-          FillSpan(s, st.brush, y, c0, c1);
-        }
+        FillSpan(s, brush, y, c0, c1);
       }
       e0.q = q0, e0.rest = r0, e1.q = q1, e1.rest = r1;
       --y;  // the loop's step brings it back to stop
@@ -277,11 +225,11 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
     }
     for (size_t i = 0; i < live; ++i) {
       columns[i] = active[i]->Crossing();
-      active[i]->Down();
+      active[i]->walk.Down();
     }
     std::sort(columns, columns + live);
     FillBetweenCrossings(columns, live, winding,
-                         [&](int64_t x0, int64_t x1) { FillSpan(s, st.brush, y, x0, x1); });
+                         [&](int64_t x0, int64_t x1) { FillSpan(s, brush, y, x0, x1); });
   }
 }
 
