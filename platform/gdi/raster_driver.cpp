@@ -6,7 +6,10 @@
 #include "color.h"
 #include "dc.h"
 #include "path.h"
+#include "pen.h"
 #include "raster.h"
+#include "scratch.h"
+#include "spans.h"
 
 namespace tesselo::gdi {
 namespace {
@@ -22,6 +25,43 @@ bool Stretch(DcObject& dc, const DcObject& source, const StretchArgs& a) {
   RECT changed;
   bool ok = StretchPixels(dc.target, source.target, BlitBrush(dc), a, changed);
   Changed(dc, changed);
+  return ok;
+}
+
+// A call that paints through the context's mix mode: draw(target) draws it.
+// With a thin pen (or none) the stores mix each pixel as it is painted, so a
+// pixel painted twice in one call is mixed twice, as the platform does; a
+// pen wider than one pixel mixes each pixel of the figure once, with the
+// colour it would be painted: the figure is drawn twice, over black and over
+// white, apart from the target, and a pixel that comes out the same in both
+// was painted that colour.
+// A flood fill (`stroked` false) has no pen: it mixes as it paints.
+template <class Draw>
+bool Mixed(DcObject& dc, Draw draw, bool stroked = true) {
+  const int mode = dc.state.rop2;
+  if (mode == R2_COPYPEN) return draw(dc.target);
+  if (!stroked || dc.state.pen.style == PS_NULL || PenWidthOf(dc.state.pen) <= 1) {
+    MixScope scope(mode);
+    return draw(dc.target);
+  }
+  struct Apart {
+    std::vector<uint32_t> black, white;
+  };
+  thread_local Reusable<Apart> kept;  // lent by a Lease: one holder at a time
+  Lease<Apart> lease(kept);
+  const Surface& t = dc.target;
+  const size_t n = size_t(t.width) * size_t(t.height);
+  lease->black.assign(n, 0);
+  lease->white.assign(n, 0x00FFFFFF);
+  const Surface black{lease->black.data(), t.width, t.height};
+  const Surface white{lease->white.data(), t.width, t.height};
+  const DrawState before = dc.state;  // a call may move the position: both draws start alike
+  draw(black);
+  dc.state = before;
+  const bool ok = draw(white);
+  for (size_t i = 0; i < n; ++i)
+    if (lease->black[i] == lease->white[i])
+      t.pixels[i] = MixPixel(mode, lease->black[i], t.pixels[i]);
   return ok;
 }
 
@@ -43,41 +83,49 @@ class RasterDriver final : public Driver {
   bool MoveTo(DcObject&, int, int) override { return true; }
 
   bool LineTo(DcObject& dc, int x, int y) override {
-    bool ok = DrawLineTo(dc.target, dc.state, x, y);
+    bool ok = Mixed(dc, [&](const Surface& target) { return DrawLineTo(target, dc.state, x, y); });
     ChangedAll(dc);
     return ok;
   }
 
   bool Rectangle(DcObject& dc, int x1, int y1, int x2, int y2) override {
     TakeBrushBackground(dc);
-    bool ok = DrawRectangle(dc.target, dc.state, x1, y1, x2, y2);
+    bool ok = Mixed(
+        dc, [&](const Surface& target) { return DrawRectangle(target, dc.state, x1, y1, x2, y2); });
     ChangedAll(dc);
     return ok;
   }
 
   bool Ellipse(DcObject& dc, int x1, int y1, int x2, int y2) override {
     TakeBrushBackground(dc);
-    bool ok = DrawEllipse(dc.target, dc.state, x1, y1, x2, y2);
+    bool ok = Mixed(
+        dc, [&](const Surface& target) { return DrawEllipse(target, dc.state, x1, y1, x2, y2); });
     ChangedAll(dc);
     return ok;
   }
 
   bool RoundRect(DcObject& dc, int x1, int y1, int x2, int y2, int w, int h) override {
     TakeBrushBackground(dc);
-    bool ok = DrawRoundRect(dc.target, dc.state, x1, y1, x2, y2, w, h);
+    bool ok = Mixed(dc, [&](const Surface& target) {
+      return DrawRoundRect(target, dc.state, x1, y1, x2, y2, w, h);
+    });
     ChangedAll(dc);
     return ok;
   }
 
   bool Arc(DcObject& dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override {
-    bool ok = DrawArc(dc.target, dc.state, x1, y1, x2, y2, x3, y3, x4, y4);
+    bool ok = Mixed(dc, [&](const Surface& target) {
+      return DrawArc(target, dc.state, x1, y1, x2, y2, x3, y3, x4, y4);
+    });
     ChangedAll(dc);
     return ok;
   }
 
   bool Pie(DcObject& dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override {
     TakeBrushBackground(dc);
-    bool ok = DrawPie(dc.target, dc.state, x1, y1, x2, y2, x3, y3, x4, y4);
+    bool ok = Mixed(dc, [&](const Surface& target) {
+      return DrawPie(target, dc.state, x1, y1, x2, y2, x3, y3, x4, y4);
+    });
     ChangedAll(dc);
     return ok;
   }
@@ -85,7 +133,9 @@ class RasterDriver final : public Driver {
   bool Chord(DcObject& dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4,
              int y4) override {
     TakeBrushBackground(dc);
-    bool ok = DrawChord(dc.target, dc.state, x1, y1, x2, y2, x3, y3, x4, y4);
+    bool ok = Mixed(dc, [&](const Surface& target) {
+      return DrawChord(target, dc.state, x1, y1, x2, y2, x3, y3, x4, y4);
+    });
     ChangedAll(dc);
     return ok;
   }
@@ -93,20 +143,25 @@ class RasterDriver final : public Driver {
   bool PolyPolygon(DcObject& dc, std::span<const POINT> points,
                    std::span<const INT> counts) override {
     TakeBrushBackground(dc);
-    bool ok = DrawPolygons(dc.target, dc.state, points, counts);
+    bool ok = Mixed(
+        dc, [&](const Surface& target) { return DrawPolygons(target, dc.state, points, counts); });
     ChangedAll(dc);
     return ok;
   }
 
   bool Polyline(DcObject& dc, std::span<const POINT> points, bool bezier) override {
-    bool ok = DrawPolyline(dc.target, dc.state, nullptr, points, bezier);
+    bool ok = Mixed(dc, [&](const Surface& target) {
+      return DrawPolyline(target, dc.state, nullptr, points, bezier);
+    });
     ChangedAll(dc);
     return ok;
   }
 
   bool PolylineTo(DcObject& dc, std::span<const POINT> points, bool bezier) override {
     const POINT from = dc.state.pos;
-    bool ok = DrawPolyline(dc.target, dc.state, &from, points, bezier);
+    bool ok = Mixed(dc, [&](const Surface& target) {
+      return DrawPolyline(target, dc.state, &from, points, bezier);
+    });
     dc.state.pos = points.back();
     ChangedAll(dc);
     return ok;
@@ -117,7 +172,7 @@ class RasterDriver final : public Driver {
     Path path;
     path.points.push_back({double(dc.state.pos.x), double(dc.state.pos.y), PathPoint::MoveTo});
     if (!PathAngleArc(path, dc.state.pos, x, y, r, start, sweep)) return false;
-    StrokePath(dc.target, dc.state, path);
+    Mixed(dc, [&](const Surface& target) { return StrokePath(target, dc.state, path); });
     ChangedAll(dc);
     return true;
   }
@@ -133,7 +188,12 @@ class RasterDriver final : public Driver {
   bool FloodFill(DcObject& dc, int x, int y, COLORREF color, UINT mode) override {
     TakeBrushBackground(dc);
     RECT painted;
-    bool ok = gdi::FloodFill(dc.target, dc.state, x, y, color, mode, &painted);
+    bool ok = Mixed(
+        dc,
+        [&](const Surface& target) {
+          return gdi::FloodFill(target, dc.state, x, y, color, mode, &painted);
+        },
+        false);
     Changed(dc, painted);
     return ok;
   }
@@ -192,8 +252,8 @@ class RasterDriver final : public Driver {
     return ok;
   }
 
-  bool StretchBlt(DcObject& dc, int x, int y, int width, int height, const DcObject& source,
-                  int sx, int sy, int sw, int sh, DWORD rop) override {
+  bool StretchBlt(DcObject& dc, int x, int y, int width, int height, const DcObject& source, int sx,
+                  int sy, int sw, int sh, DWORD rop) override {
     StretchArgs a{x, y, width, height, sx, sy, sw, sh};
     a.rop = rop;
     a.mode = dc.state.stretchMode;
@@ -209,8 +269,8 @@ class RasterDriver final : public Driver {
     return Stretch(dc, source, a);
   }
 
-  bool AlphaBlend(DcObject& dc, int x, int y, int width, int height, const DcObject& source,
-                  int sx, int sy, int sw, int sh, BLENDFUNCTION blend) override {
+  bool AlphaBlend(DcObject& dc, int x, int y, int width, int height, const DcObject& source, int sx,
+                  int sy, int sw, int sh, BLENDFUNCTION blend) override {
     StretchArgs a{x, y, width, height, sx, sy, sw, sh};
     a.blend = true;
     a.constantAlpha = blend.SourceConstantAlpha;
@@ -226,7 +286,8 @@ class RasterDriver final : public Driver {
   bool StrokeAndFillPath(DcObject& dc) override {
     if (dc.path.phase != Path::Phase::Closed) return false;
     TakeBrushBackground(dc);
-    bool ok = StrokeAndFill(dc.target, dc.state, dc.path);
+    bool ok =
+        Mixed(dc, [&](const Surface& target) { return StrokeAndFill(target, dc.state, dc.path); });
     dc.path.phase = Path::Phase::None;
     dc.path.points.clear();
     ChangedAll(dc);

@@ -67,6 +67,7 @@ bool StorePathRuns(StorePath path) {
 }
 
 void StoreLongSolid(uint32_t* p, int64_t count, uint32_t pixel) {
+  if (ActiveMix != R2_COPYPEN) return StoreMixed(p, count, [pixel](int64_t) { return pixel; });
   switch (LongPath()) {
 #ifdef TESSELO_AVX2_STORES
     case StorePath::Avx2: StoreSolidAvx2(p, count, pixel); return;

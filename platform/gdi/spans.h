@@ -66,8 +66,51 @@ inline StorePath Forced() { return ForcedStorePath.load(std::memory_order_relaxe
 // Whether this processor runs the path.
 bool StorePathRuns(StorePath path);
 
+// ---- The mix -----------------------------------------------------------
+
+// The binary raster operation (R2_BLACK .. R2_WHITE) the stores apply to
+// each pixel they write: the pixel P they are given meets the pixel D under
+// it bit by bit on its 24 bits of colour, bit 2p + d of the operation's table
+// (the code less one) giving the result; R2_COPYPEN writes P as it is.
+// The drawing thread's own: R2_COPYPEN but while a MixScope of a call that
+// mixes stands (figures, lines and flood fills; not text, FillRect, SetPixel
+// or the blits).
+inline thread_local int ActiveMix = R2_COPYPEN;
+
+inline uint32_t MixPixel(int mode, uint32_t p, uint32_t d) {
+  const unsigned table = unsigned(mode - 1);
+  uint32_t r = 0;
+  if (table & 1) r |= ~p & ~d;
+  if (table & 2) r |= ~p & d;
+  if (table & 4) r |= p & ~d;
+  if (table & 8) r |= p & d;
+  return r & 0x00FFFFFF;
+}
+
+// Sets the mix for the life of the scope, then puts the one before back.
+class MixScope {
+ public:
+  explicit MixScope(int mode) : saved_(ActiveMix) { ActiveMix = mode; }
+  ~MixScope() { ActiveMix = saved_; }
+  MixScope(const MixScope&) = delete;
+  MixScope& operator=(const MixScope&) = delete;
+
+ private:
+  int saved_;
+};
+
+// A run of count pixels through the mix, pixel(i) giving the i-th.
+template <class Pixel>
+void StoreMixed(uint32_t* p, int64_t count, Pixel pixel) {
+  const int mode = ActiveMix;
+  for (int64_t i = 0; i < count; ++i) p[i] = MixPixel(mode, pixel(i), p[i]);
+}
+
 // One pixel a store.
-inline void StorePixel(uint32_t* p, uint32_t pixel) { *p = pixel; }
+inline void StorePixel(uint32_t* p, uint32_t pixel) {
+  const int mode = ActiveMix;
+  *p = mode == R2_COPYPEN ? pixel : MixPixel(mode, pixel, *p);
+}
 
 // Runs shorter than this are stored inline, with no set-up.
 constexpr int64_t kShortRun = 16;
@@ -79,6 +122,7 @@ void StoreLongSolid(uint32_t* p, int64_t count, uint32_t pixel);
 // 16-byte stores, the last overlapping the one before it. Few stores a row
 // keep many rows' cache misses in flight when a narrow box is filled.
 inline void StoreShortSolid(uint32_t* p, int64_t count, uint32_t pixel) {
+  if (ActiveMix != R2_COPYPEN) return StoreMixed(p, count, [pixel](int64_t) { return pixel; });
 #ifdef __SSE2__
   if (count >= 4 && Forced() != StorePath::Generic) {
     const __m128i v = _mm_set1_epi32(int(pixel));
@@ -105,6 +149,8 @@ inline void StoreSolid(uint32_t* p, int64_t count, uint32_t pixel) {
 // more such pair overlapping the group before it, read from the period at
 // its own offset.
 inline void StoreRepeating(uint32_t* p, int64_t count, const uint32_t (&from)[16]) {
+  if (ActiveMix != R2_COPYPEN)
+    return StoreMixed(p, count, [&from](int64_t i) { return from[i & 7]; });
 #ifdef __SSE2__
   if (count >= 8 && Forced() != StorePath::Generic) {
     auto load = [&](int64_t at) {
@@ -134,7 +180,6 @@ inline void FillSolidSpan(const Surface& s, int64_t y, int64_t x0, int64_t x1, u
 }
 
 // The box [x0, x1) x [y0, y1), clipped, in one pixel value.
-void FillSolidBox(const Surface& s, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
-                  uint32_t pixel);
+void FillSolidBox(const Surface& s, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t pixel);
 
 }  // namespace tesselo::gdi

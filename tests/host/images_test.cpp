@@ -125,8 +125,9 @@ TEST(FiguresTest, MarkTheBoxOfTheirPointsAndRefuseShortCounts) {
 }
 
 // A star filled by both modes: its centre is empty under alternate and
-// filled under winding.
-TEST(FiguresTest, FillModesOnTheSurface) {
+// filled under winding; XOR drawn twice gives the picture back, and a flood
+// fill mixes too, while pixels and clearing copy their colours.
+TEST(FiguresTest, FillModesAndMixModesOnTheSurface) {
   ExpectInBody([] {
     const TesseloPoint star[] = {{40, 8}, {59, 66}, {10, 30}, {70, 30}, {21, 66}};
     SetPenStyle(PenNull);
@@ -138,6 +139,28 @@ TEST(FiguresTest, FillModesOnTheSurface) {
     DrawPolygon(star, 5);
     CheckPixel(40, 38, 0x0000FF, "winding: the centre is filled");
     SetPolygonFillMode(PolygonAlternate);
+    SetPenStyle(PenSolid);
+    SetPenColor(0x00FFFF);
+    SetMixMode(MixXorPen);
+    DrawLine(0, 38, 100, 38);
+    CheckPixel(40, 38, 0x00FFFF ^ 0x0000FF, "a XOR line over the fill");
+    DrawLine(0, 38, 100, 38);
+    CheckPixel(40, 38, 0x0000FF, "drawn twice, the fill comes back");
+    SetPenWidth(5);
+    DrawPolygon(star, 5);
+    DrawPolygon(star, 5);
+    CheckPixel(40, 20, 0x0000FF, "a wide pen's polygon drawn twice");
+    SetPenWidth(0);
+    SetMixMode(MixNot);
+    FillArea(200, 200, 0x000000, FillSurface);
+    CheckPixel(200, 200, 0xFFFFFF, "a flood fill through the mix: black inverted");
+    DrawPixel(201, 200, 0x123456);
+    CheckPixel(201, 200, 0x123456, "a pixel is copied as it is");
+    SetMixMode(100);
+    DrawPixel(202, 200, 0x000000);
+    DrawLine(202, 200, 203, 200);
+    CheckPixel(202, 200, 0xFFFFFF, "a mode out of range is ignored");
+    SetMixMode(MixCopyPen);
   });
 }
 
