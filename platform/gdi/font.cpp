@@ -264,6 +264,20 @@ std::unique_ptr<Font> LoadFont(int pixels, bool defaultLoaded) {
   return font;
 }
 
+bool SameGlyphs(const Font& a, const Font& b) {
+  if (a.ascent != b.ascent || a.descent != b.descent || a.fixedAdvance != b.fixedAdvance ||
+      a.top != b.top || a.bottom != b.bottom || a.overhang != b.overhang)
+    return false;
+  for (size_t i = 0; i < a.glyphs.size(); ++i) {
+    const Glyph &g = a.glyphs[i], &h = b.glyphs[i];
+    if (g.advance != h.advance || g.ink.size() != h.ink.size()) return false;
+    for (size_t r = 0; r < g.ink.size(); ++r)
+      if (g.ink[r].dy != h.ink[r].dy || g.ink[r].x0 != h.ink[r].x0 || g.ink[r].x1 != h.ink[r].x1)
+        return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const Font* FontOfSize(int pixels) {
@@ -284,8 +298,14 @@ const Font* FontOfSize(int pixels) {
   const bool defaultLoaded = pixels == kPixelSize || FontOfSize(kPixelSize) != nullptr;
   std::lock_guard lock(loaded->mutex);
   if (!loaded->tried[pixels].load(std::memory_order_relaxed)) {
-    loaded->fonts[pixels].store(LoadFont(pixels, defaultLoaded).release(),
-                                std::memory_order_relaxed);
+    std::unique_ptr<Font> font = LoadFont(pixels, defaultLoaded);
+    // Sizes that pick the same strike of a bitmap font share one copy.
+    const Font* same = nullptr;
+    for (int other = 1; other <= kMaxFontSize && font && !same; ++other) {
+      const Font* f = loaded->fonts[other].load(std::memory_order_relaxed);
+      if (f && SameGlyphs(*f, *font)) same = f;
+    }
+    loaded->fonts[pixels].store(same ? same : font.release(), std::memory_order_relaxed);
     loaded->tried[pixels].store(true, std::memory_order_release);
   }
   return loaded->fonts[pixels].load(std::memory_order_relaxed);

@@ -6,9 +6,9 @@
 // pixel value (StoreSolid), a run of a period-8 pattern (StoreRepeating), or
 // single pixels (StorePixel, a pen's dashes and a hatch's lines). Every pixel
 // that reaches the surface goes through one of these three. Each copies its
-// pixels over the surface's, as the copy raster operation (R2_COPYPEN) does;
-// a raster operation that mixes a run's colour with the pixels under it has
-// its place in these stores, and nowhere else.
+// pixels over the surface's, as the copy raster operation (R2_COPYPEN) does,
+// or mixes them with the pixels under them by the mix mode a figure's call
+// set (ActiveMix): the mix has its place in these stores, and nowhere else.
 //
 // FillSolidSpan and FillSolidBox are the clipped solid runs that pens, caps
 // and text use; brush.h has the brush's spans and boxes on top of the same
