@@ -1,0 +1,87 @@
+// The gallery example, which draws with every figure, mix, image and text
+// call of the library and saves its picture: headless its picture is the
+// approved one (checked by eye), and on a real X server the window shows it
+// and the saved file holds it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "picture.h"
+#include "png_io.h"
+#include "x_client.h"
+#include "xvfb.h"
+
+namespace x11_test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace image = tesselo::image;
+
+constexpr const char* kApproved = TESSELO_FIXTURES "/approved/gallery.png";
+
+// The pixels of a PNG file as a picture (empty when it cannot be read).
+Picture ReadPicture(const std::string& path, std::string& error) {
+  image::Image img;
+  Picture p;
+  if (!image::ReadPng(path, img, error)) return p;
+  p.width = img.width, p.height = img.height, p.pixels = std::move(img.pixels);
+  return p;
+}
+
+int Differing(const Picture& a, const Picture& b) {
+  if (a.width != b.width || a.height != b.height) return -1;
+  return test_support::DifferingIn(a, b, {"all", 0, 0, a.width, a.height});
+}
+
+std::string SavedPath(const std::string& name) {
+  const fs::path dir = fs::temp_directory_path() / "tesselo-gallery";
+  fs::create_directories(dir);
+  fs::remove(dir / name);
+  return (dir / name).string();
+}
+
+TEST(Gallery, HeadlessPictureIsTheApprovedOne) {
+  const std::string saved = SavedPath("headless.png");
+  Child gallery(
+      std::vector<std::string>{TESSELO_GALLERY}, "",
+      {"TESSELO_HEADLESS=1", "TESSELO_EXAMPLE_FRAMES=1", "TESSELO_EXAMPLE_SAVE=" + saved});
+  ASSERT_EQ(gallery.Wait(30000), 0) << gallery.Stderr();
+  std::string error;
+  const Picture got = ReadPicture(saved, error), approved = ReadPicture(kApproved, error);
+  ASSERT_GT(approved.width, 0) << error;
+  EXPECT_EQ(Differing(got, approved), 0)
+      << "the gallery's picture " << saved << " differs from " << kApproved
+      << " (look at it; if every cell is right, copy it over the approved one)";
+}
+
+TEST(Gallery, OnX11TheWindowShowsAndTheFileHoldsTheApprovedPicture) {
+  Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << "Xvfb did not start";
+  XClient client(xvfb.name());
+  ASSERT_NE(client.display(), nullptr);
+  const std::string saved = SavedPath("x11.png");
+  Child gallery(std::vector<std::string>{TESSELO_GALLERY}, xvfb.name(),
+                {"TESSELO_BACKEND=x11", "TESSELO_EXAMPLE_SAVE=" + saved});
+  ::Window w = client.WaitForWindow("tesselo");
+  ASSERT_NE(w, 0u) << gallery.Stderr();
+  ASSERT_TRUE(client.WaitForCaption(w, "Gallery (Esc ends)")) << gallery.Stderr();
+  std::string error;
+  const Picture approved = ReadPicture(kApproved, error);
+  ASSERT_GT(approved.width, 0) << error;
+  Picture shot;
+  WaitUntil([&] { return Differing(shot = client.Screenshot(w), approved) == 0; }, 10000);
+  EXPECT_EQ(Differing(shot, approved), 0) << "the window does not show the approved picture";
+  WaitUntil([&] { return fs::exists(saved); }, 10000);
+  EXPECT_EQ(Differing(ReadPicture(saved, error), approved), 0) << error;
+  // Esc held until the gallery has ended: it reads the keys once a frame.
+  EXPECT_EQ(client.Xdotool("windowfocus --sync %w", w), 0);
+  client.Xdotool("keydown Escape");
+  const std::optional<int> ended = gallery.Wait(10000);
+  client.Xdotool("keyup Escape");
+  EXPECT_EQ(ended, 0) << gallery.Stderr();
+}
+
+}  // namespace
+}  // namespace x11_test
