@@ -44,10 +44,13 @@ struct Program {
   std::string name;     // x64 or x86
   std::string exe;      // "" when its cross compiler is missing
   std::string objdump;  // the cross binutils' objdump for its headers
+  std::string gallery;  // the gallery example of the same build
 };
 void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
-const Program X64{"x64", TESSELO_WINE_DEMO_x64, "x86_64-w64-mingw32-objdump"};
-const Program X86{"x86", TESSELO_WINE_DEMO_x86, "i686-w64-mingw32-objdump"};
+const Program X64{"x64", TESSELO_WINE_DEMO_x64, "x86_64-w64-mingw32-objdump",
+                  TESSELO_WINE_GALLERY_x64};
+const Program X86{"x86", TESSELO_WINE_DEMO_x86, "i686-w64-mingw32-objdump",
+                  TESSELO_WINE_GALLERY_x86};
 
 // Why the 32-bit program cannot run on this machine, or "".
 std::string Missing32Bit() {
@@ -88,8 +91,8 @@ class WineEnvironment : public ::testing::Environment {
     std::vector<std::string> locale;
     if (!RussianLocale(Work, Log, locale, Shared.noLocale))
       std::printf("the programs run without the Russian locale: %s\n", Shared.noLocale.c_str());
-    Shared.server = std::make_unique<test_support::XServer>(
-        test_support::LoggedTo(Work + "/xvfb.log", 15000));
+    Shared.server =
+        std::make_unique<test_support::XServer>(test_support::LoggedTo(Work + "/xvfb.log", 15000));
     if (!Shared.server->ok())
       Shared.setUpError = "Xvfb did not start within 15 s (see " + Work + "/xvfb.log)";
     else
@@ -123,7 +126,8 @@ struct WineDemo {
   std::string window;  // X window id as xdotool prints it
 
   WineDemo(const Program& program, std::vector<std::string> extraEnv = {}) : name(program.name) {
-    const std::string& loader = program.name == "x86" ? Shared.prefix.loader32 : Shared.prefix.loader;
+    const std::string& loader =
+        program.name == "x86" ? Shared.prefix.loader32 : Shared.prefix.loader;
     extraEnv.insert(extraEnv.begin(), Shared.prefix.env.begin(), Shared.prefix.env.end());
     process = Start({loader, program.exe}, extraEnv, Log);
   }
@@ -338,6 +342,37 @@ TEST_P(WindowsProgram, LegendShowsTheCyrillicText) {
       << " (look at it; if its letters are right, copy it over the approved one)";
 }
 
+// The gallery draws with every figure, mix, image and text call of the
+// library through the native platform (the images loaded and saved through
+// its imaging component): outside its text, which is wine's font, the
+// picture it saves is the Linux build's, pixel for pixel.
+TEST_P(WindowsProgram, GalleryDrawsAsTheLinuxBuild) {
+  REQUIRE_WINE();
+  const Program& program = GetParam();
+  const std::string saved = Work + "/" + program.name + "-gallery.png";
+  std::filesystem::remove(saved);
+  std::vector<std::string> env = Shared.prefix.env;
+  env.push_back("TESSELO_EXAMPLE_SAVE=" + saved);
+  env.push_back("TESSELO_EXAMPLE_FRAMES=3");
+  const std::string& loader = program.name == "x86" ? Shared.prefix.loader32 : Shared.prefix.loader;
+  EXPECT_EQ(RunBounded({loader, program.gallery}, env, 120000, nullptr, Log), 0);
+  image::Image got, approved;
+  std::string error;
+  ASSERT_TRUE(image::ReadPng(saved, got, error)) << error;
+  ASSERT_TRUE(image::ReadPng(TESSELO_FIXTURES "/approved/gallery.png", approved, error)) << error;
+  ASSERT_EQ(got.width, approved.width);
+  ASSERT_EQ(got.height, approved.height);
+  // Cells 99 x 93, six to a row; the last row and each cell's label strip
+  // (its 14 bottom rows) are text.
+  int wrong = 0;
+  for (int y = 0; y < 3 * 93; ++y)
+    for (int x = 0; x < 6 * 99; ++x)
+      if (y % 93 < 93 - 14 &&
+          got.pixels[size_t(y) * got.width + x] != approved.pixels[size_t(y) * approved.width + x])
+        ++wrong;
+  EXPECT_EQ(wrong, 0) << "pixels differ outside the text: " << saved;
+}
+
 INSTANTIATE_TEST_SUITE_P(Wine, WindowsProgram, ::testing::Values(X64, X86),
                          [](const auto& info) { return info.param.name; });
 
@@ -349,11 +384,12 @@ TEST(WindowsPackage, ProgramBuiltOutOfTreeRunsUnderWine) {
   std::string build = Work + "/own-program";
   std::filesystem::remove_all(build);
   std::string out;
-  ASSERT_EQ(RunBounded({TESSELO_CMAKE, "-S", TESSELO_SOURCE "/examples", "-B", build,
-                        "-DCMAKE_TOOLCHAIN_FILE=" TESSELO_SOURCE "/cmake/mingw-w64-x86_64.cmake",
-                        "-DCMAKE_PREFIX_PATH=" TESSELO_WINE_PREFIX_X64, "-DCMAKE_BUILD_TYPE=Release"},
-                       {}, 120000, &out, Log),
-            0)
+  ASSERT_EQ(
+      RunBounded({TESSELO_CMAKE, "-S", TESSELO_SOURCE "/examples", "-B", build,
+                  "-DCMAKE_TOOLCHAIN_FILE=" TESSELO_SOURCE "/cmake/mingw-w64-x86_64.cmake",
+                  "-DCMAKE_PREFIX_PATH=" TESSELO_WINE_PREFIX_X64, "-DCMAKE_BUILD_TYPE=Release"},
+                 {}, 120000, &out, Log),
+      0)
       << out << "configuring failed (see " << Log << ")";
   ASSERT_EQ(RunBounded({TESSELO_CMAKE, "--build", build, "-j2"}, {}, 180000, &out, Log), 0)
       << out << "building failed (see " << Log << ")";
