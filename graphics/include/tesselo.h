@@ -89,7 +89,8 @@ enum TesseloPenStyle {
   PenDot = 2,         // dotted line
   PenDashDot = 3,     // dash and dot
   PenDashDotDot = 4,  // dash and two dots
-  PenNull = 5         // draws nothing: figures are filled without outline
+  PenNull = 5,        // draws nothing: figures are filled without outline
+  PenInsideFrame = 6  // solid; wider than a pixel, it keeps figures inside their box
 };
 
 // Brush styles of SetBrushStyle: solid, none, or hatched with lines in the
@@ -125,7 +126,13 @@ void SetPenStyle(int32_t style);
 // figure and line solid whatever the style, centred on its one-pixel outline
 // with round ends and corners: lines, rectangles (a 1x1 rectangle becomes a
 // dot), ellipses, rounded rectangles, arcs, pies (their radii too) and
-// wedges. A negative width draws as its magnitude. An arc too short to take
+// wedges. A negative width draws as its magnitude. With PenInsideFrame a
+// wider pen draws rectangles, ellipses, rounded rectangles, arcs and pies
+// with their outline moved in by half the width (the odd pixel of an even
+// width on the left and top), so that nothing is drawn outside the box;
+// rounded corners keep their size, and a box narrower than the pen is drawn
+// with its moved sides crossed (a rectangle 7 wide with a pen 9 wide draws a
+// bar 9 wide). Lines and wedges draw as with PenSolid. An arc too short to take
 // more than one pixel of the ellipse draws nothing with a wide pen.
 void SetPenWidth(int32_t width);
 // Brush colour: the fill, or the lines of a hatched brush.

@@ -89,9 +89,14 @@ enum class Judge { kPlain, kStart, kEnd };
 
 class ArcFigure {
  public:
-  ArcFigure(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  // The ellipse of the corners' box, moved in by an inside-frame pen's inset.
+  ArcFigure(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, FrameInset in) {
     box_.left = std::min(x1, x2), box_.top = std::min(y1, y2);
     box_.w = int64_t{std::max(x1, x2)} - box_.left, box_.h = int64_t{std::max(y1, y2)} - box_.top;
+    if (in.Any() && box_.w > 0 && box_.h > 0) {
+      box_.left += in.near, box_.top += in.near;
+      box_.w -= in.near + in.far, box_.h -= in.near + in.far;
+    }
     box_.cw = box_.w, box_.ch = box_.h;
     start_ = Ray(x3, y3), end_ = Ray(x4, y4);
   }
@@ -493,8 +498,8 @@ bool Sideways(const RoundedBox& b) { return b.w <= 2 && b.h > 2; }
 // reverses the turn, so there the rays swap and the pixels come backwards.
 // `whole` tells an arc of the whole turn. Boxes this narrow are few pixels.
 std::vector<Point> SidewaysArc(LastOutlines& kept, int x1, int y1, int x2, int y2, int x3, int y3,
-                               int x4, int y4, bool pie, bool& whole) {
-  const ArcFigure f(y1, x1, y2, x2, y4, x4, y3, x3);
+                               int x4, int y4, FrameInset in, bool pie, bool& whole) {
+  const ArcFigure f(y1, x1, y2, x2, y4, x4, y3, x3, in);
   const RoundedBox& b = f.Box();
   const std::vector<Point>& points = OutlineOf(kept, b.w, b.h).points;
   const Stretch arc = ArcStretch(f, points, pie);
@@ -512,7 +517,7 @@ std::vector<Point> SidewaysArc(LastOutlines& kept, int x1, int y1, int x2, int y
 
 bool DrawArc(const Surface& s, const DrawState& st, int x1, int y1, int x2, int y2, int x3, int y3,
              int x4, int y4) {
-  const ArcFigure f(x1, y1, x2, y2, x3, y3, x4, y4);
+  const ArcFigure f(x1, y1, x2, y2, x3, y3, x4, y4, InsetOf(st.pen));
   if (f.Degenerate()) return true;
   PenPlotter pen(s, st);
   if (!pen.Draws()) return true;
@@ -524,7 +529,7 @@ bool DrawArc(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   bool whole = false;
   if (Sideways(b)) {
     const std::vector<Point> walk =
-        SidewaysArc(*kept, x1, y1, x2, y2, x3, y3, x4, y4, widePen, whole);
+        SidewaysArc(*kept, x1, y1, x2, y2, x3, y3, x4, y4, InsetOf(st.pen), widePen, whole);
     if (!whole) {
       if (!widePen) {
         for (const Point& p : walk) pen.Plot(p.x, p.y);
@@ -576,7 +581,7 @@ bool DrawArc(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
 
 bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int y2, int x3, int y3,
              int x4, int y4) {
-  const ArcFigure f(x1, y1, x2, y2, x3, y3, x4, y4);
+  const ArcFigure f(x1, y1, x2, y2, x3, y3, x4, y4, InsetOf(st.pen));
   if (f.Degenerate()) return true;
   PenPlotter pen(s, st);
   const RoundedBox& b = f.Box();
@@ -587,7 +592,7 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   std::vector<Point> sideways;
   if (Sideways(b)) {
     bool whole = false;
-    sideways = SidewaysArc(*kept, x1, y1, x2, y2, x3, y3, x4, y4, true, whole);
+    sideways = SidewaysArc(*kept, x1, y1, x2, y2, x3, y3, x4, y4, InsetOf(st.pen), true, whole);
   }
   const Outline& outline = sideways.empty() ? OutlineOf(*kept, b.w, b.h) : Outline::None();
   const std::vector<Point>& points = sideways.empty() ? outline.points : sideways;

@@ -180,6 +180,12 @@ int64_t PenWidthOf(const PenState& pen) {
   return std::abs(int64_t{pen.width});
 }
 
+FrameInset InsetOf(const PenState& pen) {
+  const int64_t w = PenWidthOf(pen);
+  if (pen.style != PS_INSIDEFRAME || w <= 1) return {};
+  return {w / 2, (w - 1) / 2};
+}
+
 namespace {
 
 // StrokeWideSegment, its first cap left out when `startCap` is false (the
