@@ -132,8 +132,13 @@ void SetPenStyle(int32_t style);
 // width on the left and top), so that nothing is drawn outside the box;
 // rounded corners keep their size, and a box narrower than the pen is drawn
 // with its moved sides crossed (a rectangle 7 wide with a pen 9 wide draws a
-// bar 9 wide). Lines and wedges draw as with PenSolid. An arc too short to take
-// more than one pixel of the ellipse draws nothing with a wide pen.
+// bar 9 wide). Lines and wedges draw as with PenSolid. An arc that takes a
+// single pixel of the ellipse with a wide pen draws the pen's round dot
+// there when its two rays point into different quarters of the box (0 to
+// 90 degrees, above 90 to 180, above 180 to below 270, 270 to below 360),
+// and nothing when they point into the same one; on a box 1 or 2 pixels
+// high only an arc across the positive x axis leaves the dot, and on a box
+// of one pixel most arcs do.
 void SetPenWidth(int32_t width);
 // Brush colour: the fill, or the lines of a hatched brush.
 void SetBrushColor(TesseloColor color);
