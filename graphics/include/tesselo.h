@@ -144,8 +144,7 @@ void SetPenWidth(int32_t width);
 void SetBrushColor(TesseloColor color);
 // Brush style, one of the Brush constants; other codes are ignored.
 // A hatched brush fills its gaps with the background colour and mode in force
-// when it first fills; later SetBackColor or SetBackMode calls reach it only
-// once a brush setter has made the brush anew.
+// at each call: SetBackColor and SetBackMode reach the next figure it fills.
 void SetBrushStyle(int32_t code);
 // Background colour of text cells and the gaps of pens and hatches.
 void SetBackColor(TesseloColor color);
