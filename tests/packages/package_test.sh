@@ -7,7 +7,8 @@
 #   tests/packages/package_test.sh [--help]
 # The clean system is made once and kept, with the packages apt fetched, in
 # TESSELO_PACKAGE_CACHE (default ~/.cache/tesselo); it is made anew after
-# 30 days. TESSELO_DEBIAN_MIRROR names the Debian mirror (deb.debian.org).
+# 30 days. TESSELO_DEBIAN_MIRROR and TESSELO_DEBIAN_SECURITY_MIRROR name the
+# Debian mirrors (deb.debian.org).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,6 +32,8 @@ if [[ $(id -u) -ne 0 ]]; then
   exit 0
 fi
 started=$SECONDS
+source "$top/scripts/packages.sh"
+install_missing "${PACKAGE_TEST_PACKAGES[@]}" imagemagick
 
 out=$top/build/packages
 "$top/scripts/build-packages" --out "$out" >/dev/null
