@@ -37,9 +37,9 @@
 
 // The library's version; the build reads it from here.
 #define TESSELO_VERSION_MAJOR 0
-#define TESSELO_VERSION_MINOR 2
+#define TESSELO_VERSION_MINOR 3
 #define TESSELO_VERSION_PATCH 0
-#define TESSELO_VERSION_STRING "0.2.0"
+#define TESSELO_VERSION_STRING "0.3.0"
 
 #ifdef __cplusplus
 extern "C" {
