@@ -14,11 +14,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "backend.h"
 #include "keyboard.h"
+#include "pointer.h"
 #include "region.h"
 
 namespace tesselo::platform {
@@ -84,7 +86,6 @@ struct ThreadQueue {
   std::condition_variable idle;
   // The owner's only:
   EventSource* source = nullptr;
-  KeyboardState takenKeys;  // the keys as the messages taken so far tell
 
   int WakeFd() const { return wakeFd_; }
   int TimerFd() const { return timerFd_; }
@@ -126,6 +127,7 @@ struct Window {
   bool destroying = false;
   std::vector<HDC> dcs;  // from GetDC and BeginPaint, not yet released
   KeyboardState keys;    // as the keyboard reported them
+  PointerState pointer;  // as the back end reported it
 
   // The owner's only: the region that the BeginPaint in progress validated.
   const UpdateRegion* painting = nullptr;
@@ -150,6 +152,12 @@ void QueueInput(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
 void QueueKey(Window& window, int virtualKey, bool down);
 // The window lost (false) or got the keyboard focus.
 void QueueFocus(Window& window, bool focused);
+// Characters typed, as the keyboard's layout or an input method gives them:
+// one WM_UNICHAR each, in order with the keys.
+void QueueText(Window& window, std::u32string_view text);
+// With the queue's mutex held: appends an input message (false when the
+// queue is full or the window is going).
+bool QueueInputLocked(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
 // Runs the message inside the owner's GetMessageA, ahead of posted ones; nobody waits.
 void QueueNotify(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
 // With the queue's mutex held: releases the senders waiting on the window.
