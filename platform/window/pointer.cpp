@@ -29,9 +29,12 @@ WPARAM KeyFlagsLocked(const Window& w) {
   return flags;
 }
 
+// Leaving forgets the buttons held: their releases may go elsewhere (a
+// page's canvas sees none outside it), and the next press must count.
 void LeaveLocked(Window& w) {
   if (!w.pointer.inside) return;
   w.pointer.inside = false;
+  w.pointer.buttons = 0;
   if (!w.pointer.trackLeave) return;
   w.pointer.trackLeave = false;
   QueueInputLocked(w, WM_MOUSELEAVE, 0, 0);

@@ -17,7 +17,7 @@ struct PointerState {
   bool inside = false;      // over the client area
   bool trackLeave = false;  // TrackMouseEvent asked for WM_MOUSELEAVE
   POINT at{};               // client coordinates, while inside
-  WPARAM buttons = 0;       // MK_LBUTTON, MK_RBUTTON, MK_MBUTTON held
+  WPARAM buttons = 0;       // MK_LBUTTON, MK_RBUTTON, MK_MBUTTON held since the pointer came
 };
 
 // The back end's window pixel (x, y) in client coordinates.

@@ -91,6 +91,22 @@ TEST(Pointer, WaitingMovesAreCoalescedAndButtonsAreNot) {
   EXPECT_EQ(got.back().lParam, At(9, 10));
 }
 
+// A release the window never sees (it came elsewhere) does not keep the
+// next press from counting.
+TEST(Pointer, APressAfterLeavingComesThoughItsReleaseWentElsewhere) {
+  TestWindow window;
+  ASSERT_TRUE(window.Idle());
+  TesseloHeadlessMouseMove(5, 5);
+  TesseloHeadlessMouseButton(VK_LBUTTON, 1);
+  TesseloHeadlessMouseLeave();
+  TesseloHeadlessMouseMove(6, 6);
+  TesseloHeadlessMouseButton(VK_LBUTTON, 1);
+  ASSERT_TRUE(window.Idle());
+  int presses = 0;
+  for (const Logged& e : window.log().Entries()) presses += e.message == WM_LBUTTONDOWN;
+  EXPECT_EQ(presses, 2);
+}
+
 TEST(Pointer, LeavingGivesMouseLeaveOnceAsked) {
   TestWindow window;
   ASSERT_TRUE(window.Idle());
