@@ -1,5 +1,6 @@
 // Keyboard, pacing, chance, the clock and the command line: no closing
-// check, they touch neither the window nor the surface.
+// check, they touch neither the window nor the surface; a body left behind
+// by the close ends at them.
 #include <algorithm>
 
 #include "host.h"
@@ -49,27 +50,41 @@ static_assert(Key9 == '9' && KeyZ == 'Z' && KeyF1 == VK_F1 && KeyF10 == VK_F10 &
 static_assert(TesseloRgb(0x01, 0x02, 0x03) == 0x030201 && TesseloRgb(0x1FF, -1, 0) == 0x00FFFF);
 
 bool KeyPressed(int16_t key) {
+  EndWithTheWindow();
   return key >= 1 && key <= 255 && tesselo::KeyDownTable[key].load(std::memory_order_relaxed) != 0;
 }
 
 int32_t KeyPresses(int16_t key) {
+  EndWithTheWindow();
   int k = KeyIndex(key);
   return k ? KeyPressCount[k].exchange(0, std::memory_order_relaxed) : 0;
 }
 
-void Delay(int32_t ms) { Sleep(ms < 0 ? 0 : static_cast<DWORD>(ms)); }
+void Delay(int32_t ms) {
+  EndWithTheWindow();
+  Sleep(ms < 0 ? 0 : static_cast<DWORD>(ms));
+  EndWithTheWindow();
+}
 
 int32_t Random(int32_t n) {
+  EndWithTheWindow();
   // In 64 bits the product never overflows; division truncates toward zero.
   int64_t product = int64_t{n} * ThreadRand();
   return static_cast<int32_t>(product / 32768);
 }
 
-void Randomize(void) { SeedThreadRand(static_cast<unsigned>(CalendarTime())); }
+void Randomize(void) {
+  EndWithTheWindow();
+  SeedThreadRand(static_cast<unsigned>(CalendarTime()));
+}
 
-void SeedRandom(uint32_t seed) { SeedThreadRand(seed); }
+void SeedRandom(uint32_t seed) {
+  EndWithTheWindow();
+  SeedThreadRand(seed);
+}
 
 int64_t ElapsedMilliseconds(void) {
+  EndWithTheWindow();
   return static_cast<int64_t>(GetTickCount64() - tesselo::StartTick);
 }
 

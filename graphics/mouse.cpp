@@ -126,36 +126,46 @@ bool RecordMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace tesselo
 
+using tesselo::EndWithTheWindow;
 using tesselo::Mouse;
 
 int32_t MouseX(void) {
+  EndWithTheWindow();
   uint64_t at = Mouse.at.load(std::memory_order_relaxed);
   return at == ~uint64_t{0} ? -1 : static_cast<int32_t>(at >> 32);
 }
 
 int32_t MouseY(void) {
+  EndWithTheWindow();
   uint64_t at = Mouse.at.load(std::memory_order_relaxed);
   return at == ~uint64_t{0} ? -1 : static_cast<int32_t>(at & 0xFFFFFFFF);
 }
 
-bool MouseOnSurface(void) { return Mouse.onSurface.load(std::memory_order_relaxed) != 0; }
+bool MouseOnSurface(void) {
+  EndWithTheWindow();
+  return Mouse.onSurface.load(std::memory_order_relaxed) != 0;
+}
 
 bool MouseButtonDown(int32_t button) {
+  EndWithTheWindow();
   int i = tesselo::IndexOf(button);
   return i >= 0 && Mouse.down[i].load(std::memory_order_relaxed) != 0;
 }
 
 int32_t MouseButtonPresses(int32_t button) {
+  EndWithTheWindow();
   int i = tesselo::IndexOf(button);
   return i < 0 ? 0 : tesselo::Take(Mouse.presses[i]);
 }
 
 int32_t MouseButtonReleases(int32_t button) {
+  EndWithTheWindow();
   int i = tesselo::IndexOf(button);
   return i < 0 ? 0 : tesselo::Take(Mouse.releases[i]);
 }
 
 int32_t MouseWheelSteps(void) {
+  EndWithTheWindow();
   int32_t v = Mouse.wheel.load(std::memory_order_relaxed);
   int32_t steps;
   do {

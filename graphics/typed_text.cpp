@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "host.h"
 #include "input_record.h"
 #include "tesselo.h"
 
@@ -94,11 +95,13 @@ bool RecordCharacter(UINT message, WPARAM wParam, LRESULT* result) {
 using tesselo::Typed;
 
 uint32_t ReadTypedCharacter(void) {
+  tesselo::EndWithTheWindow();
   std::lock_guard lock(Typed.mutex);
   return Typed.count ? static_cast<uint32_t>(tesselo::TakeLocked()) : 0;
 }
 
 int32_t ReadTypedText(char* text, int32_t size) {
+  tesselo::EndWithTheWindow();
   if (!text || size < 1) return 0;
   std::lock_guard lock(Typed.mutex);
   int32_t n = 0;

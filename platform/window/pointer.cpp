@@ -37,7 +37,7 @@ void LeaveLocked(Window& w) {
   w.pointer.buttons = 0;
   if (!w.pointer.trackLeave) return;
   w.pointer.trackLeave = false;
-  QueueInputLocked(w, WM_MOUSELEAVE, 0, 0);
+  AddInputLocked(w, WM_MOUSELEAVE, 0, 0);
 }
 
 // Moves the pointer to p (client coordinates); false when p is outside.
@@ -59,7 +59,7 @@ bool MoveLocked(Window& w, POINT p) {
       return true;
     }
   }
-  QueueInputLocked(w, WM_MOUSEMOVE, flags, PointParam(p));
+  AddInputLocked(w, WM_MOUSEMOVE, flags, PointParam(p));
   return true;
 }
 
@@ -96,7 +96,7 @@ void QueuePointerButton(Window& w, PointerButton button, bool down, int x, int y
   if (down == ((w.pointer.buttons & flag) != 0)) return;
   const bool inside = MoveLocked(w, ClientPointOf(w, x, y));
   w.pointer.buttons = down ? w.pointer.buttons | flag : w.pointer.buttons & ~flag;
-  if (inside) QueueInputLocked(w, MessageOf(button, down), KeyFlagsLocked(w), PointParam(w.pointer.at));
+  if (inside) AddInputLocked(w, MessageOf(button, down), KeyFlagsLocked(w), PointParam(w.pointer.at));
 }
 
 void QueuePointerWheel(Window& w, int delta, int x, int y) {
@@ -107,7 +107,7 @@ void QueuePointerWheel(Window& w, int delta, int x, int y) {
   POINT screen{w.outer.x + kFrameWidth + w.pointer.at.x,
                w.outer.y + kFrameWidth + kCaptionHeight + w.pointer.at.y};
   WPARAM wParam = (static_cast<WPARAM>(static_cast<uint16_t>(delta)) << 16) | KeyFlagsLocked(w);
-  QueueInputLocked(w, WM_MOUSEWHEEL, wParam, PointParam(screen));
+  AddInputLocked(w, WM_MOUSEWHEEL, wParam, PointParam(screen));
 }
 
 void QueuePointerLeave(Window& w) {
@@ -128,7 +128,7 @@ extern "C" BOOL WINAPI TrackMouseEvent(LPTRACKMOUSEEVENT track) {
     return TRUE;
   }
   // Asked while the pointer is elsewhere, the leave comes at once.
-  if (!w->pointer.inside) return platform::QueueInputLocked(*w, WM_MOUSELEAVE, 0, 0) ? TRUE : FALSE;
+  if (!w->pointer.inside) return platform::AddInputLocked(*w, WM_MOUSELEAVE, 0, 0) ? TRUE : FALSE;
   w->pointer.trackLeave = true;
   return TRUE;
 }

@@ -7,7 +7,8 @@
 // rectangle's pixels aside under the queue's mutex and wakes the window's
 // thread, which sends them with its next look at the connection.
 //
-// Every call that talks to the server is bounded in time (ServerWait). A
+// Every call that talks to the server is bounded in time (DisplayWait),
+// from the connection's opening to its close. A
 // window destroyed by another client ends the process as a lost server
 // does: its DestroyNotify, or the error of a request on it, whichever the
 // thread reads first.
@@ -22,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "../common/display_wait.h"
 #include "../window/handover.h"
 #include "../window/text.h"
 #include "../window/thread_connection.h"
@@ -31,7 +33,6 @@
 #include "image.h"
 #include "keymap.h"
 #include "properties.h"
-#include "server_wait.h"
 
 namespace tesselo::platform {
 namespace {
@@ -73,6 +74,7 @@ class Connection final : public Backend, public EventSource {
 
  private:
   explicit Connection(Display* display);
+  static std::string StoppedAnswering();
   void CloseWhenUnused();
   void Handle(XEvent& e, bool filtered);
   void HandleKey(Window& w, XKeyEvent& e, bool filtered);
@@ -104,6 +106,9 @@ thread_local ThreadConnection<Connection> Current;
 Connection* Connection::Open() {
   Display* display = x11::OpenDisplay();
   if (!display) return nullptr;
+  // Making the connection's parts asks the server (atoms, the keyboard).
+  const std::string silent = StoppedAnswering();
+  DisplayWait wait(silent.c_str());
   if (!x11::ScreenUsable(display)) {
     XCloseDisplay(display);
     return nullptr;
@@ -111,9 +116,13 @@ Connection* Connection::Open() {
   return KeepForGood(std::unique_ptr<Connection>(new Connection(display)));
 }
 
+std::string Connection::StoppedAnswering() {
+  return "Error: the X display " + x11::QuotedDisplayName() + " stopped answering\n";
+}
+
 Connection::Connection(Display* display)
     : display_(display),
-      silent_("Error: the X display " + x11::QuotedDisplayName() + " stopped answering\n"),
+      silent_(StoppedAnswering()),
       fd_(ConnectionNumber(display)),
       atoms_(display),
       keys_(std::make_unique<x11::KeyMap>(display)),
@@ -127,13 +136,17 @@ Connection::Connection(Display* display)
 // The input method XMODIFIERS names, else Xlib's own, which follows the
 // keyboard's layout and composes dead keys and Compose sequences.
 void Connection::OpenInputMethod() {
+  DisplayWait wait(silent_.c_str());
   if (XSetLocaleModifiers("")) inputMethod_ = XOpenIM(display_, nullptr, nullptr, nullptr);
   if (!inputMethod_ && XSetLocaleModifiers("@im=none"))
     inputMethod_ = XOpenIM(display_, nullptr, nullptr, nullptr);
 }
 
+// The close waits for the server to take what is still buffered (XSync); it
+// may come as the process exits, from the thread's last destructors.
 void Connection::CloseWhenUnused() {
   if (!threadGone_ || !windows_.empty() || !display_) return;
+  DisplayWait wait(silent_.c_str());
   queue_->source = nullptr;
   keys_.reset();
   if (inputMethod_) XCloseIM(inputMethod_);
@@ -150,7 +163,7 @@ Window* Connection::Find(::Window id) {
 
 std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
   if (!display_) return nullptr;
-  x11::ServerWait wait(silent_.c_str());
+  DisplayWait wait(silent_.c_str());
   int width = std::max(w.clientWidth, 1), height = std::max(w.clientHeight, 1);
   int screen = DefaultScreen(display_);
   XSetWindowAttributes a{};
@@ -184,13 +197,13 @@ std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
 }
 
 void Connection::Show(Window& w) {
-  x11::ServerWait wait(silent_.c_str());
+  DisplayWait wait(silent_.c_str());
   XMapWindow(display_, NativeOf(w)->id);
   XFlush(display_);
 }
 
 void Connection::Destroy(Window& w) {
-  x11::ServerWait wait(silent_.c_str());
+  DisplayWait wait(silent_.c_str());
   X11Window* n = NativeOf(w);
   windows_.erase(n->id);
   x11::UnwatchWindow(n->id);
@@ -208,19 +221,19 @@ void Connection::ShowCaption(Window& w) {
     std::lock_guard lock(w.queue->mutex);
     caption = w.caption;
   }
-  x11::ServerWait wait(silent_.c_str());
+  DisplayWait wait(silent_.c_str());
   x11::SetCaption(display_, atoms_, NativeOf(w)->id, caption);
   XFlush(display_);
 }
 
 void Connection::Minimize(Window& w) {
-  x11::ServerWait wait(silent_.c_str());
+  DisplayWait wait(silent_.c_str());
   XIconifyWindow(display_, NativeOf(w)->id, DefaultScreen(display_));
   XFlush(display_);
 }
 
 void Connection::Restore(Window& w) {
-  x11::ServerWait wait(silent_.c_str());
+  DisplayWait wait(silent_.c_str());
   XMapRaised(display_, NativeOf(w)->id);
   XFlush(display_);
 }
@@ -229,7 +242,7 @@ void Connection::Present(Window& w, std::span<const RECT> rects) {
   if (w.OnOwnerThread()) {
     X11Window* n = NativeOf(w);
     if (!n || !display_) return;
-    x11::ServerWait wait(silent_.c_str());
+    DisplayWait wait(silent_.c_str());
     SendWaitingHandovers();  // older pixels first
     std::vector<x11::Image::Piece> pieces;
     pieces.reserve(rects.size());
@@ -272,7 +285,7 @@ void Connection::SendWaitingHandovers() {
 
 void Connection::Drain() {
   if (!display_) return;
-  x11::ServerWait wait(silent_.c_str());
+  DisplayWait wait(silent_.c_str());
   SendWaitingHandovers();
   // One read from the socket; the events it brought are handled from the
   // queue without asking the socket again after each.
@@ -290,7 +303,7 @@ void Connection::Drain() {
 bool Connection::ReadyToWait() {
   if (!display_) return true;
   {
-    x11::ServerWait wait(silent_.c_str());
+    DisplayWait wait(silent_.c_str());
     XFlush(display_);
   }
   if (XEventsQueued(display_, QueuedAlready) > 0) return false;
@@ -346,8 +359,13 @@ bool Connection::IsAutoRepeatRelease(const XKeyEvent& e) {
 void Connection::HandleKey(Window& w, XKeyEvent& e, bool filtered) {
   if (IsAutoRepeatRelease(e)) return;
   if (int key = keys_->VirtualKeyOf(e.keycode)) QueueKey(w, key, e.type == KeyPress);
-  // Alt's keys are the system's and type nothing (AltGr is another modifier).
+  // Alt's keys are the system's and type nothing (AltGr is another modifier);
+  // nor do the cursor, function and modifier keys, which are not looked up.
   if (e.type != KeyPress || filtered || (e.state & Mod1Mask)) return;
+  const KeySym plain = XLookupKeysym(&e, 0);
+  if (IsCursorKey(plain) || IsFunctionKey(plain) || IsModifierKey(plain) ||
+      IsMiscFunctionKey(plain) || IsPFKey(plain))
+    return;
   char text[64];
   KeySym keysym = NoSymbol;
   Status status = XLookupNone;

@@ -9,6 +9,7 @@
 #include <process.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -26,6 +27,10 @@ namespace tesselo::record {
 namespace {
 
 constexpr int kIdleWaitMs = 5000;
+// Keys put down at most before the window's thread has taken them all: far
+// below the bound past which the window system merges repeats and refuses
+// presses, so that every key of a script of any size comes as it was written.
+constexpr int kKeysAtOnce = 1000;
 
 struct Recording {
   std::mutex mutex;  // the drawing thread's hook against the main thread's finish
@@ -56,13 +61,19 @@ void Apply(const KeyEvent& e) {
 // Puts down the keys, the pointer's moves and buttons, the wheel's turns and
 // the text of `frame`, and waits until the window has them.
 void PressKeysOf(Recording& r, int frame) {
-  bool any = false;
+  int waiting = 0;
   for (; r.nextEvent < r.events.size() && r.events[r.nextEvent].frame <= frame; ++r.nextEvent) {
     if (r.events[r.nextEvent].frame < frame) continue;
-    Apply(r.events[r.nextEvent]);
-    any = true;
+    const KeyEvent& e = r.events[r.nextEvent];
+    Apply(e);
+    // A text counts a key a character.
+    waiting += e.kind == KeyEvent::Kind::Type ? std::max<int>(1, static_cast<int>(e.text.size())) : 1;
+    if (waiting >= kKeysAtOnce) {
+      TesseloHeadlessWaitIdle(kIdleWaitMs);
+      waiting = 0;
+    }
   }
-  if (any) TesseloHeadlessWaitIdle(kIdleWaitMs);
+  if (waiting) TesseloHeadlessWaitIdle(kIdleWaitMs);
 }
 
 bool WritePicture(Recording& r) {
