@@ -11,8 +11,9 @@ namespace tesselo {
 // Whether drawing goes to an image (nothing is marked on the window then).
 bool DrawingOnImage();
 // The device context holding the surface's pixels: SurfaceDC, or while an
-// image is the target the one the surface's bitmap waits in. Under SurfaceMutex.
-HDC ShownSurfaceDC();
+// image is the target the one the surface's bitmap waits in (what the window
+// shows, or the frames copy, from). Under SurfaceMutex.
+HDC SurfaceBitmapDC();
 // The target's rectangle: the client area, or the image's.
 RECT TargetRect();
 // Puts the surface's bitmap back into SurfaceDC (the teardown's first step).

@@ -184,7 +184,7 @@ bool BlendSource(TesseloImage* image) {
 }  // namespace
 
 bool DrawingOnImage() { return DrawTarget != nullptr; }
-HDC ShownSurfaceDC() { return DrawTarget ? ShownDC : SurfaceDC; }
+HDC SurfaceBitmapDC() { return DrawTarget ? ShownDC : SurfaceDC; }
 RECT TargetRect() { return DrawTarget ? RECT{0, 0, DrawTarget->width, DrawTarget->height} : ClientRect; }
 void RestoreSurfaceTarget() { SwitchTarget(nullptr); }
 
@@ -303,7 +303,7 @@ bool SaveSurface(const char* path) {
   HGDIOBJ first;
   if (!MakeHeld(width, height, bitmap, bits, dc, first))
     return Fail("not enough memory to copy the surface");
-  BitBlt(dc, 0, 0, width, height, ShownSurfaceDC(), 0, 0, SRCCOPY);
+  BitBlt(dc, 0, 0, width, height, SurfaceBitmapDC(), 0, 0, SRCCOPY);
   GdiFlush();
   std::string error;
   const bool written = WriteImageFile(path, width, height, bits, false, error);

@@ -5,6 +5,7 @@
 
 #include "draw_state.h"
 #include "draw_target.h"
+#include "frames.h"
 #include "host.h"
 
 namespace tesselo {
@@ -19,10 +20,12 @@ LONG Saturate(int64_t v) {
 
 }  // namespace
 
-// Drawing on an image changes nothing the window shows.
+// Drawing on an image changes nothing the window shows; while the body
+// shows whole frames the marks wait for its next frame.
 void Invalidate(int64_t left, int64_t top, int64_t right, int64_t bottom) {
   if (DrawingOnImage()) return;
   RECT r{Saturate(left), Saturate(top), Saturate(right), Saturate(bottom)};
+  if (ShowingFrames()) return MarkForFrame(r);
   InvalidateRect(MainWindow, &r, FALSE);
 }
 
@@ -34,7 +37,9 @@ void InvalidateStroked(int64_t left, int64_t top, int64_t right, int64_t bottom)
 }
 
 void InvalidateAll() {
-  if (!DrawingOnImage()) InvalidateRect(MainWindow, nullptr, FALSE);
+  if (DrawingOnImage()) return;
+  if (ShowingFrames()) return MarkForFrame(ClientRect);
+  InvalidateRect(MainWindow, nullptr, FALSE);
 }
 
 }  // namespace tesselo
