@@ -88,6 +88,7 @@ struct AxisMap {
   int64_t from = 0, count = 0;  // destination pixels on the surface
   std::vector<int32_t> pick;    // source pixel, or -1 when outside the source
   std::vector<int32_t> runFirst, runEnd;  // the run's source pixels inside the source
+  bool allInside = false;                 // every pick lies inside the source
 
   bool Make(int64_t at, int64_t size, int64_t limit, int64_t sat, int64_t ssize, int64_t slimit,
             bool across, bool runs) {
@@ -102,13 +103,16 @@ struct AxisMap {
     from = lo, count = hi - lo;
     pick.resize(size_t(count));
     if (runs) runFirst.resize(size_t(count)), runEnd.resize(size_t(count));
-    auto round = [&](Wide n) { return int64_t((2 * n * s + d) / (2 * d)); };  // round(n s / d)
+    // Sizes are at most 2^31, so every product below fits 64 unsigned bits.
+    const uint64_t us = uint64_t(s), ud = uint64_t(d);
+    auto round = [&](int64_t n) { return int64_t((2 * uint64_t(n) * us + ud) / (2 * ud)); };
     bool any = false;
+    allInside = true;
     for (int64_t k = 0; k < count; ++k) {
       const int64_t i = dstep > 0 ? lo + k - at : at - (lo + k);
       int64_t j;
       if (d >= s) {
-        j = int64_t((Wide(2 * i + 1) * s - 1) / (2 * d));
+        j = int64_t(((2 * uint64_t(i) + 1) * us - 1) / (2 * ud));
       } else if (across) {
         j = d == 1 ? (mirrored ? s - 1 : std::max<int64_t>(s - 2, 0)) : round(i + 1) - 1;
       } else {
@@ -118,6 +122,7 @@ struct AxisMap {
       const bool inside = src >= 0 && src < slimit;
       pick[size_t(k)] = inside ? int32_t(src) : -1;
       any = any || inside;
+      allInside = allInside && inside;
       if (!runs) continue;
       int64_t a = j, b = j + 1;
       if (d < s) a = round(i), b = round(i + 1);
@@ -182,6 +187,13 @@ Blit ClipBlit(const Surface& dest, int x, int y, int width, int height, const Su
 }
 
 void CopyPixels(const Surface& dest, const Surface& source, const Blit& blit, const RECT& r) {
+  // Whole rows of surfaces of one width lie one after the other: one copy.
+  const LONG width = r.right - r.left;
+  if (width == dest.width && width == source.width && dest.pixels != source.pixels) {
+    std::memcpy(dest.Row(r.top), source.Row(int(blit.from.y + r.top - blit.to.top)),
+                size_t(width) * size_t(r.bottom - r.top) * sizeof(uint32_t));
+    return;
+  }
   for (LONG row = r.top; row < r.bottom; ++row)
     std::memmove(
         dest.Row(row) + r.left,
@@ -270,6 +282,30 @@ bool StretchPixels(const Surface& dest, const Surface& source, const BrushState&
   const bool patterned = !a.keyed && !a.blend && UsesPattern(index);
   if (patterned && brush.style == BS_NULL) return true;
   const uint32_t key = PixelOf(a.key & 0x00FFFFFF);
+  // A plain or keyed copy from another surface, every pick inside: row by
+  // row, with no choice a pixel; a plain row that takes the same source row
+  // as the one above it is copied from it.
+  if (!combine && !a.blend && (a.keyed || index == 0xCC) && src.pixels != dest.pixels &&
+      ax.allInside && dn.allInside) {
+    const int32_t* picks = ax.pick.data();
+    const int64_t n = ax.count;
+    for (int64_t r = 0; r < dn.count; ++r) {
+      uint32_t* d = dest.Row(int(dn.from + r)) + ax.from;
+      const uint32_t* line = src.Row(dn.pick[size_t(r)]);
+      if (a.keyed) {
+        for (int64_t c = 0; c < n; ++c) {
+          const uint32_t v = line[picks[c]];
+          if ((v & 0x00FFFFFF) != key) d[c] = v;
+        }
+      } else if (r > 0 && dn.pick[size_t(r)] == dn.pick[size_t(r - 1)]) {
+        std::memcpy(d, d - dest.width, size_t(n) * sizeof(uint32_t));
+      } else {
+        for (int64_t c = 0; c < n; ++c) d[c] = line[picks[c]];
+      }
+    }
+    changed = {LONG(ax.from), LONG(dn.from), LONG(ax.from + ax.count), LONG(dn.from + dn.count)};
+    return true;
+  }
   const bool andRuns = a.mode == BLACKONWHITE;
   int64_t left = INT64_MAX, right = INT64_MIN, top = INT64_MAX, bottom = INT64_MIN;
   for (int64_t r = 0; r < dn.count; ++r) {
