@@ -14,6 +14,9 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "brush.h"
 #include "geometry.h"
@@ -28,38 +31,60 @@ uint8_t RopIndex(DWORD rop) { return uint8_t(rop >> 16); }
 bool UsesPattern(uint8_t index) { return ((index >> 4) & 0x0F) != (index & 0x0F); }
 bool UsesSource(uint8_t index) { return ((index >> 2) & 0x33) != (index & 0x33); }
 
-// The operation on 32 bits of each.
-uint32_t ApplyRop(uint8_t index, uint32_t p, uint32_t s, uint32_t d) {
-  switch (index) {
-    case 0xCC: return s;
-    case 0xEE: return s | d;
-    case 0x88: return s & d;
-    case 0x66: return s ^ d;
-    case 0xF0: return p;
-    case 0x5A: return p ^ d;
-    case 0x55: return ~d;
-    case 0x00: return 0;
-    case 0xFF: return ~0u;
-    default: break;
+// The operation on 32 bits of each, bit by bit: the pattern's bit picks one
+// half of the truth table, the source's a quarter, the destination's the
+// entry. Each entry is held as a mask of all its bits, so the operation
+// takes no branch and a row of it vectorises.
+struct Rop {
+  uint32_t e[8];
+  explicit Rop(uint8_t index) {
+    for (int i = 0; i < 8; ++i) e[i] = 0u - ((uint32_t(index) >> i) & 1);
   }
-  uint32_t r = 0;
-  for (int i = 0; i < 8; ++i)
-    if ((index >> i) & 1) r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
-  return r;
-}
+  uint32_t operator()(uint32_t p, uint32_t s, uint32_t d) const {
+    const uint32_t nd = ~d, ns = ~s;
+    const uint32_t p1 = (s & ((d & e[7]) | (nd & e[6]))) | (ns & ((d & e[5]) | (nd & e[4])));
+    const uint32_t p0 = (s & ((d & e[3]) | (nd & e[2]))) | (ns & ((d & e[1]) | (nd & e[0])));
+    return (p & p1) | (~p & p0);
+  }
+  // The row d[0, n) through the operation with the source row s (null: none)
+  // and the pattern from[i & 7] (from holds two periods, from its offset 0).
+  void Row(uint32_t* d, const uint32_t* s, const uint32_t (&from)[16], int64_t n) const {
+    int64_t i = 0;
+#ifdef __SSE2__
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    __m128i m[8];
+    for (int k = 0; k < 8; ++k) m[k] = _mm_set1_epi32(int(e[k]));
+    auto pick = [](__m128i c, __m128i one, __m128i zero) {
+      return _mm_or_si128(_mm_and_si128(c, one), _mm_andnot_si128(c, zero));
+    };
+    for (; i + 4 <= n; i += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + (i & 7)));
+      const __m128i sv =
+          s ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)) : _mm_setzero_si128();
+      const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      const __m128i p1 = pick(sv, pick(dv, m[7], m[6]), pick(dv, m[5], m[4]));
+      const __m128i p0 = pick(sv, pick(dv, m[3], m[2]), pick(dv, m[1], m[0]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(pick(p, p1, p0), colour));
+    }
+#endif
+    for (; i < n; ++i) d[i] = (*this)(from[i & 7], s ? s[i] : 0, d[i]) & 0x00FFFFFF;
+  }
+};
 
-// The eight pixels of the brush on row y, from column 0 (mod 8).
-void PatternRow(const BrushState& brush, int64_t y, uint32_t (&row)[8]) {
-  BrushState opaque = brush;
-  opaque.bkMode = OPAQUE;
-  if (opaque.style == BS_NULL) opaque.style = BS_SOLID;
-  // FillSpan lays a hatch by the row's own index: a surface of y + 1 rows
-  // is not needed, the pattern repeating every 8.
+// The brush as a blit's pattern: its pixels over an 8 x 8 tile of the
+// surface (hatches are aligned to the surface origin), gaps in the
+// background colour.
+struct PatternTile {
   uint32_t rows[8][8];
-  const Surface scratch{&rows[0][0], 8, 8};
-  FillSpan(scratch, opaque, y & 7, 0, 8);
-  std::memcpy(row, rows[y & 7], sizeof row);
-}
+  explicit PatternTile(const BrushState& brush) {
+    BrushState opaque = brush;
+    opaque.bkMode = OPAQUE;
+    if (opaque.style == BS_NULL) opaque.style = BS_SOLID;
+    const Surface tile{&rows[0][0], 8, 8};
+    for (int y = 0; y < 8; ++y) FillSpan(tile, opaque, y, 0, 8);
+  }
+  const uint32_t (&Row(int64_t y) const)[8] { return rows[y & 7]; }
+};
 
 // Destination rectangle [x0, x1) x [y0, y1), clipped to the surface.
 struct Span2 {
@@ -85,8 +110,8 @@ void Normalize(int64_t& at, int64_t& size) {
 // pixel, it takes s - 2 unless mirrored. A copy that combines a run's
 // pixels takes them all.
 struct AxisMap {
-  int64_t from = 0, count = 0;  // destination pixels on the surface
-  std::vector<int32_t> pick;    // source pixel, or -1 when outside the source
+  int64_t from = 0, count = 0;            // destination pixels on the surface
+  std::vector<int32_t> pick;              // source pixel, or -1 when outside the source
   std::vector<int32_t> runFirst, runEnd;  // the run's source pixels inside the source
   bool allInside = false;                 // every pick lies inside the source
 
@@ -227,11 +252,30 @@ bool RopBlit(const Surface& dest, const Surface* source, const BrushState& brush
   }
   if (x0 >= x1 || y0 >= y1) return true;
   const int64_t offX = ssx - dx, offY = ssy - dy;  // source = destination + offset
-  std::vector<uint32_t> keep;
-  Surface src = needsSource ? *source : Surface{};
-  if (needsSource && source->pixels == dest.pixels) src = RowsApart(*source, y0 + offY, y1 + offY, keep);
+  const bool within = needsSource && source->pixels == dest.pixels;
   const bool patterned = UsesPattern(index);
   if (patterned && brush.style == BS_NULL) return true;
+  changed = {LONG(x0), LONG(y0), LONG(x1), LONG(y1)};
+  if (within && index == 0xCC) {
+    // A copy within one surface: row by row away from the rows it reads,
+    // each row's own overlap taken by memmove.
+    const bool up = offY < 0;
+    for (int64_t k = 0; k < y1 - y0; ++k) {
+      const int64_t row = up ? y1 - 1 - k : y0 + k;
+      std::memmove(dest.Row(int(row)) + x0, dest.Row(int(row + offY)) + x0 + offX,
+                   size_t(x1 - x0) * sizeof(uint32_t));
+    }
+    return true;
+  }
+  std::vector<uint32_t> keep;
+  Surface src = needsSource ? *source : Surface{};
+  if (within) src = RowsApart(*source, y0 + offY, y1 + offY, keep);
+  const PatternTile tile(brush);
+  const Rop op(index);
+  // Each of the pattern's rows from the blit's first column on, two periods.
+  uint32_t from[8][16];
+  for (int r = 0; r < 8; ++r)
+    for (int k = 0; k < 16; ++k) from[r][k] = tile.rows[r][(x0 + k) & 7];
   for (int64_t row = y0; row < y1; ++row) {
     uint32_t* d = dest.Row(int(row));
     const uint32_t* s = needsSource ? src.Row(int(row + offY)) + offX : nullptr;
@@ -239,12 +283,8 @@ bool RopBlit(const Surface& dest, const Surface* source, const BrushState& brush
       std::memmove(d + x0, s + x0, size_t(x1 - x0) * sizeof(uint32_t));
       continue;
     }
-    uint32_t pattern[8] = {};
-    if (patterned) PatternRow(brush, row, pattern);
-    for (int64_t col = x0; col < x1; ++col)
-      d[col] = ApplyRop(index, pattern[col & 7], s ? s[col] : 0, d[col]) & 0x00FFFFFF;
+    op.Row(d + x0, s ? s + x0 : nullptr, from[row & 7], x1 - x0);
   }
-  changed = {LONG(x0), LONG(y0), LONG(x1), LONG(y1)};
   return true;
 }
 
@@ -255,8 +295,7 @@ bool StretchPixels(const Surface& dest, const Surface& source, const BrushState&
   StretchScratch& k = *lease;
   // Shrinking combines a run's pixels in these modes; enlarging, each run is
   // one pixel and they pick as COLORONCOLOR does.
-  const bool combine =
-      (a.mode == BLACKONWHITE || a.mode == WHITEONBLACK) && !a.keyed && !a.blend;
+  const bool combine = (a.mode == BLACKONWHITE || a.mode == WHITEONBLACK) && !a.keyed && !a.blend;
   // A keyed copy takes source pixels outside the source as black (and so
   // draws them, unless black is the key); other copies leave them out.
   const bool outsideBlack = a.keyed;
@@ -270,7 +309,8 @@ bool StretchPixels(const Surface& dest, const Surface& source, const BrushState&
   Surface src = source;
   if (source.pixels == dest.pixels) {
     int32_t lo = INT32_MAX, hi = -1;
-    for (int32_t r : dn.pick) if (r >= 0) lo = std::min(lo, r), hi = std::max(hi, r);
+    for (int32_t r : dn.pick)
+      if (r >= 0) lo = std::min(lo, r), hi = std::max(hi, r);
     if (combine)
       for (size_t i = 0; i < dn.runFirst.size(); ++i)
         if (dn.runFirst[i] < dn.runEnd[i])
@@ -307,6 +347,8 @@ bool StretchPixels(const Surface& dest, const Surface& source, const BrushState&
     return true;
   }
   const bool andRuns = a.mode == BLACKONWHITE;
+  const PatternTile tile(brush);
+  const Rop op(index);
   int64_t left = INT64_MAX, right = INT64_MIN, top = INT64_MAX, bottom = INT64_MIN;
   for (int64_t r = 0; r < dn.count; ++r) {
     const int64_t row = dn.from + r;
@@ -314,8 +356,7 @@ bool StretchPixels(const Surface& dest, const Surface& source, const BrushState&
     if (combine && dn.runFirst[size_t(r)] >= dn.runEnd[size_t(r)]) continue;
     uint32_t* d = dest.Row(int(row));
     const uint32_t* s = combine || dn.pick[size_t(r)] < 0 ? nullptr : src.Row(dn.pick[size_t(r)]);
-    uint32_t pattern[8] = {};
-    if (patterned) PatternRow(brush, row, pattern);
+    const uint32_t(&pattern)[8] = tile.Row(row);
     bool painted = false;
     for (int64_t c = 0; c < ax.count; ++c) {
       const int64_t col = ax.from + c;
@@ -326,7 +367,8 @@ bool StretchPixels(const Surface& dest, const Surface& source, const BrushState&
         pixel = andRuns ? 0xFFFFFFFFu : 0u;
         for (int32_t sr = dn.runFirst[size_t(r)]; sr < dn.runEnd[size_t(r)]; ++sr) {
           const uint32_t* line = src.Row(sr);
-          for (int32_t sc = c0; sc < c1; ++sc) pixel = andRuns ? pixel & line[sc] : pixel | line[sc];
+          for (int32_t sc = c0; sc < c1; ++sc)
+            pixel = andRuns ? pixel & line[sc] : pixel | line[sc];
         }
       } else {
         const int32_t sc = ax.pick[size_t(c)];
@@ -345,7 +387,7 @@ bool StretchPixels(const Surface& dest, const Surface& source, const BrushState&
       } else if (index == 0xCC) {
         d[col] = pixel;
       } else {
-        d[col] = ApplyRop(index, pattern[col & 7], pixel, d[col]) & 0x00FFFFFF;
+        d[col] = op(pattern[col & 7], pixel, d[col]) & 0x00FFFFFF;
       }
       painted = true;
       left = std::min(left, col), right = std::max(right, col);

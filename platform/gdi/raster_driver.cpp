@@ -32,10 +32,9 @@ bool Stretch(DcObject& dc, const DcObject& source, const StretchArgs& a) {
 // With a thin pen (or none) the stores mix each pixel as it is painted, so a
 // pixel painted twice in one call is mixed twice, as the platform does; a
 // pen wider than one pixel mixes each pixel of the figure once, with the
-// colour it would be painted: the figure is drawn twice, over black and over
-// white, apart from the target, and a pixel that comes out the same in both
-// was painted that colour.
-// A flood fill (`stroked` false) has no pen: it mixes as it paints.
+// colour it ends up with: the stores draw it apart and log where (kMixOnce),
+// and the logged pixels are then mixed, each once. A flood fill (`stroked`
+// false) has no pen: it mixes as it paints.
 template <class Draw>
 bool Mixed(DcObject& dc, Draw draw, bool stroked = true) {
   const int mode = dc.state.rop2;
@@ -44,24 +43,41 @@ bool Mixed(DcObject& dc, Draw draw, bool stroked = true) {
     MixScope scope(mode);
     return draw(dc.target);
   }
+  // Scratch kept by each drawing thread: the figure's pixels at the target's
+  // offsets, and a mark a pixel, clear between calls.
   struct Apart {
-    std::vector<uint32_t> black, white;
+    std::vector<uint32_t> pixels;
+    std::vector<uint8_t> mixed;
+    MixOnceLog log;
   };
   thread_local Reusable<Apart> kept;  // lent by a Lease: one holder at a time
   Lease<Apart> lease(kept);
+  Apart& apart = *lease;
   const Surface& t = dc.target;
   const size_t n = size_t(t.width) * size_t(t.height);
-  lease->black.assign(n, 0);
-  lease->white.assign(n, 0x00FFFFFF);
-  const Surface black{lease->black.data(), t.width, t.height};
-  const Surface white{lease->white.data(), t.width, t.height};
-  const DrawState before = dc.state;  // a call may move the position: both draws start alike
-  draw(black);
-  dc.state = before;
-  const bool ok = draw(white);
-  for (size_t i = 0; i < n; ++i)
-    if (lease->black[i] == lease->white[i])
-      t.pixels[i] = MixPixel(mode, lease->black[i], t.pixels[i]);
+  if (apart.pixels.size() < n) {
+    apart.pixels.resize(n);
+    apart.mixed.assign(n, 0);
+  }
+  apart.log.target = t.pixels;
+  apart.log.scratch = apart.pixels.data();
+  apart.log.runs.clear();
+  bool ok;
+  {
+    MixScope scope(kMixOnce);
+    ActiveMixOnceLog = &apart.log;
+    ok = draw(t);
+    ActiveMixOnceLog = nullptr;
+  }
+  uint8_t* const mixed = apart.mixed.data();
+  const uint32_t* const drawn = apart.pixels.data();
+  for (const auto& [at, count] : apart.log.runs)
+    for (int64_t i = at; i < at + count; ++i)
+      if (!mixed[i]) {
+        mixed[i] = 1;
+        t.pixels[i] = MixPixel(mode, drawn[i], t.pixels[i]);
+      }
+  for (const auto& [at, count] : apart.log.runs) std::fill(mixed + at, mixed + at + count, 0);
   return ok;
 }
 

@@ -52,6 +52,13 @@ StorePath LongPath() {
 
 }  // namespace
 
+uint32_t* RecordRun(uint32_t* p, int64_t count) {
+  MixOnceLog& log = *ActiveMixOnceLog;
+  const int64_t offset = p - log.target;
+  log.runs.emplace_back(offset, count);
+  return log.scratch + offset;
+}
+
 bool StorePathRuns(StorePath path) {
   switch (path) {
     case StorePath::Best:

@@ -17,6 +17,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
+#include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -77,15 +79,34 @@ bool StorePathRuns(StorePath path);
 // or the blits).
 inline thread_local int ActiveMix = R2_COPYPEN;
 
+// Without branches: each entry of the table as a mask of all its bits.
 inline uint32_t MixPixel(int mode, uint32_t p, uint32_t d) {
-  const unsigned table = unsigned(mode - 1);
-  uint32_t r = 0;
-  if (table & 1) r |= ~p & ~d;
-  if (table & 2) r |= ~p & d;
-  if (table & 4) r |= p & ~d;
-  if (table & 8) r |= p & d;
+  const uint32_t table = uint32_t(mode - 1);
+  auto entry = [table](int i) { return 0u - ((table >> i) & 1); };
+  const uint32_t r = (~p & ~d & entry(0)) | (~p & d & entry(1)) | (p & ~d & entry(2)) |
+                     (p & d & entry(3));
   return r & 0x00FFFFFF;
 }
+
+// The mix mode of a call whose pixels are to be mixed once each, whatever
+// it paints twice (a wide pen's figure): the stores write the figure to a
+// scratch surface the size of the target instead, in the copy mode, and log
+// the runs they write (MixOnceLog, set by the raster driver); the driver
+// then mixes each pixel the figure covers once, with its final colour.
+constexpr int kMixOnce = 0x100;
+
+// The runs written under kMixOnce: offsets from the target's first pixel.
+// The drawing thread's own, set by the call that mixes once for its length.
+struct MixOnceLog {
+  uint32_t* target = nullptr;   // the target's pixels
+  uint32_t* scratch = nullptr;  // the scratch surface's, at the same offsets
+  std::vector<std::pair<int64_t, int64_t>> runs;  // offset, count
+};
+inline thread_local MixOnceLog* ActiveMixOnceLog = nullptr;
+
+// Logs the run of count pixels at p and gives where in the scratch surface
+// it is written instead.
+uint32_t* RecordRun(uint32_t* p, int64_t count);
 
 // Sets the mix for the life of the scope, then puts the one before back.
 class MixScope {
@@ -103,13 +124,23 @@ class MixScope {
 template <class Pixel>
 void StoreMixed(uint32_t* p, int64_t count, Pixel pixel) {
   const int mode = ActiveMix;
+  if (mode == kMixOnce) {
+    uint32_t* q = RecordRun(p, count);
+    for (int64_t i = 0; i < count; ++i) q[i] = pixel(i);
+    return;
+  }
   for (int64_t i = 0; i < count; ++i) p[i] = MixPixel(mode, pixel(i), p[i]);
 }
 
 // One pixel a store.
 inline void StorePixel(uint32_t* p, uint32_t pixel) {
   const int mode = ActiveMix;
-  *p = mode == R2_COPYPEN ? pixel : MixPixel(mode, pixel, *p);
+  if (mode == R2_COPYPEN)
+    *p = pixel;
+  else if (mode == kMixOnce)
+    *RecordRun(p, 1) = pixel;
+  else
+    *p = MixPixel(mode, pixel, *p);
 }
 
 // Runs shorter than this are stored inline, with no set-up.
