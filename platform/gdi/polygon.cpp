@@ -20,11 +20,14 @@
 namespace tesselo::gdi {
 namespace {
 
-// A row's crossing of an edge: its column with the edge's direction in the
-// lowest bit (1 when the figure runs up along it), so that crossings sort
-// by column and a row's spans come from them in either fill mode. A column
-// far beyond the surface is held where only its side matters.
+// A row's crossing of an edge as the fill mode needs it: by the alternate
+// rule its column; by the winding rule its column with the edge's direction
+// in the lowest bit (1 when the figure runs up along it), so that crossings
+// sort by column and the direction comes along (a column far beyond the
+// surface held where only its side matters).
+template <bool kWinding>
 int64_t Crossing(const EdgeWalker& walk, bool up) {
+  if (!kWinding) return walk.Column();
   constexpr int64_t kFar = int64_t{1} << 61;
   return std::clamp(walk.Column(), -kFar, kFar) * 2 + (up ? 1 : 0);
 }
@@ -37,16 +40,15 @@ struct Edge {
   bool up;  // the figure runs from bottom to top along it
 
   void Start() { walk.Start(top, bottom, first); }
-  int64_t Crossing() const { return tesselo::gdi::Crossing(walk, up); }
 };
 
 // Fills the spans of a row between its sorted crossings: by the alternate
 // rule every second gap, by the winding rule where the edges crossed so far
 // do not cancel out (as many running down as up).
-template <class Span>
-void FillBetweenCrossings(const int64_t* c, size_t m, bool winding, Span span) {
-  if (!winding) {
-    for (size_t i = 0; i + 1 < m; i += 2) span(c[i] >> 1, c[i + 1] >> 1);
+template <bool kWinding, class Span>
+void FillBetweenCrossings(const int64_t* c, size_t m, Span span) {
+  if (!kWinding) {
+    for (size_t i = 0; i + 1 < m; i += 2) span(c[i], c[i + 1]);
     return;
   }
   int64_t turns = 0, from = 0;
@@ -89,7 +91,8 @@ void OrderByFirstRow(std::vector<Edge>& edges, std::vector<Edge*>& order) {
 // crossings straight into its rows' slots, and nothing is sorted but a
 // row's few crossings. False, with nothing drawn, when a row crosses the
 // figure more often than it has slots.
-bool FillByRowSlots(const Surface& s, const BrushState& brush, const Figure& f, bool winding,
+template <bool kWinding>
+bool FillByRowSlots(const Surface& s, const BrushState& brush, const Figure& f,
                     std::vector<int64_t>& slots, std::vector<uint8_t>& counts) {
   constexpr size_t kSlots = 8;
   int64_t top = f[0].y, bottom = f[0].y;
@@ -113,7 +116,7 @@ bool FillByRowSlots(const Surface& s, const BrushState& brush, const Figure& f, 
     for (int64_t y = first; y < end; ++y) {
       const size_t r = size_t(y - top);
       if (count[r] == kSlots) return false;
-      row[r * kSlots + count[r]++] = Crossing(e, up);
+      row[r * kSlots + count[r]++] = Crossing<kWinding>(e, up);
       e.Down();
     }
   }
@@ -122,21 +125,21 @@ bool FillByRowSlots(const Surface& s, const BrushState& brush, const Figure& f, 
     const size_t m = count[r];
     const int64_t y = top + int64_t(r);
     if (m == 2) {  // the common case, alike in either mode
-      FillSpan(s, brush, y, std::min(c[0], c[1]) >> 1, std::max(c[0], c[1]) >> 1);
+      const int shift = kWinding ? 1 : 0;
+      FillSpan(s, brush, y, std::min(c[0], c[1]) >> shift, std::max(c[0], c[1]) >> shift);
       continue;
     }
     for (size_t i = 1; i < m; ++i)  // a handful at most: insertion
       for (size_t j = i; j > 0 && c[j - 1] > c[j]; --j) std::swap(c[j - 1], c[j]);
-    FillBetweenCrossings(c, m, winding,
-                         [&](int64_t x0, int64_t x1) { FillSpan(s, brush, y, x0, x1); });
+    FillBetweenCrossings<kWinding>(c, m,
+                                   [&](int64_t x0, int64_t x1) { FillSpan(s, brush, y, x0, x1); });
   }
   return true;
 }
 
 }  // namespace
 
-void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> figures,
-                 int mode) {
+void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> figures, int mode) {
   if (st.brush.style == BS_NULL) return;
   const bool winding = mode == WINDING;
   // A copy of its own: the pixel stores cannot alias it, so it stays in
@@ -154,7 +157,8 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
   Lease<Scratch> lease(kept);
   Scratch& scratch = *lease;
   if (figures.size() == 1 && !figures[0].empty() &&
-      FillByRowSlots(s, brush, figures[0], winding, scratch.slots, scratch.counts))
+      (winding ? FillByRowSlots<true>(s, brush, figures[0], scratch.slots, scratch.counts)
+               : FillByRowSlots<false>(s, brush, figures[0], scratch.slots, scratch.counts)))
     return;
   std::vector<Edge>& edges = scratch.edges;
   std::vector<Edge*>& order = scratch.order;
@@ -224,12 +228,16 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
       continue;
     }
     for (size_t i = 0; i < live; ++i) {
-      columns[i] = active[i]->Crossing();
+      columns[i] = winding ? Crossing<true>(active[i]->walk, active[i]->up)
+                           : Crossing<false>(active[i]->walk, active[i]->up);
       active[i]->walk.Down();
     }
     std::sort(columns, columns + live);
-    FillBetweenCrossings(columns, live, winding,
-                         [&](int64_t x0, int64_t x1) { FillSpan(s, brush, y, x0, x1); });
+    auto span = [&](int64_t x0, int64_t x1) { FillSpan(s, brush, y, x0, x1); };
+    if (winding)
+      FillBetweenCrossings<true>(columns, live, span);
+    else
+      FillBetweenCrossings<false>(columns, live, span);
   }
 }
 

@@ -83,8 +83,8 @@ inline thread_local int ActiveMix = R2_COPYPEN;
 inline uint32_t MixPixel(int mode, uint32_t p, uint32_t d) {
   const uint32_t table = uint32_t(mode - 1);
   auto entry = [table](int i) { return 0u - ((table >> i) & 1); };
-  const uint32_t r = (~p & ~d & entry(0)) | (~p & d & entry(1)) | (p & ~d & entry(2)) |
-                     (p & d & entry(3));
+  const uint32_t r =
+      (~p & ~d & entry(0)) | (~p & d & entry(1)) | (p & ~d & entry(2)) | (p & d & entry(3));
   return r & 0x00FFFFFF;
 }
 
@@ -98,8 +98,8 @@ constexpr int kMixOnce = 0x100;
 // The runs written under kMixOnce: offsets from the target's first pixel.
 // The drawing thread's own, set by the call that mixes once for its length.
 struct MixOnceLog {
-  uint32_t* target = nullptr;   // the target's pixels
-  uint32_t* scratch = nullptr;  // the scratch surface's, at the same offsets
+  uint32_t* target = nullptr;                     // the target's pixels
+  uint32_t* scratch = nullptr;                    // the scratch surface's, at the same offsets
   std::vector<std::pair<int64_t, int64_t>> runs;  // offset, count
 };
 inline thread_local MixOnceLog* ActiveMixOnceLog = nullptr;
@@ -120,40 +120,37 @@ class MixScope {
   int saved_;
 };
 
-// A run of count pixels through the mix, pixel(i) giving the i-th.
-template <class Pixel>
-void StoreMixed(uint32_t* p, int64_t count, Pixel pixel) {
-  const int mode = ActiveMix;
-  if (mode == kMixOnce) {
-    uint32_t* q = RecordRun(p, count);
-    for (int64_t i = 0; i < count; ++i) q[i] = pixel(i);
-    return;
-  }
-  for (int64_t i = 0; i < count; ++i) p[i] = MixPixel(mode, pixel(i), p[i]);
-}
+// The stores under a mix mode other than R2_COPYPEN, out of line so that the
+// copy stores stay small enough to be inlined where figures call them: a
+// run of one value, a run of a period-8 pattern (as StoreRepeating), one pixel.
+void StoreMixedSolid(uint32_t* p, int64_t count, uint32_t pixel);
+void StoreMixedRepeating(uint32_t* p, int64_t count, const uint32_t (&from)[16]);
+void StoreMixedPixel(uint32_t* p, uint32_t pixel);
 
-// One pixel a store.
-inline void StorePixel(uint32_t* p, uint32_t pixel) {
-  const int mode = ActiveMix;
-  if (mode == R2_COPYPEN)
-    *p = pixel;
-  else if (mode == kMixOnce)
-    *RecordRun(p, 1) = pixel;
-  else
-    *p = MixPixel(mode, pixel, *p);
+// One pixel a store, under the mix mode `mix` (ActiveMix, read once by a
+// caller that stores many: a store could otherwise make it read again).
+inline void StorePixel(uint32_t* p, uint32_t pixel, int mix) {
+  if (mix != R2_COPYPEN) [[unlikely]]
+    return StoreMixedPixel(p, pixel);
+  *p = pixel;
 }
+inline void StorePixel(uint32_t* p, uint32_t pixel) { StorePixel(p, pixel, ActiveMix); }
 
 // Runs shorter than this are stored inline, with no set-up.
 constexpr int64_t kShortRun = 16;
 
+// The copy stores (Copy...) write their pixels as they are; the stores
+// (Store...) go through the mix mode. A caller that stores many runs reads
+// the mode once and takes the copy stores where it is R2_COPYPEN: the check
+// kept out of them keeps them small where they are inlined.
+
 // Sets count pixels from p on to one value, count >= kShortRun.
-void StoreLongSolid(uint32_t* p, int64_t count, uint32_t pixel);
+void CopyLongSolid(uint32_t* p, int64_t count, uint32_t pixel);
 
 // One pixel value over a short run (count < kShortRun): from 4 pixels on in
 // 16-byte stores, the last overlapping the one before it. Few stores a row
 // keep many rows' cache misses in flight when a narrow box is filled.
-inline void StoreShortSolid(uint32_t* p, int64_t count, uint32_t pixel) {
-  if (ActiveMix != R2_COPYPEN) return StoreMixed(p, count, [pixel](int64_t) { return pixel; });
+inline void CopyShortSolid(uint32_t* p, int64_t count, uint32_t pixel) {
 #ifdef __SSE2__
   if (count >= 4 && Forced() != StorePath::Generic) {
     const __m128i v = _mm_set1_epi32(int(pixel));
@@ -163,15 +160,20 @@ inline void StoreShortSolid(uint32_t* p, int64_t count, uint32_t pixel) {
     return;
   }
 #endif
-  for (int64_t i = 0; i < count; ++i) StorePixel(p + i, pixel);
+  for (int64_t i = 0; i < count; ++i) p[i] = pixel;
 }
 
 // Sets count pixels from p on to one value.
-inline void StoreSolid(uint32_t* p, int64_t count, uint32_t pixel) {
+inline void CopySolid(uint32_t* p, int64_t count, uint32_t pixel) {
   if (count < kShortRun)
-    StoreShortSolid(p, count, pixel);
+    CopyShortSolid(p, count, pixel);
   else
-    StoreLongSolid(p, count, pixel);
+    CopyLongSolid(p, count, pixel);
+}
+inline void StoreSolid(uint32_t* p, int64_t count, uint32_t pixel) {
+  if (ActiveMix != R2_COPYPEN) [[unlikely]]
+    return StoreMixedSolid(p, count, pixel);
+  CopySolid(p, count, pixel);
 }
 
 // A period-8 run of pixels: from holds two periods (16 pixels), from[i] the
@@ -179,9 +181,7 @@ inline void StoreSolid(uint32_t* p, int64_t count, uint32_t pixel) {
 // 16-byte stores of the same two registers; the last, partial group is one
 // more such pair overlapping the group before it, read from the period at
 // its own offset.
-inline void StoreRepeating(uint32_t* p, int64_t count, const uint32_t (&from)[16]) {
-  if (ActiveMix != R2_COPYPEN)
-    return StoreMixed(p, count, [&from](int64_t i) { return from[i & 7]; });
+inline void CopyRepeating(uint32_t* p, int64_t count, const uint32_t (&from)[16]) {
 #ifdef __SSE2__
   if (count >= 8 && Forced() != StorePath::Generic) {
     auto load = [&](int64_t at) {
@@ -200,7 +200,12 @@ inline void StoreRepeating(uint32_t* p, int64_t count, const uint32_t (&from)[16
     return;
   }
 #endif
-  for (int64_t i = 0; i < count; ++i) StorePixel(p + i, from[i & 7]);
+  for (int64_t i = 0; i < count; ++i) p[i] = from[i & 7];
+}
+inline void StoreRepeating(uint32_t* p, int64_t count, const uint32_t (&from)[16]) {
+  if (ActiveMix != R2_COPYPEN) [[unlikely]]
+    return StoreMixedRepeating(p, count, from);
+  CopyRepeating(p, count, from);
 }
 
 // ---- Clipped solid runs ------------------------------------------------
