@@ -22,7 +22,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kFrameMs = 30, kShipY = SurfaceHeight - 52, kShipStep = 7;
-constexpr int kRocks = 5, kGems = 3, kRockPoints = 7;
+constexpr int kRocks = 7, kGems = 6, kRockPoints = 7;
 constexpr TesseloColor kRockColor = TesseloRgb(0x8A, 0x7A, 0x6A), kRockEdge = TesseloRgb(0xD0, 0xC0, 0xA8),
                        kGemKey = TesseloRgb(0xFF, 0x00, 0xFF), kText = TesseloRgb(0xFF, 0xE0, 0x60);
 
@@ -103,6 +103,7 @@ void RunDemo() {
   SetTitle(title, sizeof title);
   TesseloImage* ship = Sprite("ship.png");
   TesseloImage* gem = Sprite("gem.png");
+  Randomize();
   TesseloImage* sky = MakeSky();
   if (!ship || !gem || !sky) {
     RequestClose();
