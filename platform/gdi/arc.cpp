@@ -460,20 +460,29 @@ POINT RayEnd(const ArcFigure& f, Vec ray) {
           LONG(std::clamp<long double>(std::round(py), b.top, b.top + b.h - 1))};
 }
 
+// The brush over the pixels of a box too large for its outline to be walked
+// that lie within its ellipse and where inside(x, y) holds.
+template <class Inside>
+void FillLargeWhere(const Surface& s, const DrawState& st, const RoundedBox& b,
+                    const EllipseHalf& half, Inside inside) {
+  int64_t y0 = b.top, y1 = b.top + b.h;
+  if (st.brush.style == BS_NULL || !ClipRows(s, y0, y1)) return;
+  for (int64_t y = y0; y < y1; ++y) {
+    const int64_t by = y - b.top;
+    const int64_t k = by >= b.h / 2 ? by - b.h / 2 : b.h - 1 - by - b.h / 2;
+    int64_t x0 = b.LeftX(half.Right(k)), x1 = b.RightX(half.Right(k)) + 1;
+    if (!ClipSpan(s, y, x0, x1)) continue;
+    for (int64_t x = x0; x < x1; ++x)
+      if (inside(x, y)) FillSpan(s, st.brush, y, x, x + 1);
+  }
+}
+
 bool DrawLargePie(const Surface& s, const DrawState& st, PenPlotter& pen, const ArcFigure& f,
                   const EllipseHalf& half) {
   const RoundedBox& b = f.Box();
-  int64_t y0 = b.top, y1 = b.top + b.h;
-  if (st.brush.style != BS_NULL && ClipRows(s, y0, y1)) {
-    for (int64_t y = y0; y < y1; ++y) {
-      const int64_t by = y - b.top;
-      const int64_t k = by >= b.h / 2 ? by - b.h / 2 : b.h - 1 - by - b.h / 2;
-      int64_t x0 = b.LeftX(half.Right(k)), x1 = b.RightX(half.Right(k)) + 1;
-      if (!ClipSpan(s, y, x0, x1)) continue;
-      for (int64_t x = x0; x < x1; ++x)
-        if (Within(f, f.Direction({x - b.left, by}))) FillSpan(s, st.brush, y, x, x + 1);
-    }
-  }
+  FillLargeWhere(s, st, b, half, [&](int64_t x, int64_t y) {
+    return Within(f, f.Direction({x - b.left, y - b.top}));
+  });
   if (!pen.Draws()) return true;
   DrawLargeArc(s, st, pen, f, half);
   const POINT middle{LONG(b.left + b.w / 2), LONG(b.top + b.h / 2)};
@@ -509,17 +518,8 @@ bool DrawLargeChord(const Surface& s, const DrawState& st, PenPlotter& pen, cons
   const long double mid = (a0 + a1) / 2;
   const bool positive = side(b.left + b.w / 2.0L + std::cos(mid) * b.w / 2,
                              b.top + b.h / 2.0L - std::sin(mid) * b.h / 2) > 0;
-  int64_t y0 = b.top, y1 = b.top + b.h;
-  if (st.brush.style != BS_NULL && ClipRows(s, y0, y1)) {
-    for (int64_t y = y0; y < y1; ++y) {
-      const int64_t by = y - b.top;
-      const int64_t k = by >= b.h / 2 ? by - b.h / 2 : b.h - 1 - by - b.h / 2;
-      int64_t x0 = b.LeftX(half.Right(k)), x1 = b.RightX(half.Right(k)) + 1;
-      if (!ClipSpan(s, y, x0, x1)) continue;
-      for (int64_t x = x0; x < x1; ++x)
-        if ((side(x, y) > 0) == positive) FillSpan(s, st.brush, y, x, x + 1);
-    }
-  }
+  FillLargeWhere(s, st, b, half,
+                 [&](int64_t x, int64_t y) { return (side(x, y) > 0) == positive; });
   if (!pen.Draws()) return true;
   DrawLargeArc(s, st, pen, f, half);
   if (PenWidthOf(st.pen) > 1) {

@@ -31,7 +31,6 @@ void Check(bool ok, const char* what) {
 }
 void Report() { std::fprintf(stderr, Failures ? "CHECKS FAILED\n" : "CHECKS PASSED\n"); }
 
-
 class HostTest : public testing::Test {
  protected:
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
@@ -145,16 +144,16 @@ TEST_P(LeftBodyTest, EndsAtItsNextCallAndTheHostDoesNotWait) {
   EXPECT_EXIT(std::exit(run()), ExitedWithCode(0), "CHECKS PASSED");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachKind, LeftBodyTest,
-    testing::Values(NextCall{"Drawing", [] { SetPenColor(0x123456); }},
-                    NextCall{"SetTitle", [] { SetTitle("changed", 8); }},
-                    NextCall{"RequestClose", [] { RequestClose(); }},
-                    NextCall{"Delay", [] { Delay(1); }},
-                    NextCall{"KeyPressed", [] { (void)KeyPressed(VK_ESCAPE); }},
-                    NextCall{"Random", [] { (void)Random(10); }},
-                    NextCall{"WindowClosed", [] { (void)WindowClosed(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachKind, LeftBodyTest,
+                         testing::Values(NextCall{"Drawing", [] { SetPenColor(0x123456); }},
+                                         NextCall{"SetTitle", [] { SetTitle("changed", 8); }},
+                                         NextCall{"RequestClose", [] { RequestClose(); }},
+                                         NextCall{"Delay", [] { Delay(1); }},
+                                         NextCall{"KeyPressed",
+                                                  [] { (void)KeyPressed(VK_ESCAPE); }},
+                                         NextCall{"Random", [] { (void)Random(10); }},
+                                         NextCall{"WindowClosed", [] { (void)WindowClosed(); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A body that asked WindowClosed runs on after the close until it returns:
 // the window is gone, its drawing goes to the hidden surface, and SetTitle,
@@ -302,14 +301,22 @@ TEST_F(HostTest, AKeyReleasedWhileAltIsHeldIsUp) {
       bool down;  // the key's entry afterwards
     };
     const Case cases[] = {
-        {"Right released under Alt", {{VK_RIGHT, true}, {VK_MENU, true}, {VK_RIGHT, false}},
-         VK_RIGHT, false},
+        {"Right released under Alt",
+         {{VK_RIGHT, true}, {VK_MENU, true}, {VK_RIGHT, false}},
+         VK_RIGHT,
+         false},
         {"Right repeating under Alt stays down",
-         {{VK_RIGHT, true}, {VK_MENU, true}, {VK_RIGHT, true}}, VK_RIGHT, true},
-        {"Right pressed under Alt is not down", {{VK_MENU, true}, {VK_RIGHT, true}}, VK_RIGHT,
+         {{VK_RIGHT, true}, {VK_MENU, true}, {VK_RIGHT, true}},
+         VK_RIGHT,
+         true},
+        {"Right pressed under Alt is not down",
+         {{VK_MENU, true}, {VK_RIGHT, true}},
+         VK_RIGHT,
          false},
         {"Right pressed under Alt, held on after Alt",
-         {{VK_MENU, true}, {VK_RIGHT, true}, {VK_MENU, false}, {VK_RIGHT, true}}, VK_RIGHT, true},
+         {{VK_MENU, true}, {VK_RIGHT, true}, {VK_MENU, false}, {VK_RIGHT, true}},
+         VK_RIGHT,
+         true},
         {"F10 is a system key", {{VK_F10, true}}, VK_F10, false},
         {"Alt itself is never down", {{VK_MENU, true}}, VK_MENU, false},
     };

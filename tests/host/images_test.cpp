@@ -26,25 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ExitedWithCode;
 
-std::atomic<int> Failures;
-void Check(bool ok, const std::string& what) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed: %s\n", what.c_str());
-    ++Failures;
-  }
-}
-
-void ExpectInBody(std::function<void()> checks) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  SetBody([checks] {
-    RecordInvalidations();
-    checks();
-    std::fprintf(stderr, Failures ? "CHECKS FAILED\n" : "CHECKS PASSED\n");
-    RequestClose();
-  });
-  EXPECT_EXIT(std::exit(RunHost()), ExitedWithCode(0), "CHECKS PASSED");
-}
-
 Invalidation R(int l, int t, int r, int b) { return {false, l, t, r, b}; }
 
 std::string Hex(uint32_t v) {
@@ -55,8 +36,8 @@ std::string Hex(uint32_t v) {
 
 void CheckPixel(int x, int y, TesseloColor want, const std::string& what) {
   const TesseloColor got = ReadPixel(x, y);
-  Check(got == want, what + " at (" + std::to_string(x) + ", " + std::to_string(y) + "): " +
-                         Hex(got) + ", expected " + Hex(want));
+  Check(got == want, what + " at (" + std::to_string(x) + ", " + std::to_string(y) +
+                         "): " + Hex(got) + ", expected " + Hex(want));
 }
 
 // A folder of the test's own, emptied.
@@ -85,10 +66,14 @@ TEST(FiguresTest, MarkTheBoxOfTheirPointsAndRefuseShortCounts) {
         {"polygon of one point: refused", [&] { DrawPolygon(tri, 1); }, {}},
         {"polygon of no points", [] { DrawPolygon(nullptr, 3); }, {}},
         {"polygons", [&] { DrawPolygons(polys, counts, 2); }, {R(0, 0, 61, 71)}},
-        {"polygons holding one of a point: refused", [&] { DrawPolygons(polys, badCounts, 2); }, {}},
+        {"polygons holding one of a point: refused",
+         [&] { DrawPolygons(polys, badCounts, 2); },
+         {}},
         {"polyline", [&] { DrawPolyline(tri, 3); }, {R(10, 20, 41, 61)}},
         {"polyline of one point: refused", [&] { DrawPolyline(tri, 1); }, {}},
-        {"curve: the box of its control points", [&] { DrawBezier(curve, 4); }, {R(-20, 0, 101, 41)}},
+        {"curve: the box of its control points",
+         [&] { DrawBezier(curve, 4); },
+         {R(-20, 0, 101, 41)}},
         {"curve of 3 points: refused", [&] { DrawBezier(curve, 3); }, {}},
         {"polyline from the current position, which moves",
          [&] {
@@ -104,7 +89,9 @@ TEST(FiguresTest, MarkTheBoxOfTheirPointsAndRefuseShortCounts) {
            DrawLineTo(60, 45);
          },
          {R(-20, 0, 101, 41), R(50, 40, 61, 46)}},
-        {"chord: its box as passed", [] { DrawChord(10, 40, 50, 0, 0, 0, 60, 60); }, {R(10, 40, 50, 0)}},
+        {"chord: its box as passed",
+         [] { DrawChord(10, 40, 50, 0, 0, 0, 60, 60); },
+         {R(10, 40, 50, 0)}},
         {"modes mark nothing",
          [] {
            SetPolygonFillMode(PolygonWinding);
@@ -168,7 +155,8 @@ TEST(FiguresTest, FillModesAndMixModesOnTheSurface) {
 std::vector<uint32_t> Numbered(int w, int h, uint32_t alpha = 0xFF) {
   std::vector<uint32_t> p;
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) p.push_back((alpha << 24) | TesseloRgb(x * 16 + 1, y * 16 + 1, 0x80));
+    for (int x = 0; x < w; ++x)
+      p.push_back((alpha << 24) | TesseloRgb(x * 16 + 1, y * 16 + 1, 0x80));
   return p;
 }
 TesseloColor At(int x, int y) { return TesseloRgb(x * 16 + 1, y * 16 + 1, 0x80); }
@@ -225,7 +213,8 @@ TEST(ImagesTest, BlendByTheDocumentedFormula) {
     } cases[] = {
         {0xFF0000FF, 255, 0x00FF00, 0x0000FF},  // opaque: the image's colour
         {0x000000FF, 255, 0x00FF00, 0x00FF00},  // transparent: the target's
-        {0x800000FF, 255, 0x00FF00, 0x007F80},  // half: red 255 * 128/255 = 128, green 255 * 127/255
+        {0x800000FF, 255, 0x00FF00,
+         0x007F80},  // half: red 255 * 128/255 = 128, green 255 * 127/255
         {0xFF0000FF, 128, 0x00FF00, 0x007F80},  // opaque at half the constant
         {0x80FFFFFF, 128, 0x000000, 0x404040},  // both halves: 255 * 128/255 * 128/255 = 64
         // A colour at a quarter over white: 0x60 * 64/255 = 24 (rounded), + 255 * 191/255.
@@ -246,7 +235,8 @@ TEST(ImagesTest, BlendByTheDocumentedFormula) {
     DrawImageBlended(image, 0, 5, 1, 1, 0, 0, 2, 1, 255);
     DrawImageBlended(image, 0, 5, -1, 1, 0, 0, 1, 1, 255);
     DrawImageBlended(image, 0, 5, 1, 1, 0, 0, 1, 1, 0);
-    Check(TakeInvalidations().empty(), "a part beyond the image, a negative size, alpha 0: refused");
+    Check(TakeInvalidations().empty(),
+          "a part beyond the image, a negative size, alpha 0: refused");
     CheckPixel(0, 5, 0, "nothing drawn");
     DeleteImage(image);
   });
@@ -294,7 +284,8 @@ TEST(ImagesTest, AnImageIsATargetForEveryDrawingCall) {
 TEST(ImagesTest, SizesOutOfRangeAreRefusedWithAReason) {
   ExpectInBody([] {
     for (auto [w, h] : {std::pair{0, 5}, {5, -1}, {16385, 1}, {16384, 1025}}) {
-      Check(!CreateImage(w, h, nullptr), "no image of " + std::to_string(w) + " x " + std::to_string(h));
+      Check(!CreateImage(w, h, nullptr),
+            "no image of " + std::to_string(w) + " x " + std::to_string(h));
       Check(std::string(GetImageError()).find("images are 1 to 16384 pixels each way") !=
                 std::string::npos,
             std::string("the reason: ") + GetImageError());
@@ -317,7 +308,7 @@ void WritePngFile(const std::string& path, int w, int h, int colorType, int dept
                PNG_FILTER_TYPE_DEFAULT);
   if (extra) extra(png, info);
   png_write_info(png, info);
-  const int channels = colorType == PNG_COLOR_TYPE_RGB         ? 3
+  const int channels = colorType == PNG_COLOR_TYPE_RGB          ? 3
                        : colorType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
                        : colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
                                                                 : 1;
@@ -384,10 +375,14 @@ TEST(ImagesTest, LoadsEveryColourTypeAndDepthWithItsAlpha) {
       auto abgr = [](uint32_t argb) {
         return (argb & 0xFF00FF00u) | ((argb & 0xFF) << 16) | ((argb >> 16) & 0xFF);
       };
-      Check(back.pixels.size() == 15 && abgr(back.pixels[0]) == k.first &&
-                abgr(back.pixels[14]) == k.rest,
-            std::string(k.name) + ": its first and last pixel with their alpha, saved and read "
-                                  "back: " + (back.pixels.empty() ? "none" : Hex(abgr(back.pixels[0])) + " " + Hex(abgr(back.pixels[14]))));
+      Check(
+          back.pixels.size() == 15 && abgr(back.pixels[0]) == k.first &&
+              abgr(back.pixels[14]) == k.rest,
+          std::string(k.name) +
+              ": its first and last pixel with their alpha, saved and read "
+              "back: " +
+              (back.pixels.empty() ? "none"
+                                   : Hex(abgr(back.pixels[0])) + " " + Hex(abgr(back.pixels[14]))));
       DeleteImage(image);
     }
   });
@@ -462,7 +457,8 @@ TEST(ImagesTest, SavingChecksTheWriteAndLeavesNoPartialFile) {
           std::string("the cause: ") + GetImageError());
     Check(!fs::exists(full), "no partial file");
     Check(!SaveSurface((dir + "/no/such/folder.png").c_str()), "a folder that does not exist");
-    Check(!SaveImage(nullptr, whole.c_str()) && !SaveSurface(nullptr), "nothing to save or no path");
+    Check(!SaveImage(nullptr, whole.c_str()) && !SaveSurface(nullptr),
+          "nothing to save or no path");
   });
 }
 

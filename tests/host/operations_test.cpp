@@ -23,26 +23,6 @@ namespace {
 
 using testing::ExitedWithCode;
 
-std::atomic<int> Failures;
-void Check(bool ok, const std::string& what) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed: %s\n", what.c_str());
-    ++Failures;
-  }
-}
-
-// Runs checks as the program body of a headless host; passes when all hold.
-void ExpectInBody(std::function<void()> checks) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  SetBody([checks] {
-    RecordInvalidations();
-    checks();
-    std::fprintf(stderr, Failures ? "CHECKS FAILED\n" : "CHECKS PASSED\n");
-    RequestClose();
-  });
-  EXPECT_EXIT(std::exit(RunHost()), ExitedWithCode(0), "CHECKS PASSED");
-}
-
 Invalidation R(int l, int t, int r, int b) { return {false, l, t, r, b}; }
 const Invalidation All{true, 0, 0, 0, 0};
 
@@ -249,8 +229,8 @@ TEST(OperationsTest, PenWidthSetsTheRecordAndTheLineWidth) {
     for (const auto& w : widths) {
       SetPenWidth(w.width);
       Check(tesselo::PenRecord.lopnWidth.x == w.width, "the record holds the width");
-      Check(LineThicknessAt(100, y) == w.rows, "width " + std::to_string(w.width) + " draws " +
-                                                   std::to_string(w.rows) + " rows");
+      Check(LineThicknessAt(100, y) == w.rows,
+            "width " + std::to_string(w.width) + " draws " + std::to_string(w.rows) + " rows");
       y += 25;
     }
     // A wide styled pen draws solid; a refused build keeps the pen in use.
@@ -472,9 +452,9 @@ TEST(OperationsTest, StartingStateAndEdgesAreAsTheHeaderSays) {
           "a pen rectangle 70 to 80 covers 70 to 79");
     SetPenStyle(PenNull);
     DrawRectangle(70, 30, 80, 40);
-    Check(GetPixel(dc, 78, 38) == fill && GetPixel(dc, 79, 35) == gap &&
-              GetPixel(dc, 75, 39) == gap,
-          "a null-pen rectangle 70 to 80 fills 70 to 78");
+    Check(
+        GetPixel(dc, 78, 38) == fill && GetPixel(dc, 79, 35) == gap && GetPixel(dc, 75, 39) == gap,
+        "a null-pen rectangle 70 to 80 fills 70 to 78");
     DrawEllipse(100, 30, 110, 40);
     Check(GetPixel(dc, 100, 35) == fill && GetPixel(dc, 109, 35) == fill &&
               GetPixel(dc, 110, 35) == gap,

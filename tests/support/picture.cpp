@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "png_io.h"
+
 namespace test_support {
 namespace {
 
@@ -30,6 +32,19 @@ bool HeaderNumber(FILE* in, int* value) {
 }
 
 }  // namespace
+
+int Differing(const Picture& a, const Picture& b) {
+  if (a.width != b.width || a.height != b.height || a.width == 0) return -1;
+  return DifferingIn(a, b, {"all", 0, 0, a.width, a.height});
+}
+
+Picture ReadPngPicture(const std::string& path, std::string& error) {
+  tesselo::image::Image img;
+  Picture p;
+  if (!tesselo::image::ReadPng(path, img, error)) return p;
+  p.width = img.width, p.height = img.height, p.pixels = std::move(img.pixels);
+  return p;
+}
 
 int DifferingIn(const Picture& a, const Picture& b, const Area& area,
                 const std::function<bool(int x, int y)>& skip) {

@@ -26,6 +26,14 @@ struct Area {
 int DifferingIn(const Picture& a, const Picture& b, const Area& area,
                 const std::function<bool(int x, int y)>& skip = {});
 
+// How many pixels of the two pictures differ; -1 when their sizes differ or
+// they are empty.
+int Differing(const Picture& a, const Picture& b);
+
+// A PNG file's pixels; an empty picture, and the reason in `error`, when it
+// cannot be read.
+Picture ReadPngPicture(const std::string& path, std::string& error);
+
 // A binary PPM (P6, 8 bits a channel, at most 8192 pixels a side, comments
 // in the header allowed); an empty picture when it is not one.
 Picture ReadPpm(FILE* in);

@@ -10,26 +10,14 @@
 #include <thread>
 
 #include "compositor.h"
-#include "png_io.h"
 
 namespace wayland_test {
 namespace {
 
 namespace fs = std::filesystem;
-namespace image = tesselo::image;
 
-Picture ReadPicture(const std::string& path, std::string& error) {
-  image::Image img;
-  Picture p;
-  if (!image::ReadPng(path, img, error)) return p;
-  p.width = img.width, p.height = img.height, p.pixels = std::move(img.pixels);
-  return p;
-}
-
-int Differing(const Picture& a, const Picture& b) {
-  if (a.width != b.width || a.height != b.height || a.width == 0) return -1;
-  return test_support::DifferingIn(a, b, {"all", 0, 0, a.width, a.height});
-}
+using test_support::Differing;
+using test_support::ReadPngPicture;
 
 TEST(WaylandGallery, TheWindowShowsAndTheFileHoldsTheApprovedPicture) {
   Compositor compositor;
@@ -43,7 +31,7 @@ TEST(WaylandGallery, TheWindowShowsAndTheFileHoldsTheApprovedPicture) {
   std::optional<Placement> p = compositor.WaitForWindow("Gallery (Esc ends)", true);
   ASSERT_TRUE(p) << gallery.Stderr();
   std::string error;
-  const Picture approved = ReadPicture(TESSELO_FIXTURES "/approved/gallery.png", error);
+  const Picture approved = ReadPngPicture(TESSELO_FIXTURES "/approved/gallery.png", error);
   ASSERT_GT(approved.width, 0) << error;
   Picture shot;
   for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -54,7 +42,7 @@ TEST(WaylandGallery, TheWindowShowsAndTheFileHoldsTheApprovedPicture) {
     if (Differing(shot, approved) == 0) break;
   }
   EXPECT_EQ(Differing(shot, approved), 0) << "the window does not show the approved picture";
-  EXPECT_EQ(Differing(ReadPicture(saved, error), approved), 0) << error;
+  EXPECT_EQ(Differing(ReadPngPicture(saved, error), approved), 0) << error;
   // Esc held across frames until the gallery has ended.
   std::optional<int> ended;
   for (int tries = 0; tries < 10 && !ended; ++tries) {

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "picture.h"
-#include "png_io.h"
 #include "x_client.h"
 #include "xvfb.h"
 
@@ -17,23 +16,11 @@ namespace x11_test {
 namespace {
 
 namespace fs = std::filesystem;
-namespace image = tesselo::image;
 
 constexpr const char* kApproved = TESSELO_FIXTURES "/approved/gallery.png";
 
-// The pixels of a PNG file as a picture (empty when it cannot be read).
-Picture ReadPicture(const std::string& path, std::string& error) {
-  image::Image img;
-  Picture p;
-  if (!image::ReadPng(path, img, error)) return p;
-  p.width = img.width, p.height = img.height, p.pixels = std::move(img.pixels);
-  return p;
-}
-
-int Differing(const Picture& a, const Picture& b) {
-  if (a.width != b.width || a.height != b.height) return -1;
-  return test_support::DifferingIn(a, b, {"all", 0, 0, a.width, a.height});
-}
+using test_support::Differing;
+using test_support::ReadPngPicture;
 
 std::string SavedPath(const std::string& name) {
   const fs::path dir = fs::temp_directory_path() / "tesselo-gallery";
@@ -49,7 +36,7 @@ TEST(Gallery, HeadlessPictureIsTheApprovedOne) {
       {"TESSELO_HEADLESS=1", "TESSELO_EXAMPLE_FRAMES=1", "TESSELO_EXAMPLE_SAVE=" + saved});
   ASSERT_EQ(gallery.Wait(30000), 0) << gallery.Stderr();
   std::string error;
-  const Picture got = ReadPicture(saved, error), approved = ReadPicture(kApproved, error);
+  const Picture got = ReadPngPicture(saved, error), approved = ReadPngPicture(kApproved, error);
   ASSERT_GT(approved.width, 0) << error;
   EXPECT_EQ(Differing(got, approved), 0)
       << "the gallery's picture " << saved << " differs from " << kApproved
@@ -68,13 +55,13 @@ TEST(Gallery, OnX11TheWindowShowsAndTheFileHoldsTheApprovedPicture) {
   ASSERT_NE(w, 0u) << gallery.Stderr();
   ASSERT_TRUE(client.WaitForCaption(w, "Gallery (Esc ends)")) << gallery.Stderr();
   std::string error;
-  const Picture approved = ReadPicture(kApproved, error);
+  const Picture approved = ReadPngPicture(kApproved, error);
   ASSERT_GT(approved.width, 0) << error;
   Picture shot;
   WaitUntil([&] { return Differing(shot = client.Screenshot(w), approved) == 0; }, 10000);
   EXPECT_EQ(Differing(shot, approved), 0) << "the window does not show the approved picture";
   WaitUntil([&] { return fs::exists(saved); }, 10000);
-  EXPECT_EQ(Differing(ReadPicture(saved, error), approved), 0) << error;
+  EXPECT_EQ(Differing(ReadPngPicture(saved, error), approved), 0) << error;
   // Esc held until the gallery has ended: it reads the keys once a frame.
   EXPECT_EQ(client.Xdotool("windowfocus --sync %w", w), 0);
   client.Xdotool("keydown Escape");
