@@ -71,14 +71,23 @@ void DrawPolyline(const TesseloPoint* points, int32_t count) {
   if (p && Polyline(SurfaceDC, p, count)) InvalidatePoints(p, count);
 }
 
-void DrawPolylineTo(const TesseloPoint* points, int32_t count) {
-  auto lock = EnterSurface();
-  const POINT* p = PlatformPoints(points, count);
-  if (!p || !PolylineTo(SurfaceDC, p, static_cast<DWORD>(count))) return;
+namespace {
+
+// After a figure drawn from the current position through the points: marks
+// them and the old position, and the last point becomes the current one.
+void MovedThrough(const POINT* p, int32_t count) {
   const POINT from{CurrentX, CurrentY};
   InvalidatePoints(p, count, &from);
   CurrentX = p[count - 1].x;
   CurrentY = p[count - 1].y;
+}
+
+}  // namespace
+
+void DrawPolylineTo(const TesseloPoint* points, int32_t count) {
+  auto lock = EnterSurface();
+  const POINT* p = PlatformPoints(points, count);
+  if (p && PolylineTo(SurfaceDC, p, static_cast<DWORD>(count))) MovedThrough(p, count);
 }
 
 // A curve lies within its control points' box, so that box is marked.
@@ -91,11 +100,7 @@ void DrawBezier(const TesseloPoint* points, int32_t count) {
 void DrawBezierTo(const TesseloPoint* points, int32_t count) {
   auto lock = EnterSurface();
   const POINT* p = PlatformPoints(points, count);
-  if (!p || !PolyBezierTo(SurfaceDC, p, static_cast<DWORD>(count))) return;
-  const POINT from{CurrentX, CurrentY};
-  InvalidatePoints(p, count, &from);
-  CurrentX = p[count - 1].x;
-  CurrentY = p[count - 1].y;
+  if (p && PolyBezierTo(SurfaceDC, p, static_cast<DWORD>(count))) MovedThrough(p, count);
 }
 
 void DrawChord(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
