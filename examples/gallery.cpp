@@ -1,7 +1,8 @@
 // An example program on the library: a gallery of the figures by points,
 // the mix modes, the image calls and the text heights, one cell each with
 // its name. Esc ends it. With TESSELO_EXAMPLE_SAVE=FILE it saves its picture
-// as a PNG file once drawn; with TESSELO_EXAMPLE_FRAMES=N it ends by itself
+// as a PNG file once drawn, and the image it drew into as FILE.image.png;
+// with TESSELO_EXAMPLE_FRAMES=N it ends by itself
 // after N frames, for unattended runs. Its sprites are the gem run's.
 #include <tesselo.h>
 
@@ -135,7 +136,9 @@ void Images(TesseloImage* ship, TesseloImage* gem) {
   Label(12, "image");
   DrawImagePart(gem, CellX(13) + 14, CellY(13) + 4, 72, 72, 0, 0, 16, 16);
   Label(13, "scaled");
-  DrawImageScaled(ship, CellX(14) + 81, CellY(14) + 70, -64, -64);
+  // Twice its size, turned round: a negative width and height mirror it.
+  DrawImageScaled(ship, CellX(14) + 81, CellY(14) + 70, -2 * ImageWidth(ship),
+                  -2 * ImageHeight(ship));
   Label(14, "mirrored");
   DrawImageKeyed(gem, CellX(15) + 18, CellY(15) + 8, 64, 64, 0, 0, 16, 16, TesseloRgb(0xFF, 0, 0xFF));
   Label(15, "colour key");
@@ -153,6 +156,9 @@ void Images(TesseloImage* ship, TesseloImage* gem) {
   DrawEllipse(8, 8, 40, 40);
   SetDrawTarget(nullptr);
   DrawImageScaled(made, CellX(17) + 13, CellY(17) + 4, 72, 72);
+  if (const char* save = std::getenv("TESSELO_EXAMPLE_SAVE"))
+    if (!SaveImage(made, (std::string(save) + ".image.png").c_str()))
+      std::fprintf(stderr, "gallery: %s\n", GetImageError());
   DeleteImage(made);
   Label(17, "drawn into");
 }

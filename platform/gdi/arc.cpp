@@ -507,7 +507,7 @@ bool DrawLargeChord(const Surface& s, const DrawState& st, PenPlotter& pen, cons
                     const EllipseHalf& half) {
   const RoundedBox& b = f.Box();
   const POINT first = RayEnd(f, f.Start()), end = RayEnd(f, f.End());
-  const long double ex = end.x - first.x, ey = end.y - first.y;
+  const long double ex = (long double)end.x - first.x, ey = (long double)end.y - first.y;
   auto side = [&](long double px, long double py) {
     return ex * (py - first.y) - ey * (px - first.x);
   };

@@ -28,6 +28,16 @@ bool Stretch(DcObject& dc, const DcObject& source, const StretchArgs& a) {
   return ok;
 }
 
+// Scratch kept by each drawing thread for the figures mixed once: the
+// figure's pixels at the target's offsets, and a mark a pixel, clear
+// between calls.
+struct MixedApart {
+  std::vector<uint32_t> pixels;
+  std::vector<uint8_t> mixed;
+  MixOnceLog log;
+};
+thread_local Reusable<MixedApart> KeptApart;  // lent by a Lease: one holder at a time
+
 // A call that paints through the context's mix mode: draw(target) draws it.
 // With a thin pen (or none) the stores mix each pixel as it is painted, so a
 // pixel painted twice in one call is mixed twice, as the platform does; a
@@ -43,16 +53,8 @@ bool Mixed(DcObject& dc, Draw draw, bool stroked = true) {
     MixScope scope(mode);
     return draw(dc.target);
   }
-  // Scratch kept by each drawing thread: the figure's pixels at the target's
-  // offsets, and a mark a pixel, clear between calls.
-  struct Apart {
-    std::vector<uint32_t> pixels;
-    std::vector<uint8_t> mixed;
-    MixOnceLog log;
-  };
-  thread_local Reusable<Apart> kept;  // lent by a Lease: one holder at a time
-  Lease<Apart> lease(kept);
-  Apart& apart = *lease;
+  Lease<MixedApart> lease(KeptApart);
+  MixedApart& apart = *lease;
   const Surface& t = dc.target;
   const size_t n = size_t(t.width) * size_t(t.height);
   if (apart.pixels.size() < n) {

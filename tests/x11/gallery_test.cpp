@@ -62,6 +62,11 @@ TEST(Gallery, OnX11TheWindowShowsAndTheFileHoldsTheApprovedPicture) {
   EXPECT_EQ(Differing(shot, approved), 0) << "the window does not show the approved picture";
   WaitUntil([&] { return fs::exists(saved); }, 10000);
   EXPECT_EQ(Differing(ReadPngPicture(saved, error), approved), 0) << error;
+  // The image it drew into, saved with its alpha: its pixel under the
+  // ellipse's middle is the brush's yellow.
+  const Picture drawn = ReadPngPicture(saved + ".image.png", error);
+  ASSERT_EQ(drawn.width, 48) << error;
+  EXPECT_EQ(drawn.At(24, 24), 0xF0D040u);
   // Esc held until the gallery has ended: it reads the keys once a frame.
   EXPECT_EQ(client.Xdotool("windowfocus --sync %w", w), 0);
   client.Xdotool("keydown Escape");
