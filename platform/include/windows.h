@@ -44,6 +44,14 @@ typedef const char* LPCSTR;
 typedef void* LPVOID;
 typedef void* HANDLE;
 
+#ifdef __cplusplus
+// The structures and handle types live in a namespace of the library's own
+// and are used by their plain names: the names of the C++ templates the
+// layers instantiate over them (a std::deque<MSG>, say) then never meet
+// those of a program's own types that happen to bear the platform's names.
+namespace tesselo::platform::api {
+#endif
+
 #define TESSELO_HANDLE(name) \
   struct name##__ {          \
     int unused;              \
@@ -122,6 +130,11 @@ typedef struct tagLOGBRUSH {
   COLORREF lbColor;
   ULONG_PTR lbHatch;
 } LOGBRUSH;
+
+#ifdef __cplusplus
+}  // namespace tesselo::platform::api
+using namespace tesselo::platform::api;
+#endif
 
 // Class styles, window styles.
 #define CS_PARENTDC 0x0080

@@ -91,10 +91,13 @@ bool CloseFile(GifAnimation& gif) {
 // the transparent index, so long runs of them cost almost nothing.
 constexpr uint32_t kUnchanged = 0xFF000000;
 
-// Indexes of the box's pixels into a colour table made for them.
+// Indexes of the box's pixels into a colour table made for them. The table
+// is a plain array: a container of the GIF library's type would put a
+// template over a name not the recorder's own into the installed archive.
 struct Indexed {
   std::vector<GifByteType> index;
-  std::vector<GifColorType> colors;
+  GifColorType colors[256] = {};
+  int colorCount = 0;
   int transparent = NO_TRANSPARENT_COLOR;
 };
 
@@ -109,7 +112,7 @@ bool IndexExact(const std::vector<uint32_t>& box, Indexed& out) {
   std::sort(palette.begin(), palette.end());
   palette.erase(std::unique(palette.begin(), palette.end()), palette.end());
   if (palette.size() > 256) return false;
-  for (uint32_t c : palette) out.colors.push_back(ColorOf(c));
+  for (uint32_t c : palette) out.colors[out.colorCount++] = ColorOf(c);
   if (palette.back() == kUnchanged) out.transparent = static_cast<int>(palette.size()) - 1;
   out.index.reserve(box.size());
   for (uint32_t c : box)
@@ -128,12 +131,11 @@ bool IndexQuantized(const std::vector<uint32_t>& box, int w, int h, Indexed& out
     b[i] = c.Blue;
   }
   int size = 256;
-  out.colors.assign(256, GifColorType{});
   out.index.assign(box.size(), 0);
   if (GifQuantizeBuffer(static_cast<unsigned>(w), static_cast<unsigned>(h), &size, r.data(),
-                        g.data(), b.data(), out.index.data(), out.colors.data()) != GIF_OK)
+                        g.data(), b.data(), out.index.data(), out.colors) != GIF_OK)
     return false;
-  out.colors.resize(static_cast<size_t>(std::max(size, 1)));
+  out.colorCount = std::clamp(size, 1, 256);
   return true;
 }
 
@@ -163,9 +165,9 @@ bool WriteFrame(GifAnimation& gif, const uint32_t* pixels, int delayCs, std::str
     return false;
   }
   int tableSize = 2;
-  while (tableSize < static_cast<int>(indexed.colors.size())) tableSize *= 2;
-  indexed.colors.resize(static_cast<size_t>(tableSize), GifColorType{});
-  ColorMapObject* map = GifMakeMapObject(tableSize, indexed.colors.data());
+  while (tableSize < indexed.colorCount) tableSize *= 2;
+  // The entries past the colours are the array's zeros.
+  ColorMapObject* map = GifMakeMapObject(tableSize, indexed.colors);
   if (!map) {
     error = gif.path + ": GIF colour table: out of memory";
     gif.failed = true;
