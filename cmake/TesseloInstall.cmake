@@ -12,13 +12,14 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/TesseloConfigVersio
   COMPATIBILITY SameMinorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/TesseloConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/TesseloConfigVersion.cmake DESTINATION ${TESSELO_CMAKE_DIR})
-if(NOT WIN32)
-  install(FILES cmake/TesseloRecorder.cmake DESTINATION ${TESSELO_CMAKE_DIR})
-endif()
+install(FILES cmake/TesseloRecorder.cmake DESTINATION ${TESSELO_CMAKE_DIR})
 
 # pkg-config: the start-up, asked for by its marker so that a program's own
 # main fails to link, then the library and, for the archive, what it links
-# (C programs do not bring the C++ run-time themselves).
+# (C programs do not bring the C++ run-time themselves). The shared library
+# is found at run time through the run path the flags set, as CMake sets one
+# in a program's build tree. tesselo-recorder.pc links a recorder of a
+# program in the place of the start-up.
 if(IS_ABSOLUTE ${CMAKE_INSTALL_LIBDIR})
   set(TESSELO_PC_PREFIX ${CMAKE_INSTALL_PREFIX})
 else()
@@ -29,19 +30,29 @@ endif()
 set(TESSELO_PC_REQUIRES "")
 set(TESSELO_PC_REQUIRES_PRIVATE "")
 if(WIN32)
-  set(TESSELO_PC_LIBS "-ltesselo -lgdi32 -luser32")
+  set(TESSELO_PC_LIBS "-ltesselo -lgdi32 -luser32 -lstdc++")
 else()
   set(platform_packages "x11 xext freetype2 fontconfig")
   if(TESSELO_WAYLAND)
     string(APPEND platform_packages " wayland-client xkbcommon libdecor-0")
   endif()
+  set(recorder_libs
+    "-ltesselo-record-main -ltesselo-recorder -ltesselo-image -ltesselo-lines -ltesselo -lgif")
   if(BUILD_SHARED_LIBS)
     set(TESSELO_PC_REQUIRES_PRIVATE ${platform_packages})
-    set(TESSELO_PC_LIBS "-Wl,-u,TesseloEntryPoint -ltesselo-main -ltesselo")
+    set(TESSELO_PC_LIBS "-Wl,-u,TesseloEntryPoint -ltesselo-main -ltesselo -Wl,-rpath,\${libdir}")
+    set(TESSELO_RECORDER_PC_REQUIRES "libpng")
+    set(TESSELO_RECORDER_PC_LIBS "${recorder_libs} -lstdc++ -lm -pthread -Wl,-rpath,\${libdir}")
   else()
     set(TESSELO_PC_REQUIRES ${platform_packages})
     set(TESSELO_PC_LIBS "-Wl,-u,TesseloEntryPoint -ltesselo-main -ltesselo -lstdc++ -lm -pthread")
+    set(TESSELO_RECORDER_PC_REQUIRES "${platform_packages} libpng")
+    set(TESSELO_RECORDER_PC_LIBS "${recorder_libs} -lstdc++ -lm -pthread")
   endif()
+  configure_file(cmake/tesselo-recorder.pc.in ${CMAKE_CURRENT_BINARY_DIR}/tesselo-recorder.pc
+    @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tesselo-recorder.pc
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endif()
 configure_file(cmake/tesselo.pc.in ${CMAKE_CURRENT_BINARY_DIR}/tesselo.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tesselo.pc

@@ -54,12 +54,22 @@ record_like_the_project() {
   [[ -s $work/$name ]] || fail "$installed wrote no $name"
 }
 
+# A recorder records a few frames to a GIF.
+record_briefly() {  # RECORDER WORK-DIR
+  "$1" --seed 3 --frames 3 --gif "$2/brief.gif" >/dev/null || fail "$1 exited with $?"
+  [[ -s $2/brief.gif ]] || fail "$1 wrote no GIF"
+}
+
 # pkg-config's answer for tesselo as words in the array `words`: it escapes
 # the blanks of a path with backslashes, which only the shell's own parsing
 # honours.
-pkg_config_words() {
-  local answer
-  answer=$(pkg-config "$@" tesselo) || fail "pkg-config $* tesselo failed"
+pkg_config_words() {  # [--package NAME] OPTIONS...
+  local answer package=tesselo
+  if [[ $1 == --package ]]; then
+    package=$2
+    shift 2
+  fi
+  answer=$(pkg-config "$@" "$package") || fail "pkg-config $* $package failed"
   eval "words=($answer)"
 }
 
@@ -190,6 +200,7 @@ case $mode in
       { cat "$work-c.log"; fail "configure of a C project against $prefix failed"; }
     cmake --build "$work-c" >>"$work-c.log" 2>&1 || { cat "$work-c.log"; fail "C project build failed"; }
     run_headless "$work-c/catch-game"
+    record_briefly "$work-c/catch-game-record" "$work-c"
     ;;
   pkg-config)
     prefix=$1 examples=$2 work=$3 cxx=$4 cc=$5
@@ -200,9 +211,11 @@ case $mode in
     flags=("${words[@]}")
     pkg_config_words --cflags
     cflags=("${words[@]}")
-    # A shared library is found where it was installed.
-    export LD_LIBRARY_PATH
-    LD_LIBRARY_PATH=$(libdir_of "$prefix")
+    pkg_config_words --package tesselo-recorder --cflags --libs
+    recorder_flags=("${words[@]}")
+    # A shared library is found where it was installed, through the run path
+    # the flags set: nothing else says where it is.
+    unset LD_LIBRARY_PATH
     # The header is usable from C as well.
     echo '#include <tesselo.h>' >"$work/header.c"
     "$cc" -std=c99 -Wall -Wextra -Werror -fsyntax-only "${cflags[@]}" \
@@ -223,6 +236,9 @@ case $mode in
     "$cc" -std=c99 -Wall -Wextra -Werror -o "$work/catch-game" "$examples/catch_game.c" \
       "${flags[@]}" || fail "C build with pkg-config flags failed: ${flags[*]}"
     run_headless "$work/catch-game"
+    "$cc" -std=c99 -Wall -Wextra -Werror -o "$work/catch-game-record" "$examples/catch_game.c" \
+      "${recorder_flags[@]}" || fail "C recorder build with pkg-config failed: ${recorder_flags[*]}"
+    record_briefly "$work/catch-game-record" "$work"
     ;;
   own-names)
     # Linked by hand, with nothing but the libraries: the program's own
@@ -248,8 +264,7 @@ case $mode in
     mkdir -p "$work"
     use_pkg_config "$prefix"
     pkg_config_words --cflags --libs
-    export LD_LIBRARY_PATH
-    LD_LIBRARY_PATH=$(libdir_of "$prefix")
+    unset LD_LIBRARY_PATH
     "$cxx" -std=c++20 -Wall -Wextra -o "$work/own-classes" "$here/own_classes.cpp" "${words[@]}" ||
       fail "a C++ program with classes named as the library's does not link"
     run_headless "$work/own-classes"

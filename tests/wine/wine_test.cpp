@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -363,6 +364,46 @@ TEST(WindowsPackage, ProgramBuiltOutOfTreeRunsUnderWine) {
   env.push_back("TESSELO_EXAMPLE_FRAMES=5");
   EXPECT_EQ(RunBounded({Shared.prefix.loader, exe}, env, 60000, nullptr, Log), 0)
       << "-1: still running after 60 s";
+}
+
+// A project of C alone on the installed package, for 64-bit Windows: through
+// CMake, with the CMakeLists.txt of the Linux install test (its
+// tesselo_add_recorder says that this build makes no recorder), and through
+// pkg-config. Both programs run under wine and end by themselves.
+TEST(WindowsPackage, CProjectBuiltWithCMakeAndPkgConfigRunsUnderWine) {
+  REQUIRE_WINE();
+  const std::string build = Work + "/c-project";
+  std::filesystem::remove_all(build);
+  std::string out;
+  ASSERT_EQ(RunBounded({TESSELO_CMAKE, "-S", TESSELO_SOURCE "/tests/install/c_project", "-B", build,
+                        "-DCMAKE_TOOLCHAIN_FILE=" TESSELO_SOURCE "/cmake/mingw-w64-x86_64.cmake",
+                        "-DCMAKE_PREFIX_PATH=" TESSELO_WINE_PREFIX_X64,
+                        "-DEXAMPLES_DIR=" TESSELO_SOURCE "/examples", "-DCMAKE_BUILD_TYPE=Release"},
+                       {}, 120000, &out, Log),
+            0)
+      << out << "configuring failed (see " << Log << ")";
+  EXPECT_NE(out.find("this build for Windows makes no catch-game-record"), std::string::npos) << out;
+  ASSERT_EQ(RunBounded({TESSELO_CMAKE, "--build", build}, {}, 180000, &out, Log), 0)
+      << out << "building failed (see " << Log << ")";
+  const std::string byPkgConfig = build + "/catch-game-pkg-config.exe";
+  std::string flags;
+  ASSERT_EQ(RunBounded({"/bin/sh", "-c", "pkg-config --cflags --libs tesselo"},
+                       {"PKG_CONFIG_PATH=" TESSELO_WINE_PREFIX_X64 "/lib/pkgconfig"}, 10000, &flags,
+                       Log),
+            0);
+  while (!flags.empty() && std::isspace(static_cast<unsigned char>(flags.back()))) flags.pop_back();
+  ASSERT_EQ(RunBounded({"/bin/sh", "-c",
+                        std::string(TESSELO_MINGW_X64_CC) + " -std=c99 -Wall -Wextra -Werror -o " +
+                            byPkgConfig + " " TESSELO_SOURCE "/examples/catch_game.c " + flags +
+                            " -static -mwindows"},
+                       {}, 120000, &out, Log),
+            0)
+      << out << "building with pkg-config's flags failed: " << flags;
+  std::vector<std::string> env = Shared.prefix.env;
+  env.push_back("TESSELO_EXAMPLE_FRAMES=5");
+  for (const std::string& exe : {build + "/catch-game.exe", byPkgConfig})
+    EXPECT_EQ(RunBounded({Shared.prefix.loader, exe}, env, 60000, nullptr, Log), 0)
+        << exe << " (-1: still running after 60 s)";
 }
 
 }  // namespace
