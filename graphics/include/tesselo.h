@@ -7,19 +7,26 @@
 // touched for the window to show. Colours are 0x00BBGGRR (red lowest).
 //
 // Closing. The window closes when the body calls RequestClose or the user
-// closes it (close button, system menu, Alt+F4). From then on WindowClosed
-// returns true, and every drawing call, SetTitle and RequestClose end the
-// calling thread instead of returning: it stops where it stands, and none of
-// its destructors, catch clauses or later statements run. KeyPressed, Delay,
-// Random, Randomize and WindowClosed never end it. The process ends once the
-// drawing thread has ended, by returning from RunDemo or at such a call, or
-// one second after the close, whichever comes first; its exit code is 0.
-// A body that has asked WindowClosed at least once gets that second to
-// finish: its drawing calls go on working (on the hidden surface) until it
-// returns or the second is over. So a body that must save its work loops
-// `while (!WindowClosed())`, then saves and returns. A drawing call made
-// after the program's end (in a global destructor, an atexit handler) ends
-// the process there, with C streams flushed.
+// closes it (close button, system menu, Alt+F4, a page's Close button).
+// What runs then depends on whether the body has ever called WindowClosed:
+// - A body that never asked ends with the window, as a native program
+//   does: the process ends within a frame, whatever the body is doing
+//   (inside Delay, polling KeyPressed, busy without library calls), with
+//   exit code 0, and nothing more of the body runs. Its next library call
+//   of any kind (a drawing call, SetTitle, RequestClose, KeyPressed, Delay,
+//   Random, Randomize, WindowClosed) ends the drawing thread instead of
+//   returning, should it get there before the process ends.
+// - A body that has asked WindowClosed at least once runs on until it
+//   returns from RunDemo, with no deadline: it is the program's own loop.
+//   The window goes at once; WindowClosed returns true; drawing calls go on
+//   working on the hidden surface; SetTitle and RequestClose return at once
+//   doing nothing. The process ends, with exit code 0, when the body
+//   returns. So a body that must save its work loops
+//   `while (!WindowClosed())`, then saves and returns; it must return.
+// A thread that ends so stops where it stands: none of its destructors,
+// catch clauses or later statements run. A drawing call made after the
+// program's end (in a global destructor, an atexit handler) ends the
+// process there, with C streams flushed.
 //
 // Random numbers. Random and Randomize use a generator of the library's own,
 // one per thread (a new thread starts from the same fixed seed). The C
@@ -29,7 +36,13 @@
 // The entry point. A program defines RunDemo and no main of its own: it
 // links Tesselo::tesselo (CMake) or `pkg-config --libs tesselo`, which bring
 // the entry point. Off the native platform a program with a main of its own
-// fails to link with "multiple definition of `main'".
+// fails to link with "multiple definition of `main'". When the window or the
+// drawing thread cannot be made, a message box (off the native platform, a
+// line on standard error) says which step failed, and the exit code is 1.
+//
+// Names. The library defines no name a program can meet besides the calls
+// below and names that begin with Tesselo; its own code lives in the
+// namespace tesselo, which programs leave to it.
 #pragma once
 
 #include <stdbool.h>
@@ -58,11 +71,13 @@ void RunDemo(void);
 // and never more than size bytes (size counts the terminating zero, so
 // sizeof of a character array is right; an array without a zero gives all
 // its size bytes; size 0 or less, or no text, an empty caption). Waits
-// until the window took it.
+// until the window took it; after the close it does nothing.
 void SetTitle(const char* text, int32_t size);
-// Asks the window to close and the program to end with exit code 0.
+// Asks the window to close and the program to end with exit code 0. After
+// the close it does nothing.
 void RequestClose(void);
-// Whether the window has closed. Never ends the calling thread.
+// Whether the window has closed. The first call makes the body one that
+// runs on after the close until it returns (see Closing above).
 bool WindowClosed(void);
 
 // ---- The surface and its starting state --------------------------------
@@ -222,7 +237,10 @@ enum TesseloKey {
 // Whether the key with that virtual-key code is down (codes 1 to 255), from
 // its press to its release.
 bool KeyPressed(int16_t key);
-// Pauses the calling thread for ms milliseconds (a negative count: 0).
+// Pauses the calling thread for ms milliseconds (a negative count: 0). In
+// a web page it hands the browser its turn meanwhile; a body there that
+// never calls the library keeps the page from doing anything, its close
+// included.
 void Delay(int32_t ms);
 // A pseudo-random integer from the calling thread's generator: 0 to n - 1
 // for n > 0, 0 for n = 0, n + 1 to 0 for n < 0.
