@@ -24,8 +24,8 @@ namespace platform = tesselo::platform;
 namespace tesselo::platform {
 namespace {
 
-// A queue holds at most this many posted and this many input messages;
-// posting to a full queue fails.
+// A queue holds at most this many posted messages; posting to a full queue
+// fails. (Input has a rule of its own: kMaxQueuedInput.)
 constexpr size_t kMaxQueued = 10000;
 
 // Keeps the thread's queue while the thread runs; at the thread's end its
@@ -313,24 +313,31 @@ LRESULT SendToWindow(const std::shared_ptr<Window>& window, UINT message, WPARAM
   return s->result;
 }
 
+void QueueInput(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+  ThreadQueue& q = *window.queue;
+  std::lock_guard lock(q.mutex);
+  if (window.destroying) return;
+  if (QueueInputLocked(q, window, MakeMsg(window.handle, message, wParam, lParam)))
+    NotifyLocked(q);
+}
+
 void QueueKey(Window& window, int virtualKey, bool down) {
   ThreadQueue& q = *window.queue;
   std::lock_guard lock(q.mutex);
   KeyMessage k;
-  if (window.destroying || q.input.size() >= kMaxQueued ||
-      !window.keys.Translate(virtualKey, down, &k))
-    return;
-  q.input.push_back(MakeMsg(window.handle, k.message, k.key, k.lParam));
-  NotifyLocked(q);
+  if (window.destroying || !window.keys.Translate(virtualKey, down, &k)) return;
+  if (QueueInputLocked(q, window, MakeMsg(window.handle, k.message, k.key, k.lParam)))
+    NotifyLocked(q);
 }
 
 void QueueFocus(Window& window, bool focused) {
   ThreadQueue& q = *window.queue;
   std::lock_guard lock(q.mutex);
-  if (window.destroying || q.input.size() >= kMaxQueued) return;
+  if (window.destroying) return;
   if (!focused) window.keys.Clear();
-  q.input.push_back(MakeMsg(window.handle, focused ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0));
-  NotifyLocked(q);
+  if (QueueInputLocked(q, window,
+                       MakeMsg(window.handle, focused ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0)))
+    NotifyLocked(q);
 }
 
 void QueueNotify(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -74,7 +74,8 @@ int Child::OpenStderr() {
 
 // Everything the child needs is made before fork: after it, only
 // async-signal-safe calls and the exec.
-Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+             const std::vector<int>& closed) {
   if (argv.empty()) return;
   const int err = OpenStderr();
   if (err < 0) return;
@@ -84,6 +85,8 @@ Child::Child(const std::vector<std::string>& argv, const std::vector<std::string
   if (pid_ == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);  // no program outlives a test that crashed
     dup2(err, STDERR_FILENO);
+    close(err);
+    for (int fd : closed) close(fd);
     execve(args[0], args.data(), envp.data());
     _exit(127);
   }

@@ -206,8 +206,9 @@ TEST(WaylandAlone, NoCompositorAndNoDisplayEndsWithOneNamingBoth) {
                                             "XDG_RUNTIME_DIR=" + testing::TempDir()});
   EXPECT_EQ(demo.Wait(kEndMs), 1);
   EXPECT_EQ(demo.Stderr(),
-            "Error: CreateWindow failed\nError: no Wayland compositor answers at WAYLAND_DISPLAY, "
-            "and DISPLAY is not set (TESSELO_HEADLESS=1 runs without a display)\n");
+            "Error: CreateWindow failed\nError: cannot connect to the Wayland compositor "
+            "\"tesselo-no-compositor\" (No such file or directory), and DISPLAY is not set "
+            "(TESSELO_HEADLESS=1 runs without a display)\n");
 }
 
 }  // namespace

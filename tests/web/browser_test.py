@@ -269,6 +269,22 @@ class DemoPage(PageTest):
         self.assertEqual(self.launcher_left(), moved, "a repeated key stayed down")
         self.end_with_escape()
 
+    def test_a_flood_of_key_downs_loses_no_key_up(self):
+        self.open()
+        self.standing_launcher()
+        # Twenty thousand key-downs of F and its key-up in one turn of the
+        # page: all of them wait for the window's thread at once.
+        self.driver.execute_script("""
+            for (let i = 0; i < 20000; i++)
+              document.dispatchEvent(new KeyboardEvent('keydown',
+                                                       {code: 'KeyF', key: 'f', repeat: i > 0}));
+            document.dispatchEvent(new KeyboardEvent('keyup', {code: 'KeyF', key: 'f'}));""")
+        stopped = self.standing_launcher()
+        self.assertLess(stopped, 240, "F stayed down: the launcher drove to the right end")
+        time.sleep(0.3)
+        self.assertEqual(self.launcher_left(), stopped, "F stayed down")
+        self.end_with_escape()
+
     def test_losing_the_focus_releases_held_keys(self):
         self.open()
         start = self.standing_launcher()
