@@ -20,7 +20,6 @@
 #include <string>
 
 #include "child_process.h"
-#include "close_request.h"
 #include "png_io.h"
 #include "russian_locale.h"
 #include "scene_reading.h"
@@ -257,7 +256,8 @@ TEST_P(WindowsProgram, ClosedByTheWindowManagerEndsWithZero) {
   ASSERT_TRUE(demo.FindWindow()) << "no window with the caption within 60 s (see " << Log << ")";
   image::Image first;
   ASSERT_TRUE(demo.FirstFrame(first)) << "the first frame was not shown within 20 s";
-  ASSERT_TRUE(AskWindowManagerToClose(Shared.server->name(), std::stoul(demo.window)));
+  ASSERT_TRUE(test_support::AskWindowManagerToClose(Shared.server->name(),
+                                                    std::stoul(demo.window)));
   EXPECT_EQ(demo.Ended(), 0) << "-1: still running 15 s after the close";
 }
 
