@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "child_process.h"
 #include "png_io.h"
@@ -121,8 +122,11 @@ struct WineDemo {
   std::string name;
   Started process;
   std::string window;  // X window id as xdotool prints it
+  std::string captionPattern;
 
-  WineDemo(const Program& program, std::vector<std::string> extraEnv = {}) : name(program.name) {
+  WineDemo(const Program& program, std::vector<std::string> extraEnv = {},
+           std::string caption = CaptionPattern)
+      : name(program.name), captionPattern(std::move(caption)) {
     const std::string& loader = program.name == "x86" ? Shared.prefix.loader32 : Shared.prefix.loader;
     extraEnv.insert(extraEnv.begin(), Shared.prefix.env.begin(), Shared.prefix.env.end());
     process = Start({loader, program.exe}, extraEnv, Log);
@@ -131,11 +135,11 @@ struct WineDemo {
     if (process.pid > 0) EndGroup(process.pid);
   }
   // Waits (up to 60 s: a program's first start in a prefix is slow) for the
-  // window with the demo's caption.
+  // window with the program's caption.
   bool FindWindow() {
     for (double until = NowMs() + 60000; NowMs() < until; SleepMs(200)) {
       std::string ids;
-      if (Xdotool({"search", "--name", CaptionPattern}, &ids) == 0 && !ids.empty()) {
+      if (Xdotool({"search", "--name", captionPattern}, &ids) == 0 && !ids.empty()) {
         window = ids.substr(0, ids.find('\n'));
         return true;
       }
@@ -404,6 +408,18 @@ TEST(WindowsPackage, CProjectBuiltWithCMakeAndPkgConfigRunsUnderWine) {
   for (const std::string& exe : {build + "/catch-game.exe", byPkgConfig})
     EXPECT_EQ(RunBounded({Shared.prefix.loader, exe}, env, 60000, nullptr, Log), 0)
         << exe << " (-1: still running after 60 s)";
+
+  // The game asks WindowClosed: closed by the window manager, it leaves its
+  // loop, writes its score and returns, its window already gone.
+  if (FindProgram({"openbox"}).empty()) GTEST_SKIP() << "openbox is not installed";
+  test_support::WindowManager manager(Shared.server->name());
+  ASSERT_TRUE(manager.ok()) << "openbox did not manage the screen";
+  WineDemo game(Program{"x64", build + "/catch-game.exe", ""}, {}, "^Catch the stones");
+  ASSERT_TRUE(game.FindWindow()) << "no window with the game's caption within 60 s (see " << Log
+                                 << ")";
+  ASSERT_TRUE(test_support::AskWindowManagerToClose(Shared.server->name(),
+                                                    std::stoul(game.window)));
+  EXPECT_EQ(game.Ended(), 0) << "-1: still running 15 s after the close";
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 //                         button that many microseconds after the body has
 //                         set its caption, writing the steady clock's time of
 //                         the press (nanoseconds) to TESSELO_CLOSING_STAMP
-// The bodies set the caption "closing program" once they run.
+// The bodies set the caption "closing program" once they run (those that
+// watch the close, once they have asked WindowClosed).
 #include <windows.h>
 
 #include <chrono>
@@ -120,6 +121,10 @@ extern "C" void RunDemo(void) {
   const std::string body = Env("TESSELO_CLOSING_BODY");
   const std::string log = Env("TESSELO_CLOSING_LOG");
   if (body == "first") return RunFirstProgram(kCaption, sizeof kCaption);
+  // The bodies that watch the close have asked before the caption tells the
+  // test that they run: a close that comes before a body's first
+  // WindowClosed finds a body that never asked, which ends with the window.
+  if (body == "save" || body == "slow-save" || body == "exit") (void)WindowClosed();
   SetTitle(kCaption, sizeof kCaption);
   if (body == "delay")
     for (;;) Delay(5000);
