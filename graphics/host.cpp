@@ -7,10 +7,12 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "draw_state.h"
 #include "tesselo.h"
+#include "view.h"
 
 namespace tesselo {
 
@@ -123,17 +125,17 @@ bool PaintCopy(HWND window) {
   if (!dc) return false;
   // The drawing thread may mark more between the two calls; BeginPaint
   // validates that too, and its bounds cover all it validated.
-  const RECT& v = paint.rcPaint;
   {
     std::lock_guard lock(SurfaceMutex);
-    BitBlt(dc, v.left, v.top, v.right - v.left, v.bottom - v.top, SurfaceDC, v.left, v.top,
-           SRCCOPY);
+    PaintSurface(dc, paint.rcPaint, SurfaceDC);
   }
   EndPaint(window, &paint);
   return true;
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (HandleViewMessage(window, message, wParam, lParam, &result)) return result;
   switch (message) {
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_PAINT:
@@ -186,6 +188,11 @@ void Teardown(const FirstObjects& first) {
 using namespace tesselo;
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  int factor = 0;
+  std::string scaleError;
+  if (!ReadScaleSetting(&factor, &scaleError)) return StartFailure(scaleError.c_str());
+  PrepareView(factor);
+
   WNDCLASSA wc{};
   wc.style = CS_GLOBALCLASS | CS_PARENTDC;
   wc.lpfnWndProc = WindowProc;
@@ -200,6 +207,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                                nullptr, nullptr, nullptr, nullptr);
   if (!MainWindow) return StartFailure("CreateWindow failed");
   if (!GetClientRect(MainWindow, &ClientRect)) return StartFailure("GetClientRect failed");
+  ClientRect = SurfaceRectOf(MainWindow, ClientRect);
   WindowDC = GetDC(MainWindow);
   if (!WindowDC) return StartFailure("GetDC failed");
   SurfaceDC = CreateCompatibleDC(WindowDC);

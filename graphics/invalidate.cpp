@@ -5,6 +5,7 @@
 
 #include "draw_state.h"
 #include "host.h"
+#include "view.h"
 
 namespace tesselo {
 namespace {
@@ -19,7 +20,7 @@ LONG Saturate(int64_t v) {
 }  // namespace
 
 void Invalidate(int64_t left, int64_t top, int64_t right, int64_t bottom) {
-  RECT r{Saturate(left), Saturate(top), Saturate(right), Saturate(bottom)};
+  const RECT r = ClientRectOfSurface({Saturate(left), Saturate(top), Saturate(right), Saturate(bottom)});
   InvalidateRect(MainWindow, &r, FALSE);
 }
 

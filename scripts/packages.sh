@@ -2,7 +2,7 @@
 # Sourced by scripts/run and scripts/test.
 
 # Building the library, the demo and the tools.
-BUILD_PACKAGES=(cmake make g++ pkg-config libx11-dev libxext-dev libfreetype-dev
+BUILD_PACKAGES=(cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev libfreetype-dev
   libfontconfig-dev fonts-terminus-otb libpng-dev libgif-dev)
 # The Wayland back end: the client library, keymaps, and window frames with
 # the plug-in that draws them where the compositor does not.

@@ -154,6 +154,7 @@ typedef struct tagLOGBRUSH {
 #define WM_SYSKEYUP 0x0105
 #define WM_SYSCHAR 0x0106
 #define WM_SYSCOMMAND 0x0112
+#define WM_APP 0x8000
 #define SC_CLOSE 0xF060
 #define SC_MINIMIZE 0xF020
 #define SC_RESTORE 0xF120
@@ -183,6 +184,7 @@ typedef struct tagLOGBRUSH {
 #define VK_RWIN 0x5C
 #define VK_F1 0x70
 #define VK_F10 0x79
+#define VK_F11 0x7A
 #define VK_F12 0x7B
 #define VK_LSHIFT 0xA0
 #define VK_RSHIFT 0xA1

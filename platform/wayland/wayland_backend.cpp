@@ -87,6 +87,7 @@ class Connection final : public Backend, public EventSource {
   void ShowCaption(Window& w) override;
   void Minimize(Window& w) override;
   void Restore(Window& w) override;
+  void ApplyView(Window&) override {}
   void Present(Window& w, std::span<const RECT> rects) override;
 
   int Fd() const override { return epoll_; }

@@ -126,6 +126,7 @@ class Web final : public Backend {
 
   void Minimize(Window&) override {}
   void Restore(Window&) override {}
+  void ApplyView(Window&) override {}
 
   void Present(Window& w, std::span<const RECT> rects) override {
     auto* c = static_cast<CanvasWindow*>(w.native.get());

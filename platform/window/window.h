@@ -20,6 +20,7 @@
 #include "backend.h"
 #include "keyboard.h"
 #include "region.h"
+#include "view.h"
 
 namespace tesselo::platform {
 
@@ -115,6 +116,8 @@ struct Window {
   int clientHeight = 0;
   std::vector<uint32_t> shown;  // what the window's device contexts draw on
   Backend* backend = nullptr;
+  // The owner's only: the factor and full screen the program asked for.
+  ViewRequest asked;
   // Set and cleared by the owner, cleared under queue->mutex after
   // `destroying`; other threads read it under the mutex while !destroying.
   std::unique_ptr<NativeWindow> native;
@@ -126,12 +129,17 @@ struct Window {
   bool destroying = false;
   std::vector<HDC> dcs;  // from GetDC and BeginPaint, not yet released
   KeyboardState keys;    // as the keyboard reported them
+  // How the client shows on screen; set by the back end on the owner's thread.
+  View view;
 
   // The owner's only: the region that the BeginPaint in progress validated.
   const UpdateRegion* painting = nullptr;
 
   bool OnOwnerThread() const { return queue->owner == std::this_thread::get_id(); }
 };
+
+// The factor new windows ask for (TesseloSetWindowScale with no window).
+int FactorAskedOfNewWindows();
 
 // The handle table: a handle is a slot and a generation, so a stale or
 // made-up handle finds nothing.

@@ -160,7 +160,8 @@ void RunDialog(Display* d, const x11::Atoms& atoms, ::Window w, x11::Image& imag
       case Expose:
         if (e.xexpose.count == 0) {
           x11::ServerWait wait(silent.c_str());
-          image.Put(p.pixels.data(), p.width, {0, 0, p.width, p.height});
+          image.Put(p.pixels.data(), p.width, {0, 0, p.width, p.height},
+                    WindowView(p.width, p.height, 1));
         }
         break;
       case DestroyNotify: return;  // another client destroyed it

@@ -7,6 +7,12 @@
 // rectangle's pixels aside under the queue's mutex and wakes the window's
 // thread, which sends them with its next look at the connection.
 //
+// A window shows its client at its view's factor (view.h): the X window is
+// the view's area, and every rectangle the back end sends or receives goes
+// between client and screen pixels there. Full screen is the window
+// manager's (_NET_WM_STATE_FULLSCREEN), or with none the back end's own
+// move to cover the monitor; the view follows what the window manager says.
+//
 // Every call that talks to the server is bounded in time (ServerWait). A
 // window destroyed by another client ends the process as a lost server
 // does: its DestroyNotify, or the error of a request on it, whichever the
@@ -23,6 +29,7 @@
 #include <vector>
 
 #include "../window/handover.h"
+#include "../window/metrics.h"
 #include "../window/thread_connection.h"
 #include "../window/window.h"
 #include "connect.h"
@@ -30,6 +37,7 @@
 #include "image.h"
 #include "keymap.h"
 #include "properties.h"
+#include "screen.h"
 #include "server_wait.h"
 
 namespace tesselo::platform {
@@ -37,8 +45,14 @@ namespace {
 
 struct X11Window : NativeWindow {
   ::Window id = 0;
-  std::unique_ptr<x11::Image> image;
+  std::unique_ptr<x11::Image> image;  // of the view's area
   bool focused = true;  // as the last focus event told
+  int screenFactor = 1;  // the factor the screen asks for (ScreenFactor)
+  // Full screen as the window manager last told it (with none, as this back
+  // end made it), and the window's size as the server last told it.
+  bool fullScreen = false;
+  int width = 0, height = 0;
+  POINT place{};  // with no window manager: where the window was before full screen
   // Guarded by the window's queue mutex:
   std::vector<Handover> handovers;
 };
@@ -63,6 +77,7 @@ class Connection final : public Backend, public EventSource {
   void ShowCaption(Window& w) override;
   void Minimize(Window& w) override;
   void Restore(Window& w) override;
+  void ApplyView(Window& w) override;
   void Present(Window& w, std::span<const RECT> rects) override;
 
   int Fd() const override { return fd_; }
@@ -76,6 +91,9 @@ class Connection final : public Backend, public EventSource {
   void HandleKey(Window& w, XKeyEvent& e);
   void HandleFocus(Window& w, const XFocusChangeEvent& e);
   void HandleClientMessage(Window& w, XClientMessageEvent& e);
+  View ViewOf(const Window& w) const;
+  void ShowView(Window& w);
+  void ShowWithoutWindowManager(Window& w, bool full);
   bool IsAutoRepeatRelease(const XKeyEvent& e);
   void SendHandovers();
   void SendWaitingHandovers();
@@ -135,13 +153,20 @@ Window* Connection::Find(::Window id) {
 std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
   if (!display_) return nullptr;
   x11::ServerWait wait(silent_.c_str());
-  int width = std::max(w.clientWidth, 1), height = std::max(w.clientHeight, 1);
+  auto native = std::make_unique<X11Window>();
+  native->screenFactor =
+      x11::ScreenFactor(display_, w.clientWidth + 2 * kFrameWidth,
+                        w.clientHeight + 2 * kFrameWidth + kCaptionHeight);
+  w.view = WindowView(w.clientWidth, w.clientHeight,
+                      w.asked.factor ? w.asked.factor : native->screenFactor);
+  int width = std::max(w.view.width, 1), height = std::max(w.view.height, 1);
+  native->width = width;
+  native->height = height;
   int screen = DefaultScreen(display_);
   XSetWindowAttributes a{};
   a.background_pixel = BlackPixel(display_, screen);
-  a.event_mask =
-      ExposureMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
-  auto native = std::make_unique<X11Window>();
+  a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
+                 StructureNotifyMask | PropertyChangeMask;
   native->id =
       XCreateWindow(display_, RootWindow(display_, screen), w.outer.x, w.outer.y,
                     static_cast<unsigned>(width), static_cast<unsigned>(height), 0, CopyFromParent,
@@ -210,7 +235,7 @@ void Connection::Present(Window& w, std::span<const RECT> rects) {
     for (const RECT& r : rects)
       pieces.push_back({w.shown.data() + static_cast<size_t>(r.top) * w.clientWidth + r.left,
                         static_cast<size_t>(w.clientWidth), r});
-    n->image->Put(pieces);
+    n->image->Put(pieces, w.view);
     return;
   }
   std::lock_guard lock(w.queue->mutex);
@@ -230,7 +255,7 @@ void Connection::SendHandovers() {
     std::vector<x11::Image::Piece> pieces;
     for (const Handover& h : handovers)
       pieces.push_back({h.pixels.data(), static_cast<size_t>(h.rect.right - h.rect.left), h.rect});
-    if (!pieces.empty()) NativeOf(*w)->image->Put(pieces);
+    if (!pieces.empty()) NativeOf(*w)->image->Put(pieces, w->view);
   }
 }
 
@@ -282,9 +307,29 @@ void Connection::Handle(XEvent& e) {
   switch (e.type) {
     case DestroyNotify: x11::EndIfWatched(e.xdestroywindow.window); break;
     case Expose: {
+      // The server clears the area black first: a bar needs nothing more.
       const XExposeEvent& x = e.xexpose;
-      RECT r{x.x, x.y, x.x + x.width, x.y + x.height};
-      Invalidate(*w, &r, true);
+      RECT r = ClientRectOf(w->view, {x.x, x.y, x.x + x.width, x.y + x.height}, w->clientWidth,
+                            w->clientHeight);
+      if (r.right > r.left) Invalidate(*w, &r, true);
+      break;
+    }
+    case ConfigureNotify: {
+      X11Window* n = NativeOf(*w);
+      if (n->width == e.xconfigure.width && n->height == e.xconfigure.height) break;
+      n->width = e.xconfigure.width;
+      n->height = e.xconfigure.height;
+      if (n->fullScreen) ShowView(*w);
+      break;
+    }
+    case PropertyNotify: {
+      if (e.xproperty.atom != atoms_.netState) break;
+      X11Window* n = NativeOf(*w);
+      const bool full = x11::FullScreenState(display_, atoms_, n->id);
+      if (full == n->fullScreen) break;
+      // The window manager's word holds, whoever asked (its own keys too).
+      n->fullScreen = w->asked.fullScreen = full;
+      ShowView(*w);
       break;
     }
     case KeyPress:
@@ -333,6 +378,84 @@ void Connection::HandleClientMessage(Window& w, XClientMessageEvent& e) {
                reinterpret_cast<XEvent*>(&e));
     XFlush(display_);
   }
+}
+
+// The view the window is to show: full screen on its present size, or the
+// window at the factor asked for (the screen's own when none was).
+View Connection::ViewOf(const Window& w) const {
+  const X11Window* n = static_cast<const X11Window*>(w.native.get());
+  if (n->fullScreen) return FullScreenView(w.clientWidth, w.clientHeight, n->width, n->height);
+  return WindowView(w.clientWidth, w.clientHeight, w.asked.factor ? w.asked.factor : n->screenFactor);
+}
+
+// Shows the view the window is to show, when it is not the one shown: an
+// image of its area, a window of its size (full screen keeps the window
+// manager's), and the whole client drawn anew on black.
+void Connection::ShowView(Window& w) {
+  X11Window* n = NativeOf(w);
+  const View v = ViewOf(w);
+  const View& shown = w.view;
+  if (v.factor == shown.factor && v.origin.x == shown.origin.x && v.origin.y == shown.origin.y &&
+      v.width == shown.width && v.height == shown.height && v.fullScreen == shown.fullScreen)
+    return;
+  auto image = x11::Image::Make(display_, n->id, v.width, v.height);
+  if (!image) return;  // too large for the server: the window stays as it is
+  n->image = std::move(image);
+  {
+    std::lock_guard lock(w.queue->mutex);
+    w.view = v;
+  }
+  if (!v.fullScreen) {
+    x11::SetSizeLimits(display_, n->id, v.width, v.height, true);
+    XResizeWindow(display_, n->id, static_cast<unsigned>(v.width), static_cast<unsigned>(v.height));
+  }
+  XClearWindow(display_, n->id);
+  const RECT whole{0, 0, w.clientWidth, w.clientHeight};
+  Present(w, {&whole, 1});
+  XFlush(display_);
+}
+
+// With no window manager the window covers the monitor itself, from the
+// screen's corner, and goes back to its place after.
+void Connection::ShowWithoutWindowManager(Window& w, bool full) {
+  X11Window* n = NativeOf(w);
+  n->fullScreen = full;
+  if (full) {
+    n->place = w.outer;
+    int width = 0, height = 0;
+    x11::MonitorSize(display_, &width, &height);
+    n->width = width;
+    n->height = height;
+    x11::SetSizeLimits(display_, n->id, width, height, false);
+    XMoveResizeWindow(display_, n->id, 0, 0, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+  } else {
+    const View v = ViewOf(w);
+    n->width = v.width;
+    n->height = v.height;
+    XMoveWindow(display_, n->id, n->place.x, n->place.y);
+  }
+}
+
+void Connection::ApplyView(Window& w) {
+  X11Window* n = NativeOf(w);
+  if (!n || !display_) return;
+  x11::ServerWait wait(silent_.c_str());
+  if (w.asked.factor == 0)
+    n->screenFactor = x11::ScreenFactor(display_, w.clientWidth + 2 * kFrameWidth,
+                                        w.clientHeight + 2 * kFrameWidth + kCaptionHeight);
+  if (w.asked.fullScreen != n->fullScreen) {
+    if (x11::WindowManagerRuns(display_, atoms_)) {
+      // The view follows once the window manager has done it.
+      if (w.asked.fullScreen) x11::SetSizeLimits(display_, n->id, 0, 0, false);
+      x11::AskFullScreen(display_, atoms_, n->id, w.asked.fullScreen);
+      XFlush(display_);
+      if (w.asked.fullScreen) return;
+    } else {
+      ShowWithoutWindowManager(w, w.asked.fullScreen);
+    }
+  }
+  ShowView(w);
 }
 
 }  // namespace
