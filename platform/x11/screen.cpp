@@ -69,6 +69,10 @@ double ScreenDpi(Display* d) {
   int width = 0, height = 0;
   unsigned long mm = 0;
   if (ShowingOutput(d, &width, &height, &mm) && mm > 0) return width * 25.4 / static_cast<double>(mm);
+  // An output that does not know its size (a virtual one): the screen's.
+  const int screen = DefaultScreen(d);
+  if (const int screenMm = DisplayWidthMM(d, screen); screenMm > 0)
+    return DisplayWidth(d, screen) * 25.4 / screenMm;
   return 0;
 }
 

@@ -10,7 +10,8 @@ namespace tesselo::platform::x11 {
 
 // The screen's resolution in dots per inch: the desktop's Xft.dpi resource,
 // else the physical size of the RandR output (the primary one, or the first
-// that shows); 0 when neither tells.
+// that shows), else, where the output does not know its size, the screen's
+// as the core protocol gives it; 0 when none tells.
 double ScreenDpi(Display* display);
 // Xft.dpi in resources as the RESOURCE_MANAGER property holds them; 0 when
 // absent or no positive number.

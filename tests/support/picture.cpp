@@ -40,6 +40,25 @@ int DifferingIn(const Picture& a, const Picture& b, const Area& area,
   return differing;
 }
 
+Picture ScaledPicture(const Picture& p, int factor, int width, int height, int left, int top) {
+  Picture out;
+  out.width = width;
+  out.height = height;
+  out.pixels.assign(static_cast<size_t>(width) * height, 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int dx = x - left, dy = y - top;
+      if (dx < 0 || dy < 0 || dx >= p.width * factor || dy >= p.height * factor) continue;
+      out.pixels[static_cast<size_t>(y) * width + x] = p.At(dx / factor, dy / factor);
+    }
+  return out;
+}
+
+Area ScaledArea(const Area& a, int factor, int left, int top) {
+  return {a.what, left + a.left * factor, top + a.top * factor, left + a.right * factor,
+          top + a.bottom * factor};
+}
+
 Picture ReadPpm(FILE* in) {
   Picture p;
   int maxValue = 0;

@@ -26,6 +26,14 @@ struct Area {
 int DifferingIn(const Picture& a, const Picture& b, const Area& area,
                 const std::function<bool(int x, int y)>& skip = {});
 
+// The picture as a screen shows it at `factor`: each pixel a block of
+// factor x factor of its colour, the blocks' top-left corner at (left, top)
+// of a black picture of width x height (cut at its edges).
+Picture ScaledPicture(const Picture& p, int factor, int width, int height, int left = 0,
+                      int top = 0);
+// The same area of the picture so shown.
+Area ScaledArea(const Area& a, int factor, int left = 0, int top = 0);
+
 // A binary PPM (P6, 8 bits a channel, at most 8192 pixels a side, comments
 // in the header allowed); an empty picture when it is not one.
 Picture ReadPpm(FILE* in);
