@@ -10,6 +10,11 @@
 // Present from another thread copies the rectangle's pixels aside under the
 // queue's mutex and wakes the window's thread, which takes them into the
 // next frame with its next look at the connection.
+//
+// A window shows its client at its view's factor (view.h): the buffers are
+// the view's area, and their size on screen follows the surface's exact
+// scale (scale.h), so that each buffer pixel is one of the screen's. Full
+// screen is the compositor's; the view follows what it configures.
 #include <libdecor.h>
 #include <sys/epoll.h>
 #include <sys/timerfd.h>
@@ -18,6 +23,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -30,6 +36,7 @@
 #include "../window/window.h"
 #include "buffers.h"
 #include "keymap.h"
+#include "scale.h"
 
 namespace tesselo::platform {
 namespace {
@@ -44,14 +51,19 @@ struct WaylandWindow : NativeWindow {
   Window* window = nullptr;
   wl_surface* surface = nullptr;
   libdecor_frame* frame = nullptr;
-  std::unique_ptr<wayland::SurfaceBuffers> buffers;
+  std::unique_ptr<wayland::SurfaceBuffers> buffers;  // of the view's area
+  std::unique_ptr<wayland::SurfaceScale> scale;
   bool configured = false;  // the compositor has configured it: buffers may go
+  // Full screen as the compositor last configured it, and its logical size.
+  bool fullScreen = false;
+  int fullWidth = 0, fullHeight = 0;
   // Guarded by the window's queue mutex:
   std::vector<Handover> handovers;
 
   // Gives the compositor's objects back; before the connection closes.
   void Release() {
     buffers.reset();
+    scale.reset();
     if (frame) libdecor_frame_unref(frame);
     if (surface) wl_surface_destroy(surface);
     frame = nullptr;
@@ -87,7 +99,7 @@ class Connection final : public Backend, public EventSource {
   void ShowCaption(Window& w) override;
   void Minimize(Window& w) override;
   void Restore(Window& w) override;
-  void ApplyView(Window&) override {}
+  void ApplyView(Window& w) override;
   void Present(Window& w, std::span<const RECT> rects) override;
 
   int Fd() const override { return epoll_; }
@@ -104,6 +116,11 @@ class Connection final : public Backend, public EventSource {
   void Disconnect();
   void TakeHandovers();
   void SendFrames();
+  void Send(WaylandWindow& n);
+  View ViewOf(const Window& w) const;
+  int WholeScaleOf(const WaylandWindow& n, const View& v) const;
+  bool ShowView(Window& w);
+  void CommitSize(WaylandWindow& n, libdecor_configuration* configuration);
   void RepeatKeys();
   void StopRepeat();
   Window* Find(wl_surface* surface);
@@ -127,6 +144,7 @@ class Connection final : public Backend, public EventSource {
   int epoll_ = -1;    // the display's descriptor and the repeat timer's
   int repeatFd_ = -1;
   std::unique_ptr<wayland::KeyMap> keys_;
+  wayland::Outputs outputs_;
   Window* focus_ = nullptr;  // the window with the keyboard focus
   int repeatRate_ = 25, repeatDelay_ = 600;  // as the compositor said; rate 0: none
   uint32_t repeatKey_ = 0;                   // the evdev key repeating, 0 for none
@@ -181,7 +199,13 @@ Connection* Connection::Open() {
 
 Connection::Connection(wl_display* display, libdecor* decor)
     : display_(display), decor_(decor), queue_(CurrentQueue()) {
-  static const wl_registry_listener listener = {OnGlobal, [](void*, wl_registry*, uint32_t) {}};
+  static const wl_registry_listener listener = {
+      OnGlobal, [](void* data, wl_registry*, uint32_t name) {
+        static_cast<Connection*>(data)->outputs_.Remove(name);
+      }};
+  outputs_.changed = [this] {
+    for (Window* w : windows_) NativeOf(*w)->scale->OutputsChanged();
+  };
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &listener, this);
   epoll_ = epoll_create1(EPOLL_CLOEXEC);
@@ -203,6 +227,7 @@ void Connection::Disconnect() {
   if (!display_) return;
   if (queue_->source == this) queue_->source = nullptr;
   keys_.reset();
+  outputs_.Release();
   if (keyboard_) wl_keyboard_destroy(keyboard_);
   if (seat_) wl_seat_destroy(seat_);
   if (shm_) wl_shm_destroy(shm_);
@@ -219,6 +244,7 @@ void Connection::Disconnect() {
 void Connection::OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
                           uint32_t version) {
   auto* c = static_cast<Connection*>(data);
+  if (c->outputs_.Offer(registry, name, interface, version)) return;
   if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
     c->compositor_ = static_cast<wl_compositor*>(
         wl_registry_bind(registry, name, &wl_compositor_interface, std::min(version, 4u)));
@@ -323,17 +349,29 @@ Window* Connection::Find(wl_surface* surface) {
 
 std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
   if (!display_) return nullptr;
-  int width = std::max(w.clientWidth, 1), height = std::max(w.clientHeight, 1);
   auto n = std::make_unique<WaylandWindow>();
   n->connection = this;
   n->window = &w;
-  n->buffers = wayland::SurfaceBuffers::Make(shm_, width, height);
-  if (n->buffers) n->surface = wl_compositor_create_surface(compositor_);
-  if (n->surface) n->frame = libdecor_decorate(decor_, n->surface, &FrameInterface, n.get());
+  n->surface = wl_compositor_create_surface(compositor_);
+  if (n->surface) {
+    Window* self = &w;
+    n->scale = std::make_unique<wayland::SurfaceScale>(outputs_, n->surface, [this, self] {
+      // A scale of the window's own follows the screen's.
+      if (!self->asked.factor || NativeOf(*self)->fullScreen) ShowView(*self);
+    });
+    w.native = std::move(n);  // for ViewOf; given back below
+    w.view = ViewOf(w);
+    n.reset(static_cast<WaylandWindow*>(w.native.release()));
+    n->buffers = wayland::SurfaceBuffers::Make(shm_, std::max(w.view.width, 1),
+                                               std::max(w.view.height, 1));
+  }
+  if (n->buffers) n->frame = libdecor_decorate(decor_, n->surface, &FrameInterface, n.get());
   if (!n->frame) {
     n->Release();
     return nullptr;
   }
+  int width = 0, height = 0;
+  n->scale->LogicalSize(w.view.width, w.view.height, WholeScaleOf(*n, w.view), &width, &height);
   libdecor_frame_set_app_id(n->frame, "tesselo");
   libdecor_frame_set_min_content_size(n->frame, width, height);
   libdecor_frame_set_max_content_size(n->frame, width, height);
@@ -350,14 +388,123 @@ void Connection::Show(Window& w) {
 }
 
 void Connection::Configure(WaylandWindow& n, libdecor_configuration* configuration) {
-  libdecor_state* state = libdecor_state_new(n.window->clientWidth, n.window->clientHeight);
+  libdecor_window_state state = LIBDECOR_WINDOW_STATE_NONE;
+  const bool full = libdecor_configuration_get_window_state(configuration, &state) &&
+                    (state & LIBDECOR_WINDOW_STATE_FULLSCREEN);
+  int width = 0, height = 0;
+  if (full && libdecor_configuration_get_content_size(configuration, n.frame, &width, &height) &&
+      width > 0 && height > 0) {
+    n.fullWidth = width;
+    n.fullHeight = height;
+  }
+  if (full != n.fullScreen) {
+    // The compositor's word holds, whoever asked (its own keys too).
+    n.fullScreen = n.window->asked.fullScreen = full;
+  }
+  const bool remade = ShowView(*n.window);
+  CommitSize(n, configuration);
+  if (!n.configured || remade) n.buffers->MarkAll();
+  n.configured = true;
+  Send(n);
+}
+
+// The frame's content size: the logical size of the view's area; in a
+// window also its smallest and largest.
+void Connection::CommitSize(WaylandWindow& n, libdecor_configuration* configuration) {
+  const View& v = n.window->view;
+  int width = 0, height = 0;
+  n.scale->LogicalSize(v.width, v.height, WholeScaleOf(n, v), &width, &height);
+  if (!v.fullScreen) {
+    libdecor_frame_set_min_content_size(n.frame, width, height);
+    libdecor_frame_set_max_content_size(n.frame, width, height);
+  }
+  libdecor_state* state = libdecor_state_new(width, height);
   libdecor_frame_commit(n.frame, state, configuration);
   libdecor_state_free(state);
-  if (!n.configured) {
-    n.configured = true;
-    n.buffers->MarkAll();
+}
+
+// The view the window is to show: full screen on the area the compositor
+// gave, or the window at the factor asked for (the screen's own when none
+// was, no larger than fits the output).
+View Connection::ViewOf(const Window& w) const {
+  const auto* n = static_cast<const WaylandWindow*>(w.native.get());
+  const double scale = n->scale->Scale();
+  if (n->fullScreen && n->fullWidth > 0) {
+    const int whole = std::max(1, static_cast<int>(std::lround(scale)));
+    if (outputs_.viewporter())
+      return FullScreenView(w.clientWidth, w.clientHeight,
+                            std::max(1, static_cast<int>(std::lround(n->fullWidth * scale))),
+                            std::max(1, static_cast<int>(std::lround(n->fullHeight * scale))));
+    return FullScreenView(w.clientWidth, w.clientHeight, n->fullWidth * whole, n->fullHeight * whole);
   }
+  int factor = w.asked.factor;
+  if (!factor) {
+    factor = FactorForScale(scale);
+    int width = 0, height = 0;
+    outputs_.ModeSize(n->scale->Output(), &width, &height);
+    if (width > 0 && height > 0)
+      factor = std::min(factor, FactorToFit(w.clientWidth, w.clientHeight, width, height));
+  }
+  return WindowView(w.clientWidth, w.clientHeight, factor);
+}
+
+// The buffer scale that gives the view's area its size with no viewport.
+int Connection::WholeScaleOf(const WaylandWindow& n, const View& v) const {
+  if (!v.fullScreen) return v.factor;
+  return std::max(1, static_cast<int>(std::lround(n.scale->Scale())));
+}
+
+// Shows the view the window is to show, when it is not the one shown:
+// buffers of its area with the whole client drawn anew on black. True when
+// it changed.
+bool Connection::ShowView(Window& w) {
+  WaylandWindow* n = NativeOf(w);
+  const View v = ViewOf(w);
+  const View& shown = w.view;
+  if (n->buffers && v.factor == shown.factor && v.origin.x == shown.origin.x &&
+      v.origin.y == shown.origin.y && v.width == shown.width && v.height == shown.height &&
+      v.fullScreen == shown.fullScreen)
+    return false;
+  auto buffers = wayland::SurfaceBuffers::Make(shm_, v.width, v.height);
+  if (!buffers) return false;  // no memory for them: the window stays as it is
+  n->buffers = std::move(buffers);
+  {
+    std::lock_guard lock(w.queue->mutex);
+    w.view = v;
+  }
+  n->buffers->Take(w.shown.data(), static_cast<size_t>(w.clientWidth),
+                   {0, 0, w.clientWidth, w.clientHeight}, v);
+  n->buffers->MarkAll();
+  if (n->configured) {
+    CommitSize(*n, nullptr);
+    Send(*n);
+  }
+  return true;
+}
+
+void Connection::Send(WaylandWindow& n) {
+  const View& v = n.window->view;
+  n.scale->Describe(v.width, v.height, WholeScaleOf(n, v));
   n.buffers->Send(n.surface);
+}
+
+void Connection::ApplyView(Window& w) {
+  WaylandWindow* n = NativeOf(w);
+  if (!n || !display_) return;
+  if (w.asked.fullScreen != n->fullScreen) {
+    // The view follows once the compositor configures it.
+    if (w.asked.fullScreen) {
+      libdecor_frame_set_min_content_size(n->frame, 0, 0);
+      libdecor_frame_set_max_content_size(n->frame, 0, 0);
+      libdecor_frame_set_fullscreen(n->frame, nullptr);
+    } else {
+      libdecor_frame_unset_fullscreen(n->frame);
+    }
+    wl_display_flush(display_);
+    return;
+  }
+  ShowView(w);
+  wl_display_flush(display_);
 }
 
 void Connection::Destroy(Window& w) {
@@ -398,8 +545,8 @@ void Connection::Present(Window& w, std::span<const RECT> rects) {
     TakeHandovers();  // older pixels first
     for (const RECT& r : rects)
       n->buffers->Take(w.shown.data() + static_cast<size_t>(r.top) * w.clientWidth + r.left,
-                       static_cast<size_t>(w.clientWidth), r);
-    if (n->configured) n->buffers->Send(n->surface);
+                       static_cast<size_t>(w.clientWidth), r, w.view);
+    if (n->configured) Send(*n);
     return;
   }
   std::lock_guard lock(w.queue->mutex);
@@ -423,7 +570,7 @@ void Connection::TakeHandovers() {
     }
     for (const Handover& h : handovers)
       NativeOf(*w)->buffers->Take(h.pixels.data(), static_cast<size_t>(h.rect.right - h.rect.left),
-                                  h.rect);
+                                  h.rect, w->view);
   }
 }
 
@@ -431,7 +578,7 @@ void Connection::TakeHandovers() {
 void Connection::SendFrames() {
   for (Window* w : windows_) {
     WaylandWindow* n = NativeOf(*w);
-    if (n->configured && n->buffers->Waiting()) n->buffers->Send(n->surface);
+    if (n->configured && n->buffers->Waiting()) Send(*n);
   }
 }
 

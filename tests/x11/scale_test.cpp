@@ -114,6 +114,8 @@ struct Screen {
   int factor;
 };
 
+void PrintTo(const Screen& s, std::ostream* out) { *out << s.what; }
+
 class ScreenFactor : public testing::TestWithParam<Screen> {};
 
 TEST_P(ScreenFactor, WindowShowsTheHeadlessPictureScaled) {
