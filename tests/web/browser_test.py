@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The demo's page in headless Chromium, served on 127.0.0.1 and driven
 through WebDriver: the first frame's pixels, the keys, the end of the
-program, the frame pacing and the page's CPU.
+program, the frame pacing and the page's CPU; and on screens of scale 2 and
+1.25, the canvas at its factor, crisp, following a zoom, and full screen.
 
 Exits 77 (skipped) with a message when the browser or its driver is missing.
 """
@@ -112,7 +113,10 @@ return (Math.atan2(sy, sx) * 180 / Math.PI + 360) %% 360;
 """ % (DIAL_X, DIAL_Y)
 
 
-class DemoPage(unittest.TestCase):
+class PageTest(unittest.TestCase):
+    """A browser of the class's own on a server of its own."""
+    BROWSER_ARGUMENTS = ["--window-size=800,600"]
+
     @classmethod
     def setUpClass(cls):
         from selenium import webdriver
@@ -123,12 +127,17 @@ class DemoPage(unittest.TestCase):
         threading.Thread(target=cls.server.serve_forever, daemon=True).start()
         options = webdriver.ChromeOptions()
         options.binary_location = OPTIONS.chromium
-        for a in ["--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=800,600",
-                  "--disable-background-timer-throttling", "--disable-renderer-backgrounding"]:
+        for a in ["--headless=new", "--no-sandbox", "--disable-gpu",
+                  "--disable-background-timer-throttling",
+                  "--disable-renderer-backgrounding"] + cls.BROWSER_ARGUMENTS:
             options.add_argument(a)
         # Last: a failure in setUpClass skips tearDownClass, which would leave
         # the browser running.
-        cls.driver = webdriver.Chrome(service=Service(OPTIONS.chromedriver), options=options)
+        try:
+            cls.driver = webdriver.Chrome(service=Service(OPTIONS.chromedriver), options=options)
+        except Exception:
+            cls.server.shutdown()
+            raise
         cls.driver.set_script_timeout(30)
 
     @classmethod
@@ -137,6 +146,7 @@ class DemoPage(unittest.TestCase):
         cls.server.shutdown()
 
     def open(self, page="tesselo-demo.html"):
+        """Opens the page and waits until its program runs."""
         port = self.server.server_address[1]
         self.driver.get(f"http://127.0.0.1:{port}/{page}")
         self.assertTrue(wait_until(lambda: "Running" in self.status(), 20), self.status())
@@ -167,10 +177,10 @@ class DemoPage(unittest.TestCase):
         self.assertTrue(wait_until(stands, 5, 0.1))
         return seen[-1]
 
-    def key(self, kind, key, code, vk, repeat=False):
+    def key(self, kind, key, code, vk, repeat=False, modifiers=0):
         """A key event as the keyboard sends it, through the browser's input."""
         event = {"type": kind, "key": key, "code": code, "windowsVirtualKeyCode": vk,
-                 "nativeVirtualKeyCode": vk, "autoRepeat": repeat}
+                 "nativeVirtualKeyCode": vk, "autoRepeat": repeat, "modifiers": modifiers}
         if kind == "keyDown" and len(key) == 1:
             event["text"] = key
         self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", event)
@@ -184,6 +194,9 @@ class DemoPage(unittest.TestCase):
         self.hold("Escape", "Escape", 27, 0.2)
         self.assertTrue(wait_until(lambda: "ended" in self.status(), 10), self.status())
         self.assertEqual(self.status(), "The program has ended.")
+
+
+class DemoPage(PageTest):
 
     def test_first_frame_shows_the_headless_pixels_of_the_static_scene(self):
         self.open()
@@ -295,6 +308,143 @@ class DemoPage(unittest.TestCase):
         self.open("bouncing-ball.html")
         first = self.shot()
         self.assertTrue(wait_until(lambda: self.shot().rgb != first.rgb, 5), "the ball stands")
+
+
+# The canvas's size in its pixels and on the page (CSS pixels), the page's
+# ratio, and what shows full screen.
+CANVAS_PLACE = """
+const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+return {width: c.width, height: c.height, left: r.left, top: r.top, cssWidth: r.width,
+        cssHeight: r.height, ratio: devicePixelRatio, innerWidth: innerWidth,
+        innerHeight: innerHeight,
+        full: document.fullscreenElement ? document.fullscreenElement.id : '',
+        background: getComputedStyle(document.getElementById('screen')).backgroundColor};
+"""
+
+
+def scaled(picture, factor):
+    """The picture with each pixel a factor x factor block."""
+    rgb = bytearray()
+    for y in range(picture.height * factor):
+        row = picture.rgb[(y // factor) * picture.width * 3:(y // factor + 1) * picture.width * 3]
+        for x in range(picture.width):
+            rgb += row[3 * x:3 * x + 3] * factor
+    return Picture(picture.width * factor, picture.height * factor, bytes(rgb))
+
+
+def scaled_area(area, factor):
+    what, left, top, right, bottom = area
+    return (what, left * factor, top * factor, right * factor, bottom * factor)
+
+
+def wrong_pixels_at(shot, reference, area, dx, dy):
+    """Pixels of the reference's area that differ from the shot's, moved by dx, dy."""
+    _, left, top, right, bottom = area
+    return sum(shot.at(x + dx, y + dy) != reference.at(x, y)
+               for y in range(top, bottom) for x in range(left, right))
+
+
+class ScaledPage:
+    """The page on a screen of SCALE device pixels a CSS pixel: the canvas at
+    the whole factor nearest it, FACTOR, each surface pixel a block of its
+    colour in the canvas and on the screen. Mixed into a PageTest that gives
+    the scale."""
+    SCALE, FACTOR = None, None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.BROWSER_ARGUMENTS = ["--window-size=1280,800", "--screen-info={2560x1440}",
+                                 f"--force-device-scale-factor={cls.SCALE}"]
+        super().setUpClass()
+
+    def place(self):
+        return self.driver.execute_script(CANVAS_PLACE)
+
+    def page_shot(self):
+        """The page as the screen shows it, in device pixels."""
+        data = self.driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})["data"]
+        with tempfile.NamedTemporaryFile(suffix=".ppm") as out:
+            subprocess.run(["convert", "png:-", "-depth", "8", "ppm:" + out.name],
+                           input=base64.b64decode(data), check=True, timeout=60)
+            return read_ppm(out.name)
+
+    def assert_shows_at(self, factor):
+        """The canvas holds the reference at the factor, and the screen shows
+        exactly those pixels where it lies (the browser may round its place
+        to either neighbouring device pixel)."""
+        want = scaled(self.reference, factor)
+        areas = [scaled_area(a, factor) for a in STATIC_AREAS]
+
+        def canvas_right():
+            shot = self.shot()
+            return (shot.width, shot.height) == (want.width, want.height) and \
+                not any(wrong_pixels(shot, want, a) for a in areas)
+        self.assertTrue(wait_until(canvas_right, 10, 0.2), "the canvas's pixels")
+        # Sizes on the page are kept in 64ths of a CSS pixel.
+        p = self.place()
+        self.assertAlmostEqual(p["cssWidth"], want.width / p["ratio"], delta=1 / 32)
+        self.assertAlmostEqual(p["cssHeight"], want.height / p["ratio"], delta=1 / 32)
+        shot = self.page_shot()
+        places = {(math.floor(p["left"] * p["ratio"]) + i, math.floor(p["top"] * p["ratio"]) + j)
+                  for i in (0, 1) for j in (0, 1)}
+        best = min(sum(wrong_pixels_at(shot, want, a, dx, dy) for a in areas)
+                   for dx, dy in places)
+        self.assertEqual(best, 0, "the screen's pixels where the canvas is")
+
+    def alt_enter(self):
+        self.key("keyDown", "Alt", "AltLeft", 18, modifiers=1)
+        self.key("keyDown", "Enter", "Enter", 13, modifiers=1)
+        self.key("keyUp", "Enter", "Enter", 13, modifiers=1)
+        self.key("keyUp", "Alt", "AltLeft", 18)
+
+    def test_canvas_shows_each_pixel_as_a_block_of_the_screen(self):
+        self.open()
+        self.assert_shows_at(self.FACTOR)
+        self.end_with_escape()
+
+    def test_alt_enter_shows_full_screen_and_goes_back(self):
+        self.open()
+        self.assert_shows_at(self.FACTOR)
+        before = self.place()
+        self.alt_enter()
+        self.assertTrue(wait_until(lambda: self.place()["full"] == "screen", 5), self.place())
+        p = self.place()
+        fit = min(int(p["innerWidth"] * p["ratio"] + 0.5) // WIDTH,
+                  int(p["innerHeight"] * p["ratio"] + 0.5) // HEIGHT)
+        self.assertGreater(fit, self.FACTOR, "full screen should fit a larger factor here")
+        self.assert_shows_at(fit)
+        p = self.place()
+        self.assertEqual(p["background"], "rgb(0, 0, 0)")
+        self.assertAlmostEqual(p["left"] + p["cssWidth"] / 2, p["innerWidth"] / 2, delta=0.5)
+        self.assertAlmostEqual(p["top"] + p["cssHeight"] / 2, p["innerHeight"] / 2, delta=0.5)
+        self.alt_enter()
+        self.assertTrue(wait_until(lambda: self.place()["full"] == "", 5), self.place())
+        self.assert_shows_at(self.FACTOR)
+        after = self.place()
+        self.assertEqual((after["left"], after["top"]), (before["left"], before["top"]))
+        self.end_with_escape()
+
+
+class ScaledPageAt2(ScaledPage, PageTest):
+    SCALE, FACTOR = 2, 2
+
+    # From 2 the browser's emulated ratio of 3 is exactly 3; from 1.25 it
+    # comes out a hair above (3.0000001), and the browser then resamples a
+    # few of the canvas's columns, which no size of the canvas avoids.
+    def test_a_zoom_to_3_takes_the_canvas_to_factor_3_and_back(self):
+        self.open()
+        self.assert_shows_at(self.FACTOR)
+        metrics = {"width": 1280, "height": 800, "deviceScaleFactor": 3, "mobile": False}
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", metrics)
+        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.clearDeviceMetricsOverride", {})
+        self.assert_shows_at(3)
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        self.assert_shows_at(self.FACTOR)
+        self.end_with_escape()
+
+
+class ScaledPageAt125(ScaledPage, PageTest):
+    SCALE, FACTOR = 1.25, 1
 
 
 def main():
