@@ -231,6 +231,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
   SetBkColor(SurfaceDC, 0);
   MoveToEx(SurfaceDC, 0, 0, nullptr);
+  PrepareSurface(SurfaceDC);
   CurrentX = 0;
   CurrentY = 0;
 

@@ -42,6 +42,10 @@ void PrepareView(int factor);
 // Once the window is made: the surface's size from the window's client
 // rectangle, and the window shown at its factor.
 RECT SurfaceRectOf(HWND window, const RECT& client);
+// Once the surface is made: what it needs to draw in surface pixels
+// whatever the screen (on the native platform at a DPI other than 96, the
+// default font at its size at 96).
+void PrepareSurface(HDC surface);
 // The paint copy of the client rectangle `update` from the surface to the
 // paint's device context; the surface guard is held.
 void PaintSurface(HDC dc, const RECT& update, HDC surface);

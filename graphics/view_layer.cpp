@@ -14,6 +14,8 @@ void PrepareView(int factor) { TesseloSetWindowScale(nullptr, factor); }
 
 RECT SurfaceRectOf(HWND, const RECT& client) { return client; }
 
+void PrepareSurface(HDC) {}
+
 void PaintSurface(HDC dc, const RECT& v, HDC surface) {
   BitBlt(dc, v.left, v.top, v.right - v.left, v.bottom - v.top, surface, v.left, v.top, SRCCOPY);
 }

@@ -10,6 +10,7 @@
 // as before.
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstdint>
 #include <mutex>
 
@@ -179,6 +180,23 @@ RECT SurfaceRectOf(HWND window, const RECT& client) {
   }
   if (dpi != kPlainDpi || AskedFactor > 1) FitWindow(window, dpi);
   return {0, 0, Surface.cx, Surface.cy};
+}
+
+// A process aware of the DPI gets the default font at the system's DPI;
+// the surface takes it at 96, as the program measures and draws its text.
+// Its height is the system's over the DPI's scale; so is its width where
+// the system scaled that too (a width of less than 40 % of the height at 96
+// is one it left at its size at 96, as wine does). The font lasts as long
+// as the process.
+void PrepareSurface(HDC surface) {
+  const int dpi = GetDeviceCaps(surface, LOGPIXELSY);
+  if (dpi <= 0 || dpi == static_cast<int>(kPlainDpi)) return;
+  LOGFONTA font{};
+  if (!GetObjectA(GetStockObject(SYSTEM_FONT), sizeof font, &font)) return;
+  font.lfHeight = MulDiv(font.lfHeight, kPlainDpi, dpi);
+  const LONG width = MulDiv(font.lfWidth, kPlainDpi, dpi);
+  if (width * 5 >= std::abs(font.lfHeight) * 2) font.lfWidth = width;
+  if (HFONT plain = CreateFontIndirectA(&font)) SelectObject(surface, plain);
 }
 
 void PaintSurface(HDC dc, const RECT& u, HDC surface) {

@@ -38,6 +38,7 @@ constexpr char CaptionPattern[] = "^Ravex Tesselo using example \\(press Esc to 
 const std::string Work = TESSELO_WINE_WORK;
 const std::string Log = Work + "/wine.log";
 const std::string ApprovedLegend = TESSELO_FIXTURES "/approved/wine-legend.png";
+constexpr int ScreenWidth = 1920, ScreenHeight = 1200;
 
 // One of the two Windows programs.
 struct Program {
@@ -88,8 +89,11 @@ class WineEnvironment : public ::testing::Environment {
     std::vector<std::string> locale;
     if (!RussianLocale(Work, Log, locale, Shared.noLocale))
       std::printf("the programs run without the Russian locale: %s\n", Shared.noLocale.c_str());
-    Shared.server = std::make_unique<test_support::XServer>(
-        test_support::LoggedTo(Work + "/xvfb.log", 15000));
+    // Large enough for the window at factor 2 with its frame.
+    test_support::XServerOptions screen = test_support::LoggedTo(Work + "/xvfb.log", 15000);
+    screen.width = ScreenWidth;
+    screen.height = ScreenHeight;
+    Shared.server = std::make_unique<test_support::XServer>(screen);
     if (!Shared.server->ok())
       Shared.setUpError = "Xvfb did not start within 15 s (see " + Work + "/xvfb.log)";
     else
@@ -154,6 +158,23 @@ struct WineDemo {
     if (!image::ReadPng(path, picture, error)) return false;
     client = ClientArea(picture);
     return true;
+  }
+  // The window's picture as it is, frame and all where it has one.
+  bool Picture(const std::string& what, image::Image& picture) {
+    std::string path = Work + "/" + name + "-" + what + ".png";
+    std::string error;
+    return RunBounded({"import", "-window", window, "PNG24:" + path}, DisplayEnv(), 15000, nullptr,
+                      Log) == 0 &&
+           image::ReadPng(path, picture, error);
+  }
+  // Where the window is on the screen, and its size.
+  bool Geometry(int* x, int* y, int* width, int* height) {
+    std::string out;
+    if (Xdotool({"getwindowgeometry", window}, &out) != 0) return false;
+    const size_t at = out.find("Position: "), size = out.find("Geometry: ");
+    return at != std::string::npos && size != std::string::npos &&
+           std::sscanf(out.c_str() + at, "Position: %d,%d", x, y) == 2 &&
+           std::sscanf(out.c_str() + size, "Geometry: %dx%d", width, height) == 2;
   }
   // Screenshots until the first frame is drawn (up to 20 s).
   bool FirstFrame(image::Image& client) {
@@ -336,6 +357,88 @@ TEST_P(WindowsProgram, LegendShowsTheCyrillicText) {
               legend.pixels == approved.pixels)
       << "the legend differs from " << ApprovedLegend << "; the program's is " << actual
       << " (look at it; if its letters are right, copy it over the approved one)";
+}
+
+// The screen's DPI in the prefix (what winecfg sets), for the programs
+// started while the object lives; back to 96 after.
+class LogPixels {
+ public:
+  explicit LogPixels(int dpi) { Set(dpi); }
+  ~LogPixels() { Set(96); }
+
+ private:
+  static void Set(int dpi) {
+    RunBounded({Shared.prefix.loader, "reg", "add", "HKCU\\Control Panel\\Desktop", "/v",
+                "LogPixels", "/t", "REG_DWORD", "/d", std::to_string(dpi), "/f"},
+               Shared.prefix.env, 30000, nullptr, Log);
+  }
+};
+
+// At 192 dpi the program is aware of the DPI: the platform does not scale
+// it, and it shows the surface at factor 2, each pixel a block of its
+// colour, with the static scene and the legend as at 96 dpi. F11 shows it
+// full screen at the largest factor that fits, black around it; Alt+Enter
+// brings it back to its place.
+TEST_P(WindowsProgram, At192DpiShowsEachPixelAsABlockAndGoesFullScreen) {
+  REQUIRE_WINE();
+  std::string linuxPath = Work + "/linux-first-frame.png";
+  EXPECT_EXIT(RenderLinuxPicture(linuxPath), ::testing::ExitedWithCode(0), "");
+  image::Image linuxPicture, approved, picture;
+  std::string error;
+  ASSERT_TRUE(image::ReadPng(linuxPath, linuxPicture, error)) << error;
+  ASSERT_TRUE(image::ReadPng(ApprovedLegend, approved, error)) << error;
+
+  LogPixels dpi(192);
+  WineDemo demo(GetParam());
+  ASSERT_TRUE(demo.FindWindow()) << "no window with the caption within 60 s (see " << Log << ")";
+  // The window's own picture is its client area, at factor 2.
+  image::Image client;
+  for (double until = NowMs() + 20000; NowMs() < until; SleepMs(100)) {
+    if (!demo.Picture("at-192-dpi", picture)) continue;
+    client = UnscaledClient(picture, 2, 0, 0);
+    if (picture.width == 2 * ClientWidth && !client.pixels.empty() && FirstFrameDrawn(client))
+      break;
+  }
+  ASSERT_EQ(picture.width, 2 * ClientWidth);
+  ASSERT_EQ(picture.height, 2 * ClientHeight);
+  ASSERT_FALSE(client.pixels.empty()) << "a block is not of one colour";
+  std::vector<SceneDifference> differences = CompareStaticScene(client, linuxPicture);
+  EXPECT_TRUE(differences.empty()) << Describe(differences);
+  if (Shared.noLocale.empty()) {
+    const image::Image legend = LegendArea(client);
+    const std::string actual = Work + "/" + GetParam().name + "-legend-192-dpi.actual.png";
+    ASSERT_TRUE(image::WritePng(actual, legend, error)) << error;
+    EXPECT_TRUE(legend.pixels == approved.pixels)
+        << "the legend is not drawn as at 96 dpi: " << actual << " beside " << ApprovedLegend;
+  }
+  int x = 0, y = 0, width = 0, height = 0;
+  ASSERT_TRUE(demo.Geometry(&x, &y, &width, &height));
+
+  // 1920 x 1200 fits factor 3: 1782 x 1125 from (69, 37).
+  demo.Focus();
+  demo.Hold("F11", 100);
+  const int factor = 3, left = (ScreenWidth - 3 * ClientWidth) / 2,
+            top = (ScreenHeight - 3 * ClientHeight) / 2;
+  bool full = false;
+  for (double until = NowMs() + 10000; !full && NowMs() < until; SleepMs(100))
+    full = demo.Picture("full-screen", picture) && picture.width == ScreenWidth &&
+           picture.height == ScreenHeight &&
+           !(client = UnscaledClient(picture, factor, left, top)).pixels.empty();
+  ASSERT_TRUE(full) << "not full screen at factor 3: " << picture.width << "x" << picture.height;
+  differences = CompareStaticScene(client, linuxPicture);
+  EXPECT_TRUE(differences.empty()) << Describe(differences);
+  EXPECT_EQ(LitAround(picture, factor, left, top), 0) << "the bars are not black";
+
+  Xdotool({"keydown", "alt", "key", "Return", "keyup", "alt"});
+  int bx = -1, by = -1, bw = 0, bh = 0;
+  for (double until = NowMs() + 10000; NowMs() < until; SleepMs(100))
+    if (demo.Geometry(&bx, &by, &bw, &bh) && bw == width) break;
+  EXPECT_EQ(bw, width);
+  EXPECT_EQ(bh, height);
+  EXPECT_EQ(bx, x);
+  EXPECT_EQ(by, y);
+  demo.Hold("Escape", 300);
+  EXPECT_EQ(demo.Ended(), 0) << "-1: still running 15 s after Esc";
 }
 
 INSTANTIATE_TEST_SUITE_P(Wine, WindowsProgram, ::testing::Values(X64, X86),
