@@ -13,7 +13,8 @@
 // manager's (_NET_WM_STATE_FULLSCREEN), or with none the back end's own
 // move to cover the monitor; the view follows what the window manager says.
 //
-// Every call that talks to the server is bounded in time (ServerWait). A
+// Every call that talks to the server is bounded in time (DisplayWait),
+// from the connection's opening to its close. A
 // window destroyed by another client ends the process as a lost server
 // does: its DestroyNotify, or the error of a request on it, whichever the
 // thread reads first.
@@ -28,6 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "../common/display_wait.h"
 #include "../window/handover.h"
 #include "../window/metrics.h"
 #include "../window/thread_connection.h"
@@ -38,7 +40,6 @@
 #include "keymap.h"
 #include "properties.h"
 #include "screen.h"
-#include "server_wait.h"
 
 namespace tesselo::platform {
 namespace {
@@ -86,6 +87,7 @@ class Connection final : public Backend, public EventSource {
 
  private:
   explicit Connection(Display* display);
+  static std::string StoppedAnswering();
   void CloseWhenUnused();
   void Handle(XEvent& e);
   void HandleKey(Window& w, XKeyEvent& e);
@@ -117,6 +119,9 @@ thread_local ThreadConnection<Connection> Current;
 Connection* Connection::Open() {
   Display* display = x11::OpenDisplay();
   if (!display) return nullptr;
+  // Making the connection's parts asks the server (atoms, the keyboard).
+  const std::string silent = StoppedAnswering();
+  DisplayWait wait(silent.c_str());
   if (!x11::ScreenUsable(display)) {
     XCloseDisplay(display);
     return nullptr;
@@ -124,9 +129,13 @@ Connection* Connection::Open() {
   return KeepForGood(std::unique_ptr<Connection>(new Connection(display)));
 }
 
+std::string Connection::StoppedAnswering() {
+  return "Error: the X display " + x11::QuotedDisplayName() + " stopped answering\n";
+}
+
 Connection::Connection(Display* display)
     : display_(display),
-      silent_("Error: the X display " + x11::QuotedDisplayName() + " stopped answering\n"),
+      silent_(StoppedAnswering()),
       fd_(ConnectionNumber(display)),
       atoms_(display),
       keys_(std::make_unique<x11::KeyMap>(display)),
@@ -136,8 +145,11 @@ Connection::Connection(Display* display)
   queue_->source = this;
 }
 
+// The close waits for the server to take what is still buffered (XSync); it
+// may come as the process exits, from the thread's last destructors.
 void Connection::CloseWhenUnused() {
   if (!threadGone_ || !windows_.empty() || !display_) return;
+  DisplayWait wait(silent_.c_str());
   queue_->source = nullptr;
   keys_.reset();
   XCloseDisplay(display_);
@@ -152,7 +164,7 @@ Window* Connection::Find(::Window id) {
 
 std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
   if (!display_) return nullptr;
-  x11::ServerWait wait(silent_.c_str());
+  DisplayWait wait(silent_.c_str());
   auto native = std::make_unique<X11Window>();
   native->screenFactor =
       x11::ScreenFactor(display_, w.clientWidth + 2 * kFrameWidth,
@@ -185,13 +197,13 @@ std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
 }
 
 void Connection::Show(Window& w) {
-  x11::ServerWait wait(silent_.c_str());
+  DisplayWait wait(silent_.c_str());
   XMapWindow(display_, NativeOf(w)->id);
   XFlush(display_);
 }
 
 void Connection::Destroy(Window& w) {
-  x11::ServerWait wait(silent_.c_str());
+  DisplayWait wait(silent_.c_str());
   X11Window* n = NativeOf(w);
   windows_.erase(n->id);
   x11::UnwatchWindow(n->id);
@@ -207,19 +219,19 @@ void Connection::ShowCaption(Window& w) {
     std::lock_guard lock(w.queue->mutex);
     caption = w.caption;
   }
-  x11::ServerWait wait(silent_.c_str());
+  DisplayWait wait(silent_.c_str());
   x11::SetCaption(display_, atoms_, NativeOf(w)->id, caption);
   XFlush(display_);
 }
 
 void Connection::Minimize(Window& w) {
-  x11::ServerWait wait(silent_.c_str());
+  DisplayWait wait(silent_.c_str());
   XIconifyWindow(display_, NativeOf(w)->id, DefaultScreen(display_));
   XFlush(display_);
 }
 
 void Connection::Restore(Window& w) {
-  x11::ServerWait wait(silent_.c_str());
+  DisplayWait wait(silent_.c_str());
   XMapRaised(display_, NativeOf(w)->id);
   XFlush(display_);
 }
@@ -228,7 +240,7 @@ void Connection::Present(Window& w, std::span<const RECT> rects) {
   if (w.OnOwnerThread()) {
     X11Window* n = NativeOf(w);
     if (!n || !display_) return;
-    x11::ServerWait wait(silent_.c_str());
+    DisplayWait wait(silent_.c_str());
     SendWaitingHandovers();  // older pixels first
     std::vector<x11::Image::Piece> pieces;
     pieces.reserve(rects.size());
@@ -271,7 +283,7 @@ void Connection::SendWaitingHandovers() {
 
 void Connection::Drain() {
   if (!display_) return;
-  x11::ServerWait wait(silent_.c_str());
+  DisplayWait wait(silent_.c_str());
   SendWaitingHandovers();
   // One read from the socket; the events it brought are handled from the
   // queue without asking the socket again after each.
@@ -286,7 +298,7 @@ void Connection::Drain() {
 bool Connection::ReadyToWait() {
   if (!display_) return true;
   {
-    x11::ServerWait wait(silent_.c_str());
+    DisplayWait wait(silent_.c_str());
     XFlush(display_);
   }
   if (XEventsQueued(display_, QueuedAlready) > 0) return false;
@@ -440,7 +452,7 @@ void Connection::ShowWithoutWindowManager(Window& w, bool full) {
 void Connection::ApplyView(Window& w) {
   X11Window* n = NativeOf(w);
   if (!n || !display_) return;
-  x11::ServerWait wait(silent_.c_str());
+  DisplayWait wait(silent_.c_str());
   if (w.asked.factor == 0)
     n->screenFactor = x11::ScreenFactor(display_, w.clientWidth + 2 * kFrameWidth,
                                         w.clientHeight + 2 * kFrameWidth + kCaptionHeight);

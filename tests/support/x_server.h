@@ -15,6 +15,7 @@ struct XServerOptions {
   int width = 1024, height = 768;
   int dpi = 0;  // the screen's resolution as it reports it; 0: the server's own
   bool sharedMemory = true;
+  bool tcp = false;      // listens on TCP as well (TcpName), where it refuses shared memory
   std::string authFile;  // when set, only clients with its cookie connect
   std::string log;       // when set, the server's output is appended here
   int startMs = 10000;   // how long it may take to listen
@@ -40,6 +41,8 @@ class XServer {
   bool ok() const { return !name_.empty(); }
   // ":N", or empty when the server did not start.
   const std::string& name() const { return name_; }
+  // "127.0.0.1:N": the same server through TCP (with the tcp option).
+  std::string TcpName() const { return "127.0.0.1" + name_; }
   pid_t pid() const { return pid_; }
   // Ends the server at once (SIGKILL) and reaps it.
   void Kill();
