@@ -20,7 +20,8 @@ LONG Saturate(int64_t v) {
 }  // namespace
 
 void Invalidate(int64_t left, int64_t top, int64_t right, int64_t bottom) {
-  const RECT r = ClientRectOfSurface({Saturate(left), Saturate(top), Saturate(right), Saturate(bottom)});
+  const RECT r =
+      ClientRectOfSurface({Saturate(left), Saturate(top), Saturate(right), Saturate(bottom)});
   InvalidateRect(MainWindow, &r, FALSE);
 }
 

@@ -66,12 +66,8 @@ bool ReadScaleSetting(int* factor, std::string* error) {
 
 bool HandleViewMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   switch (message) {
-    case kScaleMessage:
-      *result = ApplyScale(window, static_cast<int>(wParam)) ? 1 : 0;
-      return true;
-    case kFullScreenMessage:
-      *result = ApplyFullScreen(window, wParam != 0) ? 1 : 0;
-      return true;
+    case kScaleMessage: *result = ApplyScale(window, static_cast<int>(wParam)) ? 1 : 0; return true;
+    case kFullScreenMessage: *result = ApplyFullScreen(window, wParam != 0) ? 1 : 0; return true;
     case WM_KEYDOWN:
       // F11 goes on to the key table as any key does.
       if (wParam == VK_F11 && !(lParam & kWasDown) && F11SwitchesFullScreen())

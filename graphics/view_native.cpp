@@ -10,8 +10,8 @@
 // as before.
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 
 #include "host.h"
@@ -139,9 +139,8 @@ void CoverMonitor(HWND window) {
   const RECT m = info.rcMonitor;
   const int width = m.right - m.left, height = m.bottom - m.top;
   if (Surface.cx <= 0 || Surface.cy <= 0) return;
-  const int factor =
-      std::clamp(static_cast<int>(std::min(width / Surface.cx, height / Surface.cy)), 1,
-                 int{MaxWindowScale});
+  const int factor = std::clamp(static_cast<int>(std::min(width / Surface.cx, height / Surface.cy)),
+                                1, int{MaxWindowScale});
   const POINT origin{static_cast<LONG>(FloorDiv(width - int64_t{Surface.cx} * factor, 2)),
                      static_cast<LONG>(FloorDiv(height - int64_t{Surface.cy} * factor, 2))};
   SetView(factor, origin, true);
@@ -209,10 +208,10 @@ void PaintSurface(HDC dc, const RECT& u, HDC surface) {
   // The surface pixels whose blocks the update touches, and the blocks.
   const LONG left = static_cast<LONG>(std::max<int64_t>(FloorDiv(u.left - v.origin.x, n), 0));
   const LONG top = static_cast<LONG>(std::max<int64_t>(FloorDiv(u.top - v.origin.y, n), 0));
-  const LONG right = static_cast<LONG>(
-      std::min<int64_t>(FloorDiv(u.right - v.origin.x + n - 1, n), Surface.cx));
-  const LONG bottom = static_cast<LONG>(
-      std::min<int64_t>(FloorDiv(u.bottom - v.origin.y + n - 1, n), Surface.cy));
+  const LONG right =
+      static_cast<LONG>(std::min<int64_t>(FloorDiv(u.right - v.origin.x + n - 1, n), Surface.cx));
+  const LONG bottom =
+      static_cast<LONG>(std::min<int64_t>(FloorDiv(u.bottom - v.origin.y + n - 1, n), Surface.cy));
   const RECT blocks{v.origin.x, v.origin.y, v.origin.x + Surface.cx * n,
                     v.origin.y + Surface.cy * n};
   // Black around the blocks (the paint's context keeps to the update).
@@ -233,12 +232,12 @@ RECT ClientRectOfSurface(const RECT& s) {
   const Shown v = CurrentView();
   if (v.factor == 1 && v.origin.x == 0 && v.origin.y == 0) return s;
   auto place = [&](LONG value, LONG origin) {
-    return static_cast<LONG>(std::clamp<int64_t>(origin + int64_t{value} * v.factor, INT32_MIN,
-                                                 INT32_MAX));
+    return static_cast<LONG>(
+        std::clamp<int64_t>(origin + int64_t{value} * v.factor, INT32_MIN, INT32_MAX));
   };
-  return {place(std::min(s.left, s.right), v.origin.x), place(std::min(s.top, s.bottom), v.origin.y),
-          place(std::max(s.left, s.right), v.origin.x),
-          place(std::max(s.top, s.bottom), v.origin.y)};
+  return {
+      place(std::min(s.left, s.right), v.origin.x), place(std::min(s.top, s.bottom), v.origin.y),
+      place(std::max(s.left, s.right), v.origin.x), place(std::max(s.top, s.bottom), v.origin.y)};
 }
 
 POINT SurfacePointOf(POINT c) {

@@ -1,8 +1,9 @@
 // Controls of the platform layer for programs: which window back end runs,
 // how a window shows on the screen (its scale, full screen), and the pixels
-// of a bitmap for the layer's own parts that show one themselves. Only hosts that use the layer (not the native platform) have
-// these. What tests and the recorder drive (clock, input, faults, traces) is
-// in tesselo_testing.h, apart from what ships.
+// of a bitmap for the layer's own parts that show one themselves. Only
+// hosts that use the layer (not the native platform) have these. What tests
+// and the recorder drive (clock, input, faults, traces) is in
+// tesselo_testing.h, apart from what ships.
 #pragma once
 
 #include <stdint.h>

@@ -49,19 +49,17 @@ void Outputs::Describe(Output& o) {
         out->logicalHeight = height;
       },
       // Before version 3 the logical size ends here; from 3 at wl_output.done.
-      [](void* data, zxdg_output_v1*) { Done(data); },
-      [](void*, zxdg_output_v1*, const char*) {},
+      [](void* data, zxdg_output_v1*) { Done(data); }, [](void*, zxdg_output_v1*, const char*) {},
       [](void*, zxdg_output_v1*, const char*) {}};
   o.xdg = zxdg_output_manager_v1_get_xdg_output(xdgOutputs_, o.output);
   zxdg_output_v1_add_listener(o.xdg, &listener, &o);
 }
 
-bool Outputs::Offer(wl_registry* registry, uint32_t name, const char* interface,
-                    uint32_t version) {
+bool Outputs::Offer(wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
   if (std::strcmp(interface, wl_output_interface.name) == 0) {
     static const wl_output_listener listener = {
-        [](void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
-           const char*, int32_t) {},
+        [](void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*,
+           int32_t) {},
         [](void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
           auto* o = static_cast<Output*>(data);
           if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
@@ -148,10 +146,12 @@ SurfaceScale::SurfaceScale(Outputs& outputs, wl_surface* surface, std::function<
     : outputs_(outputs), surface_(surface), changed_(std::move(changed)) {
   static const wl_surface_listener listener = {OnEnter, OnLeave};
   wl_surface_add_listener(surface_, &listener, this);
-  if (outputs_.viewporter()) viewport_ = wp_viewporter_get_viewport(outputs_.viewporter(), surface_);
+  if (outputs_.viewporter())
+    viewport_ = wp_viewporter_get_viewport(outputs_.viewporter(), surface_);
   if (outputs_.fractional() && viewport_) {
     static const wp_fractional_scale_v1_listener scaleListener = {OnPreferredScale};
-    fractional_ = wp_fractional_scale_manager_v1_get_fractional_scale(outputs_.fractional(), surface_);
+    fractional_ =
+        wp_fractional_scale_manager_v1_get_fractional_scale(outputs_.fractional(), surface_);
     wp_fractional_scale_v1_add_listener(fractional_, &scaleListener, this);
   }
   scale_ = Scale();
@@ -170,9 +170,7 @@ double SurfaceScale::Scale() const {
   return largest;
 }
 
-bool SurfaceScale::UsesViewport(int wholeScale) const {
-  return viewport_ && Scale() != wholeScale;
-}
+bool SurfaceScale::UsesViewport(int wholeScale) const { return viewport_ && Scale() != wholeScale; }
 
 void SurfaceScale::LogicalSize(int bufferWidth, int bufferHeight, int wholeScale, int* width,
                                int* height) const {

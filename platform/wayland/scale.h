@@ -113,9 +113,9 @@ class SurfaceScale {
   std::vector<wl_output*> entered_;
   wp_viewport* viewport_ = nullptr;
   wp_fractional_scale_v1* fractional_ = nullptr;
-  uint32_t preferred_ = 0;  // the compositor's, in 120ths; 0 before it says
-  double scale_ = 1;        // as last reported
-  int bufferScale_ = 1;     // as last set
+  uint32_t preferred_ = 0;    // the compositor's, in 120ths; 0 before it says
+  double scale_ = 1;          // as last reported
+  int bufferScale_ = 1;       // as last set
   bool destination_ = false;  // the viewport has a destination set
 };
 

@@ -453,8 +453,8 @@ std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
     w.native = std::move(n);  // for ViewOf; given back below
     w.view = ViewOf(w);
     n.reset(static_cast<WaylandWindow*>(w.native.release()));
-    n->buffers = wayland::SurfaceBuffers::Make(shm_, std::max(w.view.width, 1),
-                                               std::max(w.view.height, 1));
+    n->buffers =
+        wayland::SurfaceBuffers::Make(shm_, std::max(w.view.width, 1), std::max(w.view.height, 1));
   }
   if (n->buffers) n->frame = libdecor_decorate(decor_, n->surface, &FrameInterface, n.get());
   if (!n->frame) {
@@ -527,7 +527,8 @@ View Connection::ViewOf(const Window& w) const {
       return FullScreenView(w.clientWidth, w.clientHeight,
                             std::max(1, static_cast<int>(std::lround(n->fullWidth * scale))),
                             std::max(1, static_cast<int>(std::lround(n->fullHeight * scale))));
-    return FullScreenView(w.clientWidth, w.clientHeight, n->fullWidth * whole, n->fullHeight * whole);
+    return FullScreenView(w.clientWidth, w.clientHeight, n->fullWidth * whole,
+                          n->fullHeight * whole);
   }
   int factor = w.asked.factor;
   if (!factor) {

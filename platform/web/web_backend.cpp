@@ -73,7 +73,7 @@ EM_JS(void, AskPageFullScreen, (int on), {
   try {
     var asked = on ? (document.fullscreenElement ? null : frame.requestFullscreen())
                    : (document.fullscreenElement ? document.exitFullscreen() : null);
-    if (asked && asked.catch) asked.catch(function() {});
+    if (asked && asked.catch) asked.catch(function(){});
   } catch (e) {
   }
 });
@@ -97,11 +97,11 @@ void ConvertRows(const Window& w, CanvasWindow& c, const RECT& r) {
   const View& v = w.view;
   const uint32_t* origin = w.shown.data() + static_cast<size_t>(r.top) * w.clientWidth + r.left;
   // Bytes R, G, B, A in the little-endian words of the page's memory.
-  CopyScaled<uint32_t>(v, origin, static_cast<size_t>(w.clientWidth), r,
-                       reinterpret_cast<char*>(c.rgba.data()), static_cast<size_t>(v.width) * 4,
-                       [](uint32_t p) {
-                         return 0xFF000000u | (p & 0xFF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-                       });
+  CopyScaled<uint32_t>(
+      v, origin, static_cast<size_t>(w.clientWidth), r, reinterpret_cast<char*>(c.rgba.data()),
+      static_cast<size_t>(v.width) * 4, [](uint32_t p) {
+        return 0xFF000000u | (p & 0xFF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+      });
 }
 
 // The view the canvas is to show: full screen at the largest factor that

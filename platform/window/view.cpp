@@ -57,7 +57,8 @@ View FullScreenView(int clientWidth, int clientHeight, int areaWidth, int areaHe
 RECT ScreenRectOf(const View& v, const RECT& c) {
   const int64_t n = v.factor;
   RECT s{Clamp(v.origin.x + c.left * n, 0, v.width), Clamp(v.origin.y + c.top * n, 0, v.height),
-         Clamp(v.origin.x + c.right * n, 0, v.width), Clamp(v.origin.y + c.bottom * n, 0, v.height)};
+         Clamp(v.origin.x + c.right * n, 0, v.width),
+         Clamp(v.origin.y + c.bottom * n, 0, v.height)};
   return Empty(s) ? RECT{} : s;
 }
 
@@ -78,10 +79,11 @@ POINT ClientPointOf(const View& v, POINT s) {
 RECT VisibleClientRect(const View& v, const RECT& c) {
   // The client pixels whose blocks lie wholly in the area.
   const int64_t n = v.factor;
-  RECT seen{static_cast<LONG>(std::max<int64_t>(c.left, CeilDiv(-int64_t{v.origin.x}, n))),
-            static_cast<LONG>(std::max<int64_t>(c.top, CeilDiv(-int64_t{v.origin.y}, n))),
-            static_cast<LONG>(std::min<int64_t>(c.right, FloorDiv(int64_t{v.width} - v.origin.x, n))),
-            static_cast<LONG>(std::min<int64_t>(c.bottom, FloorDiv(int64_t{v.height} - v.origin.y, n)))};
+  RECT seen{
+      static_cast<LONG>(std::max<int64_t>(c.left, CeilDiv(-int64_t{v.origin.x}, n))),
+      static_cast<LONG>(std::max<int64_t>(c.top, CeilDiv(-int64_t{v.origin.y}, n))),
+      static_cast<LONG>(std::min<int64_t>(c.right, FloorDiv(int64_t{v.width} - v.origin.x, n))),
+      static_cast<LONG>(std::min<int64_t>(c.bottom, FloorDiv(int64_t{v.height} - v.origin.y, n)))};
   return Empty(seen) ? RECT{} : seen;
 }
 

@@ -82,16 +82,18 @@ int BarsOf(const View& view, int clientWidth, int clientHeight, RECT bars[4]);
 // pixel of the blocks is written once: a block row is made from the
 // client's row, and the block's other rows are copies of it.
 template <typename Out, typename Convert>
-void CopyScaled(const View& view, const uint32_t* origin, size_t stride, const RECT& r,
-                char* image, size_t bytesPerRow, Convert convert) {
+void CopyScaled(const View& view, const uint32_t* origin, size_t stride, const RECT& r, char* image,
+                size_t bytesPerRow, Convert convert) {
   const int n = view.factor;
   const auto columns = static_cast<size_t>(r.right - r.left);
   const size_t rowBytes = columns * static_cast<size_t>(n) * sizeof(Out);
   const LONG left = view.origin.x + r.left * n;
   for (LONG y = r.top; y < r.bottom; ++y) {
     const uint32_t* from = origin + static_cast<size_t>(y - r.top) * stride;
-    char* first = image + static_cast<ptrdiff_t>(view.origin.y + y * n) * static_cast<ptrdiff_t>(bytesPerRow) +
-                  static_cast<ptrdiff_t>(left) * static_cast<ptrdiff_t>(sizeof(Out));
+    char* first =
+        image +
+        static_cast<ptrdiff_t>(view.origin.y + y * n) * static_cast<ptrdiff_t>(bytesPerRow) +
+        static_cast<ptrdiff_t>(left) * static_cast<ptrdiff_t>(sizeof(Out));
     auto* to = reinterpret_cast<Out*>(first);
     for (size_t x = 0; x < columns; ++x) {
       const Out p = convert(from[x]);

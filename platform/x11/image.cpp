@@ -29,9 +29,9 @@ namespace {
 bool Placed(const Image::Piece& p, const View& view, Image::Piece* client, RECT* screen) {
   const RECT seen = VisibleClientRect(view, p.rect);
   if (seen.left >= seen.right || seen.top >= seen.bottom) return false;
-  *client = {p.origin + static_cast<size_t>(seen.top - p.rect.top) * p.stride +
-                 (seen.left - p.rect.left),
-             p.stride, seen};
+  *client = {
+      p.origin + static_cast<size_t>(seen.top - p.rect.top) * p.stride + (seen.left - p.rect.left),
+      p.stride, seen};
   *screen = ScreenRectOf(view, seen);
   return true;
 }

@@ -77,13 +77,13 @@ void Fill(XImage* image, const uint32_t* origin, size_t stride, const RECT& r, c
   if (image->bits_per_pixel == 32 && ownMasks && IsHostOrder(image)) {
     if (view.factor > 1) {
       CopyScaled<uint32_t>(view, origin, stride, r, image->data,
-                           static_cast<size_t>(image->bytes_per_line), [](uint32_t p) { return p; });
+                           static_cast<size_t>(image->bytes_per_line),
+                           [](uint32_t p) { return p; });
       return;
     }
     const auto width = static_cast<size_t>(r.right - r.left);
     for (LONG y = r.top; y < r.bottom; ++y) {
-      char* row = image->data +
-                  static_cast<ptrdiff_t>(view.origin.y + y) * image->bytes_per_line +
+      char* row = image->data + static_cast<ptrdiff_t>(view.origin.y + y) * image->bytes_per_line +
                   static_cast<ptrdiff_t>(view.origin.x + r.left) * 4;
       std::memcpy(row, origin + static_cast<size_t>(y - r.top) * stride, width * 4);
     }

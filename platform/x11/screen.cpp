@@ -68,7 +68,8 @@ double ScreenDpi(Display* d) {
     if (double dpi = DpiResource(resources); dpi > 0) return dpi;
   int width = 0, height = 0;
   unsigned long mm = 0;
-  if (ShowingOutput(d, &width, &height, &mm) && mm > 0) return width * 25.4 / static_cast<double>(mm);
+  if (ShowingOutput(d, &width, &height, &mm) && mm > 0)
+    return width * 25.4 / static_cast<double>(mm);
   // An output that does not know its size (a virtual one): the screen's.
   const int screen = DefaultScreen(d);
   if (const int screenMm = DisplayWidthMM(d, screen); screenMm > 0)

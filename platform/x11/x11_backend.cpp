@@ -166,9 +166,8 @@ std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
   if (!display_) return nullptr;
   DisplayWait wait(silent_.c_str());
   auto native = std::make_unique<X11Window>();
-  native->screenFactor =
-      x11::ScreenFactor(display_, w.clientWidth + 2 * kFrameWidth,
-                        w.clientHeight + 2 * kFrameWidth + kCaptionHeight);
+  native->screenFactor = x11::ScreenFactor(display_, w.clientWidth + 2 * kFrameWidth,
+                                           w.clientHeight + 2 * kFrameWidth + kCaptionHeight);
   w.view = WindowView(w.clientWidth, w.clientHeight,
                       w.asked.factor ? w.asked.factor : native->screenFactor);
   int width = std::max(w.view.width, 1), height = std::max(w.view.height, 1);
@@ -397,7 +396,8 @@ void Connection::HandleClientMessage(Window& w, XClientMessageEvent& e) {
 View Connection::ViewOf(const Window& w) const {
   const X11Window* n = static_cast<const X11Window*>(w.native.get());
   if (n->fullScreen) return FullScreenView(w.clientWidth, w.clientHeight, n->width, n->height);
-  return WindowView(w.clientWidth, w.clientHeight, w.asked.factor ? w.asked.factor : n->screenFactor);
+  return WindowView(w.clientWidth, w.clientHeight,
+                    w.asked.factor ? w.asked.factor : n->screenFactor);
 }
 
 // Shows the view the window is to show, when it is not the one shown: an

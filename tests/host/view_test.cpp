@@ -11,6 +11,7 @@
 #include <string>
 
 #include "body.h"
+#include "checks.h"
 #include "host.h"
 #include "tesselo.h"
 #include "tesselo_testing.h"
@@ -19,14 +20,9 @@ namespace {
 
 using testing::ExitedWithCode;
 
-std::atomic<int> Failures;
-void Check(bool ok, const std::string& what) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed: %s\n", what.c_str());
-    ++Failures;
-  }
-}
-void Report() { std::fprintf(stderr, Failures ? "CHECKS FAILED\n" : "CHECKS PASSED\n"); }
+using host_test::Check;
+using host_test::ExpectInBody;
+using host_test::Report;
 
 class ViewTest : public testing::Test {
  protected:
@@ -34,7 +30,7 @@ class ViewTest : public testing::Test {
 };
 
 TEST_F(ViewTest, FactorsFrom1ToTheLargestAreTakenOthersLeaveItAsItWas) {
-  SetBody([] {
+  ExpectInBody([] {
     Check(GetWindowScale() == 1 && !GetFullScreen(), "the screen's own factor at start");
     struct Step {
       int32_t asked;
@@ -48,16 +44,13 @@ TEST_F(ViewTest, FactorsFrom1ToTheLargestAreTakenOthersLeaveItAsItWas) {
       Check(SetWindowScale(s.asked) == s.taken, what + ": taken or not");
       Check(GetWindowScale() == s.shown, what + ": shown at " + std::to_string(GetWindowScale()));
     }
-    Report();
-    RequestClose();
   });
-  EXPECT_EXIT(std::exit(RunHost()), ExitedWithCode(0), "CHECKS PASSED");
 }
 
 // Full screen shows the largest factor that fits; a factor asked for there
 // holds once back in the window. The surface and its size never change.
 TEST_F(ViewTest, FullScreenAndBackKeepTheSurface) {
-  SetBody([] {
+  ExpectInBody([] {
     const RECT before = tesselo::ClientRect;
     Check(SetWindowScale(3), "factor 3");
     Check(SetFullScreen(true) && GetFullScreen(), "full screen");
@@ -71,10 +64,7 @@ TEST_F(ViewTest, FullScreenAndBackKeepTheSurface) {
     int w = 0, h = 0;
     ShownPixels(&w, &h);
     Check(w == SurfaceWidth && h == SurfaceHeight, "the window shows surface pixels");
-    Report();
-    RequestClose();
   });
-  EXPECT_EXIT(std::exit(RunHost()), ExitedWithCode(0), "CHECKS PASSED");
 }
 
 // F11 switches at each press, not at its repeats, and still reaches the key

@@ -1,9 +1,12 @@
 #include "picture.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace test_support {
 namespace {
@@ -38,6 +41,13 @@ int DifferingIn(const Picture& a, const Picture& b, const Area& area,
     for (int x = area.left; x < area.right; ++x)
       differing += a.At(x, y) != b.At(x, y) && !(skip && skip(x, y));
   return differing;
+}
+
+int DifferingPixels(const Picture& a, const Picture& b) {
+  if (a.width != b.width || a.height != b.height) return -1;
+  int n = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+  return n;
 }
 
 Picture ScaledPicture(const Picture& p, int factor, int width, int height, int left, int top) {
@@ -98,6 +108,20 @@ Picture HeadlessDemoFrame(const std::string& program, int frames, std::string* e
   else if (frame.pixels.empty())
     *error = command + " wrote no picture";
   return frame;
+}
+
+const Picture& HeadlessDemoFrameOnce(const std::string& program, int frames) {
+  static std::mutex mutex;
+  static std::map<std::pair<std::string, int>, Picture> made;
+  std::lock_guard lock(mutex);
+  const auto key = std::make_pair(program, frames);
+  auto it = made.find(key);
+  if (it == made.end()) {
+    std::string error;
+    it = made.emplace(key, HeadlessDemoFrame(program, frames, &error)).first;
+    EXPECT_TRUE(error.empty()) << error;
+  }
+  return it->second;
 }
 
 }  // namespace test_support

@@ -26,6 +26,9 @@ struct Area {
 int DifferingIn(const Picture& a, const Picture& b, const Area& area,
                 const std::function<bool(int x, int y)>& skip = {});
 
+// How many pixels of two pictures differ; -1 when their sizes do.
+int DifferingPixels(const Picture& a, const Picture& b);
+
 // The picture as a screen shows it at `factor`: each pixel a block of
 // factor x factor of its colour, the blocks' top-left corner at (left, top)
 // of a black picture of width x height (cut at its edges).
@@ -43,5 +46,8 @@ Picture ReadPpm(const std::string& path);
 // the headless back end and reads the frame it wrote; an empty picture, and
 // the reason in `error`, when it fails.
 Picture HeadlessDemoFrame(const std::string& program, int frames, std::string* error);
+// The same, made once a process for each program and frame (a failure is
+// a test failure, and an empty picture).
+const Picture& HeadlessDemoFrameOnce(const std::string& program, int frames);
 
 }  // namespace test_support

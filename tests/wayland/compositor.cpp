@@ -55,6 +55,15 @@ std::string Quoted(const std::string& s) {
 
 }  // namespace
 
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+  const long long deadline = NowMs() + timeoutMs;
+  while (!done()) {
+    if (NowMs() > deadline) return false;
+    SleepMs(20);
+  }
+  return true;
+}
+
 Compositor::Compositor(const OutputOptions& output) {
   char dir[] = "/tmp/tesselo-wayland-XXXXXX";
   if (!mkdtemp(dir)) return;
@@ -63,7 +72,8 @@ Compositor::Compositor(const OutputOptions& output) {
   {
     std::ofstream out(config);
     out << "output HEADLESS-1 resolution " << output.resolution << " position 0 0 scale "
-        << output.scale << "\n"
+        << output.scale
+        << "\n"
            "default_border normal 2\n"
            "focus_follows_mouse no\n";
   }

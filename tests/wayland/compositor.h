@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,9 @@ struct Placement {
 };
 
 class Client;
+
+// Polls done every 20 ms until it holds or timeoutMs pass.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
 
 // The compositor's one output.
 struct OutputOptions {

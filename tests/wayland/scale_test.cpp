@@ -23,39 +23,17 @@ using test_support::ScaledPicture;
 constexpr int kFrames = 40;
 constexpr int kEndMs = 5000;
 
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-  const long long deadline = NowMs() + timeoutMs;
-  while (!done()) {
-    if (NowMs() > deadline) return false;
-    test_support::SleepMs(20);
-  }
-  return true;
-}
-
 const Picture& HeadlessFrame() {
-  static const Picture* frame = [] {
-    std::string error;
-    auto* p = new Picture(test_support::HeadlessDemoFrame(TESSELO_DEMO_FRAME, kFrames, &error));
-    EXPECT_TRUE(error.empty()) << error;
-    return p;
-  }();
-  return *frame;
-}
-
-int Differing(const Picture& a, const Picture& b) {
-  if (a.width != b.width || a.height != b.height) return -1;
-  int n = 0;
-  for (size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
-  return n;
+  return test_support::HeadlessDemoFrameOnce(TESSELO_DEMO_FRAME, kFrames);
 }
 
 struct Output {
   const char* scale;
   const char* resolution;
-  int factor;          // of the window
-  int logicalWidth;    // of the window's content
+  int factor;        // of the window
+  int logicalWidth;  // of the window's content
   int logicalHeight;
-  int fullFactor;      // of full screen, centred on the output
+  int fullFactor;             // of full screen, centred on the output
   int fullWidth, fullHeight;  // the output's pixels
 };
 
@@ -85,8 +63,8 @@ TEST_P(ScaledOutput, WindowAndFullScreenShowEachPixelAsABlock) {
   EXPECT_TRUE(WaitUntil(
       [&] {
         if (auto now = compositor.WaitForWindow(test_support::kDemoTitle, false, 100)) p = now;
-        differing = Differing(compositor.Screenshot(*p),
-                              ScaledPicture(HeadlessFrame(), o.factor, width, height));
+        differing = test_support::DifferingPixels(
+            compositor.Screenshot(*p), ScaledPicture(HeadlessFrame(), o.factor, width, height));
         return differing == 0;
       },
       10000))
@@ -105,9 +83,9 @@ TEST_P(ScaledOutput, WindowAndFullScreenShowEachPixelAsABlock) {
   const int top = (o.fullHeight - kClientHeight * o.fullFactor) / 2;
   EXPECT_TRUE(WaitUntil(
       [&] {
-        differing = Differing(compositor.Screenshot(*full),
-                              ScaledPicture(HeadlessFrame(), o.fullFactor, o.fullWidth,
-                                            o.fullHeight, left, top));
+        differing = test_support::DifferingPixels(
+            compositor.Screenshot(*full),
+            ScaledPicture(HeadlessFrame(), o.fullFactor, o.fullWidth, o.fullHeight, left, top));
         return differing == 0;
       },
       10000))
@@ -131,11 +109,12 @@ TEST_P(ScaledOutput, WindowAndFullScreenShowEachPixelAsABlock) {
 // Scale 2: the factor 2 as the buffer scale, the content 594 x 375; scale
 // 1.5: the factor 2 and a viewport of 792 x 500. Full screen of 2560 x 1440 fits 3, of 1920 x
 // 1080 fits 2.
-INSTANTIATE_TEST_SUITE_P(
-    Sway, ScaledOutput,
-    testing::Values(Output{"2", "2560x1440", 2, 594, 375, 3, 2560, 1440},
-                    Output{"1.5", "1920x1080", 2, 792, 500, 2, 1920, 1080}),
-    [](const auto& info) { return info.index == 0 ? std::string("Scale2") : std::string("Scale1_5"); });
+INSTANTIATE_TEST_SUITE_P(Sway, ScaledOutput,
+                         testing::Values(Output{"2", "2560x1440", 2, 594, 375, 3, 2560, 1440},
+                                         Output{"1.5", "1920x1080", 2, 792, 500, 2, 1920, 1080}),
+                         [](const auto& info) {
+                           return info.index == 0 ? std::string("Scale2") : std::string("Scale1_5");
+                         });
 
 }  // namespace
 }  // namespace wayland_test

@@ -30,9 +30,9 @@ TEST(ViewFactor, NearestWholeFactorOfTheScreensScale) {
     int factor;
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (const Case c : {Case{1, 1}, Case{1.25, 1}, Case{1.49, 1}, Case{1.5, 2}, Case{2, 2},
-                       Case{2.75, 3}, Case{3, 3}, Case{0.5, 1}, Case{0, 1}, Case{-2, 1},
-                       Case{nan, 1}, Case{100, p::kMaxScale}}) {
+  for (const Case c :
+       {Case{1, 1}, Case{1.25, 1}, Case{1.49, 1}, Case{1.5, 2}, Case{2, 2}, Case{2.75, 3},
+        Case{3, 3}, Case{0.5, 1}, Case{0, 1}, Case{-2, 1}, Case{nan, 1}, Case{100, p::kMaxScale}}) {
     SCOPED_TRACE(c.scale);
     EXPECT_EQ(p::FactorForScale(c.scale), c.factor);
   }
@@ -73,8 +73,9 @@ TEST(FullScreenView, LargestFactorCentredWithBars) {
 }
 
 TEST(FullScreenView, BarsCoverTheAreaLessTheBlocksOnce) {
-  for (const View v : {p::FullScreenView(594, 375, 3840, 2160), p::FullScreenView(594, 375, 1188, 750),
-                       p::FullScreenView(594, 375, 500, 300), p::WindowView(594, 375, 3)}) {
+  for (const View v :
+       {p::FullScreenView(594, 375, 3840, 2160), p::FullScreenView(594, 375, 1188, 750),
+        p::FullScreenView(594, 375, 500, 300), p::WindowView(594, 375, 3)}) {
     RECT bars[4];
     const int count = p::BarsOf(v, 594, 375, bars);
     const RECT blocks = p::ScreenRectOf(v, {0, 0, 594, 375});
@@ -184,7 +185,8 @@ TEST(CopyScaled, APartOfTheClientGoesToItsBlocks) {
   std::vector<uint16_t> area(static_cast<size_t>(v.width) * v.height, 0);
   // Column 1 and 2 of row 1: origin is that rectangle's first pixel.
   p::CopyScaled<uint16_t>(v, client + 4, 3, {1, 1, 3, 2}, reinterpret_cast<char*>(area.data()),
-                          v.width * sizeof(uint16_t), [](uint32_t c) { return static_cast<uint16_t>(c); });
+                          v.width * sizeof(uint16_t),
+                          [](uint32_t c) { return static_cast<uint16_t>(c); });
   const std::vector<uint16_t> expected = {0, 0, 0, 0, 0, 0,  //
                                           0, 0, 0, 0, 0, 0,  //
                                           0, 0, 5, 5, 6, 6,  //

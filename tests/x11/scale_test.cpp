@@ -28,21 +28,7 @@ constexpr int kEndMs = 5000;
 
 // The headless picture of frame kFrames, which the demo on a display holds.
 const Picture& HeadlessFrame() {
-  static const Picture* frame = [] {
-    std::string error;
-    auto* p = new Picture(test_support::HeadlessDemoFrame(TESSELO_DEMO_FRAME, kFrames, &error));
-    EXPECT_TRUE(error.empty()) << error;
-    return p;
-  }();
-  return *frame;
-}
-
-// How many pixels differ; -1 when the sizes do.
-int Differing(const Picture& a, const Picture& b) {
-  if (a.width != b.width || a.height != b.height) return -1;
-  int n = 0;
-  for (size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
-  return n;
+  return test_support::HeadlessDemoFrameOnce(TESSELO_DEMO_FRAME, kFrames);
 }
 
 // A screen, the demo on it drawing kFrames frames and then holding them.
@@ -69,10 +55,9 @@ class DenseScreen {
     const int fd = mkstemp(path);
     if (fd >= 0) close(fd);
     surface_ = path;
-    return std::make_unique<Child>(
-        std::vector<std::string>{TESSELO_DEMO_FRAME, "--on-display", std::to_string(kFrames),
-                                 surface_},
-        xvfb_.name(), env);
+    return std::make_unique<Child>(std::vector<std::string>{TESSELO_DEMO_FRAME, "--on-display",
+                                                            std::to_string(kFrames), surface_},
+                                   xvfb_.name(), env);
   }
 
   // The demo's window once it shows.
@@ -83,7 +68,11 @@ class DenseScreen {
   int AwaitPicture(::Window w, int width, int height, int factor, int left = 0, int top = 0) {
     const Picture expected = ScaledPicture(HeadlessFrame(), factor, width, height, left, top);
     int differing = -1;
-    WaitUntil([&] { return (differing = Differing(client_->Screenshot(w), expected)) == 0; }, 10000);
+    WaitUntil(
+        [&] {
+          return (differing = test_support::DifferingPixels(client_->Screenshot(w), expected)) == 0;
+        },
+        10000);
     return differing;
   }
 
@@ -140,14 +129,14 @@ TEST_P(ScreenFactor, WindowShowsTheHeadlessPictureScaled) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dpi, ScreenFactor,
-    testing::Values(Screen{"Xft.dpi 192", 3840, 2160, 0, "Xft.dpi:\t192\n", nullptr, 2},
-                    Screen{"Xft.dpi 288", 3840, 2160, 0, "Xft.antialias:\t1\nXft.dpi:\t288\n",
-                           nullptr, 3},
-                    Screen{"the screen's size at 192 dpi (Xvfb's output knows none)", 3840, 2160, 192, "", nullptr, 2},
-                    Screen{"Xft.dpi 120 (scale 1.25)", 1920, 1080, 0, "Xft.dpi:\t120\n", nullptr, 1},
-                    Screen{"Xft.dpi 288 where 3 does not fit", 1920, 1080, 0, "Xft.dpi:\t288\n",
-                           nullptr, 2},
-                    Screen{"TESSELO_SCALE over Xft.dpi", 3840, 2160, 0, "Xft.dpi:\t192\n", "3", 3}),
+    testing::Values(
+        Screen{"Xft.dpi 192", 3840, 2160, 0, "Xft.dpi:\t192\n", nullptr, 2},
+        Screen{"Xft.dpi 288", 3840, 2160, 0, "Xft.antialias:\t1\nXft.dpi:\t288\n", nullptr, 3},
+        Screen{"the screen's size at 192 dpi (Xvfb's output knows none)", 3840, 2160, 192, "",
+               nullptr, 2},
+        Screen{"Xft.dpi 120 (scale 1.25)", 1920, 1080, 0, "Xft.dpi:\t120\n", nullptr, 1},
+        Screen{"Xft.dpi 288 where 3 does not fit", 1920, 1080, 0, "Xft.dpi:\t288\n", nullptr, 2},
+        Screen{"TESSELO_SCALE over Xft.dpi", 3840, 2160, 0, "Xft.dpi:\t192\n", "3", 3}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // Without a window manager full screen is the window's own: it covers the
@@ -193,8 +182,8 @@ TEST_P(ManagedAtFactor, ManagerRulesAndFullScreenHoldAtTheFactor) {
   auto demo = screen.StartDemo();
   ::Window w = screen.DemoWindow();
   ASSERT_NE(w, 0u) << demo->Stderr();
-  ASSERT_TRUE(WaitUntil([&] { return client.LongsProperty(w, "_NET_FRAME_EXTENTS").size() == 4; },
-                        5000))
+  ASSERT_TRUE(
+      WaitUntil([&] { return client.LongsProperty(w, "_NET_FRAME_EXTENTS").size() == 4; }, 5000))
       << "not framed";
   EXPECT_EQ(screen.AwaitPicture(w, width, height, factor), 0) << "in the window";
   EXPECT_TRUE(WaitUntil(

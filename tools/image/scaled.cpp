@@ -13,7 +13,8 @@ Image Scaled(const Image& image, int factor) {
     for (int x = 0; x < image.width; ++x)
       std::fill_n(row + static_cast<size_t>(x) * factor, factor,
                   image.pixels[static_cast<size_t>(y) * image.width + x]);
-    for (int i = 1; i < factor; ++i) std::copy_n(row, out.width, row + static_cast<size_t>(i) * out.width);
+    for (int i = 1; i < factor; ++i)
+      std::copy_n(row, out.width, row + static_cast<size_t>(i) * out.width);
   }
   return out;
 }
