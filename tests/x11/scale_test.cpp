@@ -22,6 +22,7 @@ namespace {
 
 using test_support::kClientHeight;
 using test_support::kClientWidth;
+using test_support::DifferingPixels;
 using test_support::ScaledPicture;
 constexpr int kFrames = 40;
 constexpr int kEndMs = 5000;
@@ -70,7 +71,7 @@ class DenseScreen {
     int differing = -1;
     WaitUntil(
         [&] {
-          return (differing = test_support::DifferingPixels(client_->Screenshot(w), expected)) == 0;
+          return (differing = DifferingPixels(client_->Screenshot(w), expected)) == 0;
         },
         10000);
     return differing;
@@ -230,6 +231,65 @@ TEST_P(ManagedAtFactor, ManagerRulesAndFullScreenHoldAtTheFactor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, ManagedAtFactor, testing::Values(2, 3));
+
+// A program's own requests while it runs, under the window manager: the
+// factor it asks for (the screen's own again with ScreenScale), full screen
+// and back, and what GetWindowScale and GetFullScreen tell, through the
+// caption the program sets from them.
+TEST(ProgramsView, FactorsAndFullScreenAskedWhileRunning) {
+  DenseScreen screen(3840, 2160, 0, "Xft.dpi:\t192\n");
+  ASSERT_TRUE(screen.ok()) << "Xvfb did not start";
+  test_support::WindowManager manager(screen.name());
+  ASSERT_TRUE(manager.ok()) << "the window manager did not start";
+  XClient& client = screen.client();
+  Child program({TESSELO_SCALE_PROGRAM}, screen.name());
+  ::Window w = screen.DemoWindow();
+  ASSERT_NE(w, 0u) << program.Stderr();
+  ASSERT_TRUE(client.WaitForCaption(w, "scale 2 window")) << client.TextProperty(w, "_NET_WM_NAME");
+  ASSERT_EQ(client.Xdotool("windowfocus --sync %w", w), 0);
+  // The picture at 2, one pixel a block: the client's own pixels.
+  Picture at2;
+  ASSERT_TRUE(WaitUntil(
+      [&] { return (at2 = client.Screenshot(w)).width == 2 * kClientWidth; }, 5000));
+  Picture client1;
+  client1.width = kClientWidth;
+  client1.height = kClientHeight;
+  for (int y = 0; y < kClientHeight; ++y)
+    for (int x = 0; x < kClientWidth; ++x) client1.pixels.push_back(at2.At(2 * x, 2 * y));
+  ASSERT_EQ(DifferingPixels(at2, ScaledPicture(client1, 2, at2.width, at2.height)), 0)
+      << "the blocks at 2 are not of one colour";
+
+  struct Step {
+    const char* key;
+    const char* caption;
+    int width, height, factor, left, top;
+  };
+  for (const Step& s : {Step{"3", "scale 3 window", 1782, 1125, 3, 0, 0},
+                        Step{"9", "scale 3 window", 1782, 1125, 3, 0, 0},  // no such factor
+                        Step{"0", "scale 2 window", 1188, 750, 2, 0, 0},
+                        Step{"v", "scale 5 full screen", 3840, 2160, 5, 435, 142},
+                        Step{"4", "scale 5 full screen", 3840, 2160, 5, 435, 142},
+                        Step{"v", "scale 4 window", 2376, 1500, 4, 0, 0}}) {
+    SCOPED_TRACE(s.key);
+    // Held across a few of the program's looks at its keys.
+    ASSERT_EQ(client.Xdotool(std::string("keydown ") + s.key + " sleep 0.15 keyup " + s.key), 0);
+    test_support::SleepMs(200);  // a key that changes nothing
+    EXPECT_TRUE(client.WaitForCaption(w, s.caption, 5000))
+        << client.TextProperty(w, "_NET_WM_NAME");
+    const Picture expected = ScaledPicture(client1, s.factor, s.width, s.height, s.left, s.top);
+    int differing = -1;
+    EXPECT_TRUE(WaitUntil(
+        [&] { return (differing = DifferingPixels(client.Screenshot(w), expected)) == 0; }, 10000))
+        << differing << " pixels differ";
+    if (s.width < 3840) {
+      SizeLimits limits;
+      ASSERT_TRUE(client.SizeLimits(w, &limits));
+      EXPECT_EQ(limits.maxWidth, s.width);
+    }
+  }
+  ASSERT_EQ(client.Xdotool("keydown Escape sleep 0.15 keyup Escape"), 0);
+  EXPECT_EQ(program.Wait(kEndMs), 0) << program.Stderr();
+}
 
 TEST(DpiResource, ReadsXftDpiAmongTheDesktopsResources) {
   struct Case {
