@@ -466,6 +466,10 @@ void Connection::ApplyView(Window& w) {
     } else {
       ShowWithoutWindowManager(w, w.asked.fullScreen);
     }
+  } else if (!n->fullScreen) {
+    // A full screen asked for and taken back before the window manager
+    // granted it: the window's size is fixed again.
+    x11::SetSizeLimits(display_, n->id, w.view.width, w.view.height, true);
   }
   ShowView(w);
 }
