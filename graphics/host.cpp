@@ -10,6 +10,8 @@
 #include <string>
 
 #include "draw_state.h"
+#include "frames.h"
+#include "input_record.h"
 #include "tesselo.h"
 #include "view.h"
 
@@ -144,7 +146,7 @@ bool PaintCopy(HWND window) {
   // validates that too, and its bounds cover all it validated.
   {
     std::lock_guard lock(SurfaceMutex);
-    PaintSurface(dc, paint.rcPaint, SurfaceDC);
+    PaintSurface(dc, paint.rcPaint, ShownSurface());
   }
   EndPaint(window, &paint);
   return true;
@@ -153,12 +155,17 @@ bool PaintCopy(HWND window) {
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (HandleViewMessage(window, message, wParam, lParam, &result)) return result;
+  if (RecordMouse(window, message, wParam, lParam)) return 0;
+  if (RecordCharacter(message, wParam, &result)) return result;
   switch (message) {
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_PAINT:
       if (PaintCopy(window)) return 0;
       break;
-    case WM_KEYDOWN: RecordKey(wParam, 1); return 0;
+    case WM_KEYDOWN:
+      RecordKey(wParam, 1);
+      CountKeyPress(wParam, lParam);
+      return 0;
     case WM_KEYUP: RecordKey(wParam, 0); return 0;
     case WM_SYSKEYUP:
       // A key pressed before Alt and released while it is held comes up as a
@@ -168,6 +175,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_KILLFOCUS:
       // A key released while another window has the focus sends us no key-up.
       for (auto& entry : KeyDownTable) entry.store(0, std::memory_order_relaxed);
+      ReleaseMouseButtons();
       break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -198,6 +206,7 @@ void ReleaseWindow() {
 // before.
 void Teardown(const FirstObjects& first, bool windowToo) {
   std::lock_guard lock(SurfaceMutex);
+  ReleaseFrames();
   DeleteObject(SelectObject(SurfaceDC, first.brush));
   DeleteObject(SelectObject(SurfaceDC, first.pen));
   DeleteObject(SelectObject(SurfaceDC, first.bitmap));
@@ -215,7 +224,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   std::string scaleError;
   if (!ReadScaleSetting(&factor, &scaleError)) return StartFailure(scaleError.c_str());
   PrepareView(factor);
-
+  StartClock();
   WNDCLASSA wc{};
   wc.style = CS_GLOBALCLASS | CS_PARENTDC;
   wc.lpfnWndProc = WindowProc;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "draw_state.h"
+#include "frames.h"
 #include "host.h"
 #include "view.h"
 
@@ -19,10 +20,16 @@ LONG Saturate(int64_t v) {
 
 }  // namespace
 
-void Invalidate(int64_t left, int64_t top, int64_t right, int64_t bottom) {
-  const RECT r =
-      ClientRectOfSurface({Saturate(left), Saturate(top), Saturate(right), Saturate(bottom)});
+void MarkOnWindow(const RECT& surface) {
+  const RECT r = ClientRectOfSurface(surface);
   InvalidateRect(MainWindow, &r, FALSE);
+}
+
+// While the body shows whole frames the marks wait for its next frame.
+void Invalidate(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  RECT r{Saturate(left), Saturate(top), Saturate(right), Saturate(bottom)};
+  if (ShowingFrames()) return MarkForFrame(r);
+  MarkOnWindow(r);
 }
 
 void InvalidateStroked(int64_t left, int64_t top, int64_t right, int64_t bottom) {
@@ -32,6 +39,9 @@ void InvalidateStroked(int64_t left, int64_t top, int64_t right, int64_t bottom)
              std::max(left, right) + reach, std::max(top, bottom) + reach);
 }
 
-void InvalidateAll() { InvalidateRect(MainWindow, nullptr, FALSE); }
+void InvalidateAll() {
+  if (ShowingFrames()) return MarkForFrame(ClientRect);
+  InvalidateRect(MainWindow, nullptr, FALSE);
+}
 
 }  // namespace tesselo

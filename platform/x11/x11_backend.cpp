@@ -8,8 +8,8 @@
 // thread, which sends them with its next look at the connection.
 //
 // A window shows its client at its view's factor (view.h): the X window is
-// the view's area, and every rectangle the back end sends or receives goes
-// between client and screen pixels there. Full screen is the window
+// the view's area, and every rectangle and pointer position the back end
+// sends or receives goes between client and screen pixels there. Full screen is the window
 // manager's (_NET_WM_STATE_FULLSCREEN), or with none the back end's own
 // move to cover the monitor; the view follows what the window manager says.
 //
@@ -32,6 +32,7 @@
 #include "../common/display_wait.h"
 #include "../window/handover.h"
 #include "../window/metrics.h"
+#include "../window/text.h"
 #include "../window/thread_connection.h"
 #include "../window/window.h"
 #include "connect.h"
@@ -46,6 +47,7 @@ namespace {
 
 struct X11Window : NativeWindow {
   ::Window id = 0;
+  XIC input = nullptr;  // the input method's context: what keys type
   std::unique_ptr<x11::Image> image;  // of the view's area
   bool focused = true;  // as the last focus event told
   int screenFactor = 1;  // the factor the screen asks for (ScreenFactor)
@@ -89,9 +91,11 @@ class Connection final : public Backend, public EventSource {
   explicit Connection(Display* display);
   static std::string StoppedAnswering();
   void CloseWhenUnused();
-  void Handle(XEvent& e);
-  void HandleKey(Window& w, XKeyEvent& e);
+  void Handle(XEvent& e, bool filtered);
+  void HandleKey(Window& w, XKeyEvent& e, bool filtered);
+  void HandleButton(Window& w, const XButtonEvent& e);
   void HandleFocus(Window& w, const XFocusChangeEvent& e);
+  void OpenInputMethod();
   void HandleClientMessage(Window& w, XClientMessageEvent& e);
   View ViewOf(const Window& w) const;
   void ShowView(Window& w);
@@ -106,6 +110,7 @@ class Connection final : public Backend, public EventSource {
   int fd_;
   x11::Atoms atoms_;
   std::unique_ptr<x11::KeyMap> keys_;
+  XIM inputMethod_ = nullptr;  // null when none opens: keys then type nothing
   bool detectableRepeat_ = false;
   bool threadGone_ = false;
   std::shared_ptr<ThreadQueue> queue_;
@@ -142,7 +147,17 @@ Connection::Connection(Display* display)
       queue_(CurrentQueue()) {
   Bool supported = False;
   detectableRepeat_ = XkbSetDetectableAutoRepeat(display_, True, &supported) && supported;
+  OpenInputMethod();
   queue_->source = this;
+}
+
+// The input method XMODIFIERS names, else Xlib's own, which follows the
+// keyboard's layout and composes dead keys and Compose sequences.
+void Connection::OpenInputMethod() {
+  DisplayWait wait(silent_.c_str());
+  if (XSetLocaleModifiers("")) inputMethod_ = XOpenIM(display_, nullptr, nullptr, nullptr);
+  if (!inputMethod_ && XSetLocaleModifiers("@im=none"))
+    inputMethod_ = XOpenIM(display_, nullptr, nullptr, nullptr);
 }
 
 // The close waits for the server to take what is still buffered (XSync); it
@@ -152,6 +167,8 @@ void Connection::CloseWhenUnused() {
   DisplayWait wait(silent_.c_str());
   queue_->source = nullptr;
   keys_.reset();
+  if (inputMethod_) XCloseIM(inputMethod_);
+  inputMethod_ = nullptr;
   XCloseDisplay(display_);
   display_ = nullptr;
   fd_ = -1;
@@ -177,13 +194,21 @@ std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
   XSetWindowAttributes a{};
   a.background_pixel = BlackPixel(display_, screen);
   a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
-                 StructureNotifyMask | PropertyChangeMask;
+                 StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                 EnterWindowMask | LeaveWindowMask | PropertyChangeMask;
   native->id =
       XCreateWindow(display_, RootWindow(display_, screen), w.outer.x, w.outer.y,
                     static_cast<unsigned>(width), static_cast<unsigned>(height), 0, CopyFromParent,
                     InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &a);
   if (!native->id) return nullptr;
   x11::DescribeTopLevel(display_, atoms_, native->id, w.outer.x, w.outer.y, width, height);
+  if (inputMethod_) {
+    native->input = XCreateIC(inputMethod_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                              XNClientWindow, native->id, XNFocusWindow, native->id, nullptr);
+    long wanted = 0;
+    if (native->input && !XGetICValues(native->input, XNFilterEvents, &wanted, nullptr) && wanted)
+      XSelectInput(display_, native->id, a.event_mask | wanted);
+  }
   native->image = x11::Image::Make(display_, native->id, width, height);
   if (!native->image) {
     XDestroyWindow(display_, native->id);
@@ -207,6 +232,8 @@ void Connection::Destroy(Window& w) {
   windows_.erase(n->id);
   x11::UnwatchWindow(n->id);
   n->image.reset();
+  if (n->input) XDestroyIC(n->input);
+  n->input = nullptr;
   XDestroyWindow(display_, n->id);
   XFlush(display_);
   CloseWhenUnused();
@@ -290,7 +317,10 @@ void Connection::Drain() {
   do {
     XEvent e;
     XNextEvent(display_, &e);
-    Handle(e);
+    // The input method takes the keys of a sequence it composes; their
+    // key messages still go, their text comes with the key that ends it.
+    const bool filtered = XFilterEvent(&e, None);
+    if (!filtered || e.type == KeyPress || e.type == KeyRelease) Handle(e, filtered);
   } while (display_ && XEventsQueued(display_, QueuedAlready) > 0);
 }
 
@@ -305,7 +335,7 @@ bool Connection::ReadyToWait() {
   return !handoversWaiting_;
 }
 
-void Connection::Handle(XEvent& e) {
+void Connection::Handle(XEvent& e, bool filtered) {
   if (e.type == MappingNotify) {
     XRefreshKeyboardMapping(&e.xmapping);
     if (e.xmapping.request != MappingPointer) keys_ = std::make_unique<x11::KeyMap>(display_);
@@ -344,7 +374,22 @@ void Connection::Handle(XEvent& e) {
       break;
     }
     case KeyPress:
-    case KeyRelease: HandleKey(*w, e.xkey); break;
+    case KeyRelease: HandleKey(*w, e.xkey, filtered); break;
+    case ButtonPress:
+    case ButtonRelease: HandleButton(*w, e.xbutton); break;
+    case MotionNotify: {
+      const POINT at = ClientPointOf(w->view, {e.xmotion.x, e.xmotion.y});
+      QueuePointerMove(*w, at.x, at.y);
+      break;
+    }
+    case EnterNotify: {
+      const POINT at = ClientPointOf(w->view, {e.xcrossing.x, e.xcrossing.y});
+      QueuePointerMove(*w, at.x, at.y);
+      break;
+    }
+    case LeaveNotify:
+      if (e.xcrossing.detail != NotifyInferior) QueuePointerLeave(*w);
+      break;
     case FocusIn:
     case FocusOut: HandleFocus(*w, e.xfocus); break;
     case ClientMessage: HandleClientMessage(*w, e.xclient); break;
@@ -363,9 +408,41 @@ bool Connection::IsAutoRepeatRelease(const XKeyEvent& e) {
          next.xkey.window == e.window;
 }
 
-void Connection::HandleKey(Window& w, XKeyEvent& e) {
+void Connection::HandleKey(Window& w, XKeyEvent& e, bool filtered) {
   if (IsAutoRepeatRelease(e)) return;
   if (int key = keys_->VirtualKeyOf(e.keycode)) QueueKey(w, key, e.type == KeyPress);
+  // Alt's keys are the system's and type nothing (AltGr is another modifier);
+  // nor do the cursor, function and modifier keys, which are not looked up.
+  if (e.type != KeyPress || filtered || (e.state & Mod1Mask)) return;
+  const KeySym plain = XLookupKeysym(&e, 0);
+  if (IsCursorKey(plain) || IsFunctionKey(plain) || IsModifierKey(plain) ||
+      IsMiscFunctionKey(plain) || IsPFKey(plain))
+    return;
+  char text[64];
+  KeySym keysym = NoSymbol;
+  Status status = XLookupNone;
+  int n = 0;
+  if (XIC input = NativeOf(w)->input)
+    n = Xutf8LookupString(input, &e, text, sizeof text, &keysym, &status);
+  if (n > 0 && (status == XLookupChars || status == XLookupBoth))
+    QueueText(w, CodePointsOfUtf8({text, static_cast<size_t>(n)}));
+}
+
+// Buttons 1, 2 and 3 are the left, middle and right ones; 4 and 5 are the
+// wheel turned away from the user and towards, a notch a press.
+void Connection::HandleButton(Window& w, const XButtonEvent& e) {
+  const bool down = e.type == ButtonPress;
+  const POINT at = ClientPointOf(w.view, {e.x, e.y});
+  switch (e.button) {
+    case Button1: QueuePointerButton(w, PointerButton::Left, down, at.x, at.y); break;
+    case Button2: QueuePointerButton(w, PointerButton::Middle, down, at.x, at.y); break;
+    case Button3: QueuePointerButton(w, PointerButton::Right, down, at.x, at.y); break;
+    case Button4:
+    case Button5:
+      if (down) QueuePointerWheel(w, e.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA, at.x, at.y);
+      break;
+    default: break;
+  }
 }
 
 void Connection::HandleFocus(Window& w, const XFocusChangeEvent& e) {
@@ -374,6 +451,7 @@ void Connection::HandleFocus(Window& w, const XFocusChangeEvent& e) {
   bool focused = e.type == FocusIn;
   if (n->focused == focused) return;
   n->focused = focused;
+  if (n->input) (focused ? XSetICFocus : XUnsetICFocus)(n->input);
   QueueFocus(w, focused);
 }
 

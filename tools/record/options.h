@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tesselo::record {
 
@@ -19,6 +20,7 @@ struct Options {
   int every = 1;
   int scale = 1;  // each window pixel a scale x scale block of the pictures
   bool help = false;
+  std::vector<std::string> programArguments;  // after "--": the program's own
 };
 
 // Parses argv[1..argc-1]. The GIF goes to defaultGif unless --gif or --png
