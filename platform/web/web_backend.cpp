@@ -163,9 +163,12 @@ EM_JS(double, CanvasScale, (), {
 });
 
 // The client pixel under the event: the canvas's pixel under it, through
-// the view.
+// the view. Where the canvas has the size on the page ShowView gave it
+// (rounded up to a 64th of a pixel), its pixels are the screen's.
 POINT CanvasPoint(const Window& w, const EmscriptenMouseEvent* e) {
-  const double scale = CanvasScale();
+  double scale = CanvasScale();
+  const auto* c = static_cast<const CanvasWindow*>(w.native.get());
+  if (c && std::abs(scale - c->ratio) * w.view.width / c->ratio < 0.05) scale = c->ratio;
   return ClientPointOf(w.view, {static_cast<LONG>(std::floor(e->targetX * scale)),
                                 static_cast<LONG>(std::floor(e->targetY * scale))});
 }

@@ -488,7 +488,7 @@ class ScaledPageAt125(ScaledPage, DemoPageTest):
     SCALE, FACTOR = 1.25, 1
 
 
-class InputProbePage(PageTest):
+class InputProbeTest(PageTest):
     """The input probe's page: its title tells what its calls read (see
     tests/programs/input_probe.c); the input comes as Selenium's actions."""
 
@@ -536,6 +536,8 @@ class InputProbePage(PageTest):
         self.actions().send_keys(Keys.F9).perform()
         self.assertTrue(wait_until(lambda: "ended" in self.status(), 10), self.status())
 
+
+class InputProbePage(InputProbeTest):
     def test_probe_sees_the_pointer_exactly_at_the_corners(self):
         _, rect = self.open_probe()
         for x, y in [(0, 0), (WIDTH - 1, 0), (0, HEIGHT - 1), (WIDTH - 1, HEIGHT - 1)]:
@@ -595,6 +597,37 @@ class InputProbePage(PageTest):
         self.shows("t=", "10:48,69,20,31,21,43C,438,440,D,8")
         self.end_probe()
 
+
+
+class ScaledProbePage(InputProbeTest):
+    """The probe on a screen of scale 1.25, its canvas at factor 1 (475.2 CSS
+    pixels wide): the pointer reads the surface pixel under it; and full
+    screen at factor 2, where it reads the pixel of the block under it."""
+    BROWSER_ARGUMENTS = ["--window-size=1280,800", "--screen-info={2560x1440}",
+                         "--force-device-scale-factor=1.25"]
+
+    def test_the_pointer_reads_surface_pixels_in_the_window_and_full_screen(self):
+        canvas, rect = self.open_probe()
+        # CSS pixel (x, y) is the canvas's pixel 1.25 times it, rounded down.
+        for x, y, reads in [(0, 0, "0,0"), (100, 40, "125,50"), (475, 299, "593,373")]:
+            self.move_to(rect, x, y)
+            self.shows("m=", reads + ",1")
+        from selenium.webdriver.common.keys import Keys
+        self.actions().key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(Keys.ALT).perform()
+        place = lambda: self.driver.execute_script(CANVAS_PLACE)
+        self.assertTrue(wait_until(lambda: place()["full"] == "screen" and
+                                   place()["width"] > WIDTH, 5), place())
+        p = place()
+        factor = p["width"] // WIDTH
+        for x, y in [(10, 20), (WIDTH - 1, HEIGHT - 1)]:
+            # The middle of the block of (x, y), in CSS pixels of the page.
+            css_x = p["left"] + (x * factor + factor / 2) / p["ratio"]
+            css_y = p["top"] + (y * factor + factor / 2) / p["ratio"]
+            self.move_to((0, 0), round(css_x), round(css_y))
+            self.shows("m=", f"{x},{y},1")
+        self.actions().key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(Keys.ALT).perform()
+        self.assertTrue(wait_until(lambda: place()["full"] == "", 5), place())
+        self.end_probe()
 
 
 class ClosingPage(PageTest):

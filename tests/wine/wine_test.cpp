@@ -448,7 +448,8 @@ TEST_P(WindowsProgram, At192DpiShowsEachPixelAsABlockAndGoesFullScreen) {
 // own mouse and keyboard messages.
 class WineProbe {
  public:
-  explicit WineProbe(const Program& program) {
+  // `factor`: the one its window shows the surface at.
+  explicit WineProbe(const Program& program, int factor = 1) : factor_(factor) {
     const std::string& loader =
         program.name == "x86" ? Shared.prefix.loader32 : Shared.prefix.loader;
     process_ = Start({loader, program.probe}, Shared.prefix.env, Log);
@@ -476,8 +477,8 @@ class WineProbe {
     if (at == std::string::npos ||
         std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &width, &height) != 2)
       return false;
-    side_ = (width - ClientWidth) / 2;
-    top_ = height - ClientHeight - side_;
+    side_ = (width - ClientWidth * factor_) / 2;
+    top_ = height - ClientHeight * factor_ - side_;
     return side_ >= 0 && top_ >= 0 && Xdotool({"windowfocus", "--sync", window_}) == 0;
   }
   std::string Caption() {
@@ -498,9 +499,11 @@ class WineProbe {
       if (Field(name) == value) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "wanted " << name << value << " in: " << Caption();
   }
-  int MoveTo(int x, int y) {
-    return Xdotool({"mousemove", "--window", window_, std::to_string(side_ + x),
-                    std::to_string(top_ + y)});
+  // To the pixel (x, y) of the client area, at the factor; `within` moves
+  // on inside the pixel's block.
+  int MoveTo(int x, int y, int within = 0) {
+    return Xdotool({"mousemove", "--window", window_, std::to_string(side_ + x * factor_ + within),
+                    std::to_string(top_ + y * factor_ + within)});
   }
   int Run(const std::string& arguments) {
     std::vector<std::string> args;
@@ -513,8 +516,24 @@ class WineProbe {
  private:
   Started process_;
   std::string window_;
+  int factor_ = 1;
   int side_ = 0, top_ = 0;
 };
+
+// At 192 dpi the probe's window shows each surface pixel as a 2 x 2 block:
+// the pointer anywhere on a block reads its surface pixel.
+TEST_P(WindowsProgram, At192DpiTheProbeReadsSurfacePixels) {
+  REQUIRE_WINE();
+  LogPixels dpi(192);
+  WineProbe probe(GetParam(), 2);
+  ASSERT_TRUE(probe.Find()) << "no window of the probe (see " << Log << ")";
+  const int right = ClientWidth - 1, bottom = ClientHeight - 1;
+  for (auto [x, y] : {std::pair<int, int>{0, 0}, {right, 0}, {0, bottom}, {right, bottom}, {300, 100}})
+    for (int within : {0, 1}) {
+      ASSERT_EQ(probe.MoveTo(x, y, within), 0);
+      EXPECT_TRUE(probe.Shows("m=", std::to_string(x) + "," + std::to_string(y) + ",1"));
+    }
+}
 
 TEST_P(WindowsProgram, ProbeSeesThePointerItsButtonsAndTheWheel) {
   REQUIRE_WINE();

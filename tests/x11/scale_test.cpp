@@ -291,6 +291,52 @@ TEST(ProgramsView, FactorsAndFullScreenAskedWhileRunning) {
   EXPECT_EQ(program.Wait(kEndMs), 0) << program.Stderr();
 }
 
+// The pointer reads surface pixels at every factor: each pixel of a block
+// is its surface pixel, and a bar of full screen is off the surface.
+TEST(ProgramsView, ThePointerReadsSurfacePixels) {
+  DenseScreen screen(3840, 2160, 0, "");
+  ASSERT_TRUE(screen.ok()) << "Xvfb did not start";
+  XClient& client = screen.client();
+  Child probe({TESSELO_INPUT_PROBE}, screen.name(), {"TESSELO_SCALE=3"});
+  ::Window w = screen.DemoWindow();
+  ASSERT_NE(w, 0u) << probe.Stderr();
+  ASSERT_TRUE(WaitUntil([&] { return client.TextProperty(w, "_NET_WM_NAME").starts_with("probe "); },
+                        10000));
+  ASSERT_EQ(client.Xdotool("windowfocus --sync %w", w), 0);
+  auto place = [&] {
+    const std::string caption = client.TextProperty(w, "_NET_WM_NAME");
+    const size_t at = caption.find(" m=");
+    return at == std::string::npos ? "" : caption.substr(at + 3, caption.find(' ', at + 3) - at - 3);
+  };
+  auto shows = [&](const std::string& wanted) {
+    return WaitUntil([&] { return place() == wanted; }, 10000);
+  };
+  struct Point {
+    int x, y;  // in the window
+    const char* reads;
+  };
+  for (const Point p : {Point{0, 0, "0,0,1"}, Point{2, 2, "0,0,1"}, Point{3, 5, "1,1,1"},
+                        Point{1781, 1124, "593,374,1"}, Point{1779, 1122, "593,374,1"},
+                        Point{902, 301, "300,100,1"}}) {
+    ASSERT_EQ(client.Xdotool("mousemove --window %w " + std::to_string(p.x) + " " +
+                                 std::to_string(p.y),
+                             w),
+              0);
+    EXPECT_TRUE(shows(p.reads)) << p.x << "," << p.y << " reads " << place();
+  }
+  // Full screen: factor 5 from (435, 142).
+  ASSERT_EQ(client.Xdotool("key F11"), 0);
+  ASSERT_TRUE(WaitUntil([&] { return screen.HasSize(w, 3840, 2160); }, 10000)) << "not full screen";
+  for (const Point p : {Point{435 + 50, 142 + 100, "10,20,1"}, Point{439 + 50, 146 + 100, "10,20,1"},
+                        Point{3404, 2016, "593,374,1"}, Point{3405, 2017, "593,374,0"},
+                        Point{100, 1000, "593,374,0"}}) {
+    ASSERT_EQ(client.Xdotool("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y)), 0);
+    EXPECT_TRUE(shows(p.reads)) << p.x << "," << p.y << " reads " << place();
+  }
+  ASSERT_EQ(client.Xdotool("key F9"), 0);
+  EXPECT_EQ(probe.Wait(kEndMs), 0) << probe.Stderr();
+}
+
 TEST(DpiResource, ReadsXftDpiAmongTheDesktopsResources) {
   struct Case {
     const char* resources;
