@@ -13,6 +13,7 @@
 #include "frames.h"
 #include "input_record.h"
 #include "tesselo.h"
+#include "view.h"
 
 namespace tesselo {
 
@@ -143,19 +144,18 @@ bool PaintCopy(HWND window) {
   if (!dc) return false;
   // The drawing thread may mark more between the two calls; BeginPaint
   // validates that too, and its bounds cover all it validated.
-  const RECT& v = paint.rcPaint;
   {
     std::lock_guard lock(SurfaceMutex);
-    BitBlt(dc, v.left, v.top, v.right - v.left, v.bottom - v.top, ShownSurface(), v.left, v.top,
-           SRCCOPY);
+    PaintSurface(dc, paint.rcPaint, ShownSurface());
   }
   EndPaint(window, &paint);
   return true;
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (RecordMouse(window, message, wParam, lParam)) return 0;
   LRESULT result = 0;
+  if (HandleViewMessage(window, message, wParam, lParam, &result)) return result;
+  if (RecordMouse(window, message, wParam, lParam)) return 0;
   if (RecordCharacter(message, wParam, &result)) return result;
   switch (message) {
     case WM_DESTROY: PostQuitMessage(0); return 0;
@@ -220,6 +220,10 @@ void Teardown(const FirstObjects& first, bool windowToo) {
 using namespace tesselo;
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  int factor = 0;
+  std::string scaleError;
+  if (!ReadScaleSetting(&factor, &scaleError)) return StartFailure(scaleError.c_str());
+  PrepareView(factor);
   StartClock();
   WNDCLASSA wc{};
   wc.style = CS_GLOBALCLASS | CS_PARENTDC;
@@ -235,6 +239,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                                nullptr, nullptr, nullptr, nullptr);
   if (!MainWindow) return StartFailure("CreateWindow failed");
   if (!GetClientRect(MainWindow, &ClientRect)) return StartFailure("GetClientRect failed");
+  ClientRect = SurfaceRectOf(MainWindow, ClientRect);
   WindowDC = GetDC(MainWindow);
   if (!WindowDC) return StartFailure("GetDC failed");
   SurfaceDC = CreateCompatibleDC(WindowDC);
@@ -258,6 +263,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
   SetBkColor(SurfaceDC, 0);
   MoveToEx(SurfaceDC, 0, 0, nullptr);
+  PrepareSurface(SurfaceDC);
   CurrentX = 0;
   CurrentY = 0;
 

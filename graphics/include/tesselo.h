@@ -80,6 +80,41 @@ void RequestClose(void);
 // runs on after the close until it returns (see Closing above).
 bool WindowClosed(void);
 
+// ---- Scale and full screen ---------------------------------------------
+// The window shows the surface at a whole factor: each surface pixel as a
+// block of factor x factor pixels of the screen, of its colour, with hard
+// edges. It starts at the screen's own factor, the whole one nearest its
+// density (a screen of 192 dpi, or of scale 2, gives 2; 1.25 gives 1; 1.5
+// gives 2), no larger than lets the window fit on the screen; the
+// environment's TESSELO_SCALE=N (1 to MaxWindowScale) starts it at N
+// instead, and any other value of it ends the start-up with a one-line
+// error and exit code 1. Full screen shows the surface at the largest
+// factor that fits the screen, centred, black around it; F11 (except in a
+// browser, whose own full screen it is) and Alt+Enter switch between the
+// window and full screen, and back in the window it is where it was. The
+// caption, the close and minimise buttons and the window manager's rules
+// work at every factor. Whatever the factor, the program sees surface
+// pixels only: the surface, its size, and every coordinate.
+
+enum TesseloScaleLimits {
+  ScreenScale = 0,    // SetWindowScale: the screen's own factor
+  MaxWindowScale = 8  // the largest factor a window takes
+};
+
+// Shows the window at factor (ScreenScale, or 1 to MaxWindowScale); in full
+// screen, at that factor once back in the window. False for another
+// factor, and then nothing changes. Waits until the window took it.
+bool SetWindowScale(int32_t factor);
+// The factor the window shows the surface at now (in full screen, the one
+// that fits), 1 or more.
+int32_t GetWindowScale(void);
+// Switches to full screen (true) or back to the window (false). The screen
+// may take a moment to follow: GetFullScreen tells what it shows. False
+// when the window cannot be asked.
+bool SetFullScreen(bool on);
+// Whether the window shows full screen now.
+bool GetFullScreen(void);
+
 // ---- The surface and its starting state --------------------------------
 // The surface is the window's client area: SurfaceWidth x SurfaceHeight
 // pixels wherever the window has the classic thin frame (Linux, and the

@@ -188,6 +188,7 @@ using namespace tesselo::platform::api;
 #define WM_XBUTTONDBLCLK 0x020D
 #define WM_MOUSEWHEEL 0x020A
 #define WM_MOUSELEAVE 0x02A3
+#define WM_APP 0x8000
 #define SC_CLOSE 0xF060
 #define SC_MINIMIZE 0xF020
 #define SC_RESTORE 0xF120
@@ -243,6 +244,7 @@ typedef struct tagTRACKMOUSEEVENT {
 #define VK_RWIN 0x5C
 #define VK_F1 0x70
 #define VK_F10 0x79
+#define VK_F11 0x7A
 #define VK_F12 0x7B
 #define VK_LSHIFT 0xA0
 #define VK_RSHIFT 0xA1

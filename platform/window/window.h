@@ -23,6 +23,7 @@
 #include "keyboard.h"
 #include "pointer.h"
 #include "region.h"
+#include "view.h"
 
 namespace tesselo::platform {
 
@@ -149,6 +150,8 @@ struct Window {
   int clientHeight = 0;
   std::vector<uint32_t> shown;  // what the window's device contexts draw on
   Backend* backend = nullptr;
+  // The owner's only: the factor and full screen the program asked for.
+  ViewRequest asked;
   // Set and cleared by the owner, cleared under queue->mutex after
   // `destroying`; other threads read it under the mutex while !destroying.
   std::unique_ptr<NativeWindow> native;
@@ -161,6 +164,8 @@ struct Window {
   std::vector<HDC> dcs;  // from GetDC and BeginPaint, not yet released
   KeyboardState keys;    // as the keyboard reported them
   PointerState pointer;  // as the back end reported it
+  // How the client shows on screen; set by the back end on the owner's thread.
+  View view;
   // The keys (by code) and the buttons (256 on) whose press a full queue
   // refused, until their release comes.
   static constexpr size_t kInputPairs = 264;
@@ -171,6 +176,9 @@ struct Window {
 
   bool OnOwnerThread() const { return queue->owner == std::this_thread::get_id(); }
 };
+
+// The factor new windows ask for (TesseloSetWindowScale with no window).
+int FactorAskedOfNewWindows();
 
 // The handle table: a handle is a slot and a generation, so a stale or
 // made-up handle finds nothing.

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "body.h"
+#include "checks.h"
 #include "draw_state.h"
 #include "tesselo.h"
 #include "tesselo_testing.h"
@@ -21,16 +22,8 @@ using testing::ExitedWithCode;
 
 constexpr char kTitle[] = "Host test";
 
-// Checks made inside the child process, reported on its standard error.
-std::atomic<int> Failures;
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed: %s\n", what);
-    ++Failures;
-  }
-}
-void Report() { std::fprintf(stderr, Failures ? "CHECKS FAILED\n" : "CHECKS PASSED\n"); }
-
+using host_test::Check;
+using host_test::Report;
 
 class HostTest : public testing::Test {
  protected:

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "body.h"
+#include "checks.h"
 #include "draw_state.h"
 #include "host.h"
 #include "tesselo.h"
@@ -23,25 +24,8 @@ namespace {
 
 using testing::ExitedWithCode;
 
-std::atomic<int> Failures;
-void Check(bool ok, const std::string& what) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed: %s\n", what.c_str());
-    ++Failures;
-  }
-}
-
-// Runs checks as the program body of a headless host; passes when all hold.
-void ExpectInBody(std::function<void()> checks) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  SetBody([checks] {
-    RecordInvalidations();
-    checks();
-    std::fprintf(stderr, Failures ? "CHECKS FAILED\n" : "CHECKS PASSED\n");
-    RequestClose();
-  });
-  EXPECT_EXIT(std::exit(RunHost()), ExitedWithCode(0), "CHECKS PASSED");
-}
+using host_test::Check;
+using host_test::ExpectInBody;
 
 Invalidation R(int l, int t, int r, int b) { return {false, l, t, r, b}; }
 const Invalidation All{true, 0, 0, 0, 0};

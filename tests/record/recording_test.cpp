@@ -63,6 +63,31 @@ TEST(Recording, KeepsEveryKthFrameAtThePace) {
   EXPECT_TRUE(gif.pictures[2].pixels == Frame(folder + "/p", 6).pixels);
 }
 
+// The program's own pixels whatever the window's scale; --scale makes each a
+// block, in the PNG files and the GIF alike.
+TEST(Recording, RecordsSurfacePixelsAndScaledOnlyWhenAsked) {
+  const std::string plain = FreshFolder("scale-plain"), scaled = FreshFolder("scale-3");
+  Outcome out = RunRecorder(plain, "--frames 4 --every 2 --seed 5 --png p", "env TESSELO_SCALE=2 ");
+  ASSERT_EQ(out.exitCode, 0) << out.errors;
+  out = RunRecorder(scaled, "--frames 4 --every 2 --seed 5 --scale 3 --png p --gif a.gif");
+  ASSERT_EQ(out.exitCode, 0) << out.errors;
+  GifFrames gif = ReadGif(scaled + "/a.gif");
+  ASSERT_EQ(gif.pictures.size(), 2u);
+  for (int frame : {2, 4}) {
+    const tesselo::image::Image one = Frame(plain + "/p", frame),
+                                three = Frame(scaled + "/p", frame);
+    ASSERT_EQ(one.width, 594) << "TESSELO_SCALE reaches no recording";
+    ASSERT_EQ(three.width, 3 * 594);
+    ASSERT_EQ(three.height, 3 * 375);
+    int wrong = 0;
+    for (int y = 0; y < three.height; ++y)
+      for (int x = 0; x < three.width; ++x)
+        wrong += three.pixels[y * three.width + x] != one.pixels[(y / 3) * one.width + x / 3];
+    EXPECT_EQ(wrong, 0) << "frame " << frame;
+    EXPECT_TRUE(gif.pictures[frame / 2 - 1].pixels == three.pixels) << "frame " << frame;
+  }
+}
+
 TEST(Recording, ShowsProgressOnATerminal) {
   const std::string folder = FreshFolder("progress");
   EXPECT_EQ(RunRecorderOnTerminal(folder, "--frames 3 --seed 2"),

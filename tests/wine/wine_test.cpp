@@ -39,6 +39,7 @@ constexpr char CaptionPattern[] = "^Ravex Tesselo using example \\(press Esc to 
 const std::string Work = TESSELO_WINE_WORK;
 const std::string Log = Work + "/wine.log";
 const std::string ApprovedLegend = TESSELO_FIXTURES "/approved/wine-legend.png";
+constexpr int ScreenWidth = 1920, ScreenHeight = 1200;
 
 // One of the two Windows programs.
 struct Program {
@@ -91,8 +92,11 @@ class WineEnvironment : public ::testing::Environment {
     std::vector<std::string> locale;
     if (!RussianLocale(Work, Log, locale, Shared.noLocale))
       std::printf("the programs run without the Russian locale: %s\n", Shared.noLocale.c_str());
-    Shared.server = std::make_unique<test_support::XServer>(
-        test_support::LoggedTo(Work + "/xvfb.log", 15000));
+    // Large enough for the window at factor 2 with its frame.
+    test_support::XServerOptions screen = test_support::LoggedTo(Work + "/xvfb.log", 15000);
+    screen.width = ScreenWidth;
+    screen.height = ScreenHeight;
+    Shared.server = std::make_unique<test_support::XServer>(screen);
     if (!Shared.server->ok())
       Shared.setUpError = "Xvfb did not start within 15 s (see " + Work + "/xvfb.log)";
     else
@@ -160,6 +164,23 @@ struct WineDemo {
     if (!image::ReadPng(path, picture, error)) return false;
     client = ClientArea(picture);
     return true;
+  }
+  // The window's picture as it is, frame and all where it has one.
+  bool Picture(const std::string& what, image::Image& picture) {
+    std::string path = Work + "/" + name + "-" + what + ".png";
+    std::string error;
+    return RunBounded({"import", "-window", window, "PNG24:" + path}, DisplayEnv(), 15000, nullptr,
+                      Log) == 0 &&
+           image::ReadPng(path, picture, error);
+  }
+  // Where the window is on the screen, and its size.
+  bool Geometry(int* x, int* y, int* width, int* height) {
+    std::string out;
+    if (Xdotool({"getwindowgeometry", window}, &out) != 0) return false;
+    const size_t at = out.find("Position: "), size = out.find("Geometry: ");
+    return at != std::string::npos && size != std::string::npos &&
+           std::sscanf(out.c_str() + at, "Position: %d,%d", x, y) == 2 &&
+           std::sscanf(out.c_str() + size, "Geometry: %dx%d", width, height) == 2;
   }
   // Screenshots until the first frame is drawn (up to 20 s).
   bool FirstFrame(image::Image& client) {
@@ -345,12 +366,95 @@ TEST_P(WindowsProgram, LegendShowsTheCyrillicText) {
       << " (look at it; if its letters are right, copy it over the approved one)";
 }
 
+// The screen's DPI in the prefix (what winecfg sets), for the programs
+// started while the object lives; back to 96 after.
+class LogPixels {
+ public:
+  explicit LogPixels(int dpi) { Set(dpi); }
+  ~LogPixels() { Set(96); }
+
+ private:
+  static void Set(int dpi) {
+    RunBounded({Shared.prefix.loader, "reg", "add", "HKCU\\Control Panel\\Desktop", "/v",
+                "LogPixels", "/t", "REG_DWORD", "/d", std::to_string(dpi), "/f"},
+               Shared.prefix.env, 30000, nullptr, Log);
+  }
+};
+
+// At 192 dpi the program is aware of the DPI: the platform does not scale
+// it, and it shows the surface at factor 2, each pixel a block of its
+// colour, with the static scene and the legend as at 96 dpi. F11 shows it
+// full screen at the largest factor that fits, black around it; Alt+Enter
+// brings it back to its place.
+TEST_P(WindowsProgram, At192DpiShowsEachPixelAsABlockAndGoesFullScreen) {
+  REQUIRE_WINE();
+  std::string linuxPath = Work + "/linux-first-frame.png";
+  EXPECT_EXIT(RenderLinuxPicture(linuxPath), ::testing::ExitedWithCode(0), "");
+  image::Image linuxPicture, approved, picture;
+  std::string error;
+  ASSERT_TRUE(image::ReadPng(linuxPath, linuxPicture, error)) << error;
+  ASSERT_TRUE(image::ReadPng(ApprovedLegend, approved, error)) << error;
+
+  LogPixels dpi(192);
+  WineDemo demo(GetParam());
+  ASSERT_TRUE(demo.FindWindow()) << "no window with the caption within 60 s (see " << Log << ")";
+  // The window's own picture is its client area, at factor 2.
+  image::Image client;
+  for (double until = NowMs() + 20000; NowMs() < until; SleepMs(100)) {
+    if (!demo.Picture("at-192-dpi", picture)) continue;
+    client = UnscaledClient(picture, 2, 0, 0);
+    if (picture.width == 2 * ClientWidth && !client.pixels.empty() && FirstFrameDrawn(client))
+      break;
+  }
+  ASSERT_EQ(picture.width, 2 * ClientWidth);
+  ASSERT_EQ(picture.height, 2 * ClientHeight);
+  ASSERT_FALSE(client.pixels.empty()) << "a block is not of one colour";
+  std::vector<SceneDifference> differences = CompareStaticScene(client, linuxPicture);
+  EXPECT_TRUE(differences.empty()) << Describe(differences);
+  if (Shared.noLocale.empty()) {
+    const image::Image legend = LegendArea(client);
+    const std::string actual = Work + "/" + GetParam().name + "-legend-192-dpi.actual.png";
+    ASSERT_TRUE(image::WritePng(actual, legend, error)) << error;
+    EXPECT_TRUE(legend.pixels == approved.pixels)
+        << "the legend is not drawn as at 96 dpi: " << actual << " beside " << ApprovedLegend;
+  }
+  int x = 0, y = 0, width = 0, height = 0;
+  ASSERT_TRUE(demo.Geometry(&x, &y, &width, &height));
+
+  // 1920 x 1200 fits factor 3: 1782 x 1125 from (69, 37).
+  demo.Focus();
+  demo.Hold("F11", 100);
+  const int factor = 3, left = (ScreenWidth - 3 * ClientWidth) / 2,
+            top = (ScreenHeight - 3 * ClientHeight) / 2;
+  bool full = false;
+  for (double until = NowMs() + 10000; !full && NowMs() < until; SleepMs(100))
+    full = demo.Picture("full-screen", picture) && picture.width == ScreenWidth &&
+           picture.height == ScreenHeight &&
+           !(client = UnscaledClient(picture, factor, left, top)).pixels.empty();
+  ASSERT_TRUE(full) << "not full screen at factor 3: " << picture.width << "x" << picture.height;
+  differences = CompareStaticScene(client, linuxPicture);
+  EXPECT_TRUE(differences.empty()) << Describe(differences);
+  EXPECT_EQ(LitAround(picture, factor, left, top), 0) << "the bars are not black";
+
+  Xdotool({"keydown", "alt", "key", "Return", "keyup", "alt"});
+  int bx = -1, by = -1, bw = 0, bh = 0;
+  for (double until = NowMs() + 10000; NowMs() < until; SleepMs(100))
+    if (demo.Geometry(&bx, &by, &bw, &bh) && bw == width) break;
+  EXPECT_EQ(bw, width);
+  EXPECT_EQ(bh, height);
+  EXPECT_EQ(bx, x);
+  EXPECT_EQ(by, y);
+  demo.Hold("Escape", 300);
+  EXPECT_EQ(demo.Ended(), 0) << "-1: still running 15 s after Esc";
+}
+
 // The input probe under wine: its caption tells what the calls read (see
 // tests/programs/input_probe.c), the input comes from xdotool through wine's
 // own mouse and keyboard messages.
 class WineProbe {
  public:
-  explicit WineProbe(const Program& program) {
+  // `factor`: the one its window shows the surface at.
+  explicit WineProbe(const Program& program, int factor = 1) : factor_(factor) {
     const std::string& loader =
         program.name == "x86" ? Shared.prefix.loader32 : Shared.prefix.loader;
     process_ = Start({loader, program.probe}, Shared.prefix.env, Log);
@@ -378,8 +482,8 @@ class WineProbe {
     if (at == std::string::npos ||
         std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &width, &height) != 2)
       return false;
-    side_ = (width - ClientWidth) / 2;
-    top_ = height - ClientHeight - side_;
+    side_ = (width - ClientWidth * factor_) / 2;
+    top_ = height - ClientHeight * factor_ - side_;
     return side_ >= 0 && top_ >= 0 && Xdotool({"windowfocus", "--sync", window_}) == 0;
   }
   std::string Caption() {
@@ -400,9 +504,11 @@ class WineProbe {
       if (Field(name) == value) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "wanted " << name << value << " in: " << Caption();
   }
-  int MoveTo(int x, int y) {
-    return Xdotool({"mousemove", "--window", window_, std::to_string(side_ + x),
-                    std::to_string(top_ + y)});
+  // To the pixel (x, y) of the client area, at the factor; `within` moves
+  // on inside the pixel's block.
+  int MoveTo(int x, int y, int within = 0) {
+    return Xdotool({"mousemove", "--window", window_, std::to_string(side_ + x * factor_ + within),
+                    std::to_string(top_ + y * factor_ + within)});
   }
   int Run(const std::string& arguments) {
     std::vector<std::string> args;
@@ -415,8 +521,24 @@ class WineProbe {
  private:
   Started process_;
   std::string window_;
+  int factor_ = 1;
   int side_ = 0, top_ = 0;
 };
+
+// At 192 dpi the probe's window shows each surface pixel as a 2 x 2 block:
+// the pointer anywhere on a block reads its surface pixel.
+TEST_P(WindowsProgram, At192DpiTheProbeReadsSurfacePixels) {
+  REQUIRE_WINE();
+  LogPixels dpi(192);
+  WineProbe probe(GetParam(), 2);
+  ASSERT_TRUE(probe.Find()) << "no window of the probe (see " << Log << ")";
+  const int right = ClientWidth - 1, bottom = ClientHeight - 1;
+  for (auto [x, y] : {std::pair<int, int>{0, 0}, {right, 0}, {0, bottom}, {right, bottom}, {300, 100}})
+    for (int within : {0, 1}) {
+      ASSERT_EQ(probe.MoveTo(x, y, within), 0);
+      EXPECT_TRUE(probe.Shows("m=", std::to_string(x) + "," + std::to_string(y) + ",1"));
+    }
+}
 
 TEST_P(WindowsProgram, ProbeSeesThePointerItsButtonsAndTheWheel) {
   REQUIRE_WINE();

@@ -145,6 +145,19 @@ bool XClient::Size(::Window w, int* width, int* height) {
   return true;
 }
 
+bool XClient::Place(::Window w, int* x, int* y) {
+  ::Window child = 0;
+  return XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, x, y, &child) != 0;
+}
+
+void XClient::SetResources(const std::string& resources) {
+  XChangeProperty(display_, DefaultRootWindow(display_),
+                  XInternAtom(display_, "RESOURCE_MANAGER", False), XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources.data()),
+                  static_cast<int>(resources.size()));
+  XSync(display_, False);
+}
+
 bool XClient::SizeLimits(::Window w, struct SizeLimits* limits) {
   XSizeHints hints{};
   long supplied = 0;

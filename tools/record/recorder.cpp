@@ -19,6 +19,7 @@
 #include "options.h"
 #include "output_folder.h"
 #include "png_io.h"
+#include "scaled.h"
 #include "tesselo_testing.h"
 
 namespace image = tesselo::image;
@@ -84,6 +85,7 @@ bool WritePicture(Recording& r) {
   }
   p.pixels.assign(static_cast<size_t>(p.width) * p.height, 0);
   TesseloHeadlessShownPixels(p.pixels.data(), p.width, p.height);
+  if (r.options.scale > 1) p = image::Scaled(p, r.options.scale);
   if (!r.options.pngDir.empty()) {
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%05d.png", r.frame);
