@@ -135,6 +135,14 @@ TEST(KeyScript, FilesThatCannotBeRead) {
   EXPECT_FALSE(ReadKeyScript(bad, events, error));
   EXPECT_EQ(error, bad + ":2: 'dwn' is neither 'down' nor 'up'");
 
+  // A name's control bytes are shown escaped, as the input's are.
+  const std::string named = folder + "/keys\x1B[2J\n.txt";
+  std::ofstream(named) << "1 dwn Right\n";
+  EXPECT_FALSE(ReadKeyScript(named, events, error));
+  EXPECT_EQ(error, folder + "/keys\\x1B[2J\\x0A.txt:1: 'dwn' is neither 'down' nor 'up'");
+  EXPECT_FALSE(ReadKeyScript(named + "x", events, error));
+  EXPECT_EQ(error, folder + "/keys\\x1B[2J\\x0A.txtx: cannot open: No such file or directory");
+
   // Files that never end are read no further than their first line.
   EXPECT_FALSE(ReadKeyScript("/dev/zero", events, error));
   EXPECT_EQ(error, "/dev/zero:1: the line is longer than 65536 bytes");
