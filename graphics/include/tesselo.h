@@ -125,8 +125,9 @@ void SetPenStyle(int32_t style);
 // figure and line solid whatever the style, centred on its one-pixel outline
 // with round ends and corners: lines, rectangles (a 1x1 rectangle becomes a
 // dot), ellipses, rounded rectangles, arcs, pies (their radii too) and
-// wedges. A negative width draws as its magnitude. An arc too short to take
-// more than one pixel of the ellipse draws nothing with a wide pen.
+// wedges. A negative width draws as its magnitude (INT32_MIN as INT32_MAX).
+// An arc too short to take more than one pixel of the ellipse draws nothing
+// with a wide pen.
 void SetPenWidth(int32_t width);
 // Brush colour: the fill, or the lines of a hatched brush.
 void SetBrushColor(TesseloColor color);

@@ -131,8 +131,11 @@ bool CapCoversSurface(const Surface& s, int64_t l, int64_t t, int64_t w) {
   return true;
 }
 
-// Caps up to this width are drawn from their rows, worked out once.
+// Caps up to this width are drawn from their rows, worked out once; wider
+// ones, up to kMaxCapRowsBeside, only where they reach beyond the cap just
+// drawn.
 constexpr int64_t kMaxCapRows = 1024;
+constexpr int64_t kMaxCapRowsBeside = int64_t{1} << 16;
 
 // The rows of the cap of the last width worked out, kept by each thread.
 struct LastCap {
@@ -173,6 +176,34 @@ void FillCap(const Surface& s, uint32_t color, int64_t l, int64_t t, int64_t w) 
   }
 }
 
+// The cap of width w at (l, t) where it reaches beyond the same cap at
+// (pl, pt), which is drawn already in the same colour: in each row the one
+// or two runs of the new cap's run that the old one's leaves out. So a step
+// of a wide stroke costs its rows, not its area.
+void FillCapBeside(const Surface& s, uint32_t color, int64_t l, int64_t t, int64_t w, int64_t pl,
+                   int64_t pt) {
+  Lease<LastCap> last(LastCaps);
+  const auto& rows = CapRowsOf(*last, w);
+  int64_t y0 = t, y1 = t + w;
+  if (!ClipRows(s, y0, y1)) return;
+  for (int64_t y = y0; y < y1; ++y) {
+    const auto& row = rows[size_t(y - t)];
+    const int64_t x0 = l + row.first, x1 = l + row.second;
+    const int64_t r = y - pt;
+    if (r < 0 || r >= w) {
+      FillSolidSpan(s, y, x0, x1, color);
+      continue;
+    }
+    const int64_t o0 = pl + rows[size_t(r)].first, o1 = pl + rows[size_t(r)].second;
+    if (x1 <= o0 || o1 <= x0) {
+      FillSolidSpan(s, y, x0, x1, color);
+      continue;
+    }
+    if (x0 < o0) FillSolidSpan(s, y, x0, o0, color);
+    if (o1 < x1) FillSolidSpan(s, y, o1, x1, color);
+  }
+}
+
 }  // namespace
 
 int64_t PenWidthOf(const PenState& pen) {
@@ -192,8 +223,9 @@ bool StrokeWideStep(const Surface& s, const DrawState& st, int64_t x0, int64_t y
   cap.pen = {PS_SOLID, 0, st.pen.color};
   cap.brush.style = BS_SOLID;
   cap.brush.color = st.pen.color;
-  // Draws the cap at (x, y); true when it covers the whole surface.
-  auto drawCap = [&](int64_t x, int64_t y) {
+  // Draws the cap at (x, y), beside the one at (x0, y0) when that is drawn;
+  // true when it covers the whole surface.
+  auto drawCap = [&](int64_t x, int64_t y, bool beside) {
     const int64_t l = x - w / 2, t = y - w / 2;
     if (l >= s.width || t >= s.height || l + w <= 0 || t + w <= 0) return false;  // misses it
     if (CapCoversSurface(s, l, t, w)) {
@@ -202,13 +234,18 @@ bool StrokeWideStep(const Surface& s, const DrawState& st, int64_t x0, int64_t y
     }
     if (w <= kMaxCapRows)
       FillCap(s, color, l, t, w);
+    else if (w <= kMaxCapRowsBeside && beside)
+      FillCapBeside(s, color, l, t, w, x0 - w / 2, y0 - w / 2);
+    else if (w <= kMaxCapRowsBeside)
+      FillCap(s, color, l, t, w);
     else if (l >= INT32_MIN && t >= INT32_MIN && l + w <= INT32_MAX && t + w <= INT32_MAX)
       DrawEllipse(s, cap, int(l), int(t), int(l + w), int(t + w));
     return false;
   };
-  if (startCap && drawCap(x0, y0)) return true;
+  // The step before drew the first cap, unless it is drawn here.
+  if (startCap && drawCap(x0, y0, false)) return true;
   if (x0 == x1 && y0 == y1) return false;
-  if (drawCap(x1, y1)) return true;
+  if (drawCap(x1, y1, true)) return true;
   const double dx = double(x1 - x0), dy = double(y1 - y0);
   const double len = std::hypot(dx, dy), half = double(w) / 2;
   // Divided first, so that a level or plumb line's normal is w / 2 exactly.
