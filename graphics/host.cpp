@@ -41,6 +41,7 @@ DrawingEnd& TheDrawingEnd() {
 
 // Set by WinMain before the drawing thread starts, then only read.
 std::thread::id WindowThread;
+DWORD HostProcess;  // the process whose window it is
 // 1 once the message loop has ended: what WindowClosed says. Written once by
 // the window's thread.
 std::atomic<uint8_t> Closed;
@@ -82,13 +83,27 @@ void EndCallingThread() {
   _endthread();
 }
 
+// A child of fork has the parent's memory but none of its other threads: the
+// window and its thread stay the parent's, and the surface's guard may be
+// held for good by a thread the child does not have. A call that would use
+// them ends the child there, as one after the program's end does, with its
+// C streams flushed and exit code 0.
+void EndIfChildOfFork() {
+  if (HostProcess != 0 && GetCurrentProcessId() != HostProcess) {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
+}
+
 }  // namespace
 
 void CloseCheck() {
+  EndIfChildOfFork();
   if (Closing.load(std::memory_order_acquire)) EndCallingThread();
 }
 
 std::unique_lock<std::mutex> EnterSurface() {
+  EndIfChildOfFork();
   std::unique_lock lock(SurfaceMutex);
   if (Closing.load(std::memory_order_acquire)) {
     lock.unlock();
@@ -227,6 +242,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   CurrentY = 0;
 
   WindowThread = std::this_thread::get_id();
+  HostProcess = GetCurrentProcessId();
   const bool drawing = _beginthread(DrawingThread, 0, nullptr) != static_cast<uintptr_t>(-1);
 
   MSG msg{};

@@ -22,10 +22,23 @@ bool KeyPressed(int16_t key) {
 
 void Delay(int32_t ms) { Sleep(ms < 0 ? 0 : static_cast<DWORD>(ms)); }
 
+// Bounds this far from 0 take one draw, scaled: the demo's tables rely on
+// that sequence.
+constexpr int32_t kOneDrawBound = 65538;
+
 int32_t Random(int32_t n) {
-  // In 64 bits the product never overflows; division truncates toward zero.
-  int64_t product = int64_t{n} * ThreadRand();
-  return static_cast<int32_t>(product / 32768);
+  if (n >= -kOneDrawBound && n <= kOneDrawBound) {
+    // In 64 bits the product never overflows; division truncates toward zero.
+    int64_t product = int64_t{n} * ThreadRand();
+    return static_cast<int32_t>(product / 32768);
+  }
+  // Beyond them three draws make a fraction of 45 bits, so that every value
+  // has a chance: |n| x r / 2^45, r = hi x 2^30 + lo, without overflow.
+  const uint64_t hi = static_cast<uint64_t>(ThreadRand());
+  const uint64_t lo = (static_cast<uint64_t>(ThreadRand()) << 15) | static_cast<uint64_t>(ThreadRand());
+  const uint64_t m = n < 0 ? uint64_t{0} - static_cast<uint64_t>(int64_t{n}) : static_cast<uint64_t>(n);
+  const uint64_t v = (m * hi + ((m * lo) >> 30)) >> 15;  // below m, so within 2^31 - 1
+  return n < 0 ? -static_cast<int32_t>(v) : static_cast<int32_t>(v);
 }
 
 void Randomize(void) { SeedThreadRand(static_cast<unsigned>(CalendarTime())); }

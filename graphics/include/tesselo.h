@@ -21,6 +21,18 @@
 // after the program's end (in a global destructor, an atexit handler) ends
 // the process there, with C streams flushed.
 //
+// Threads. The drawing thread runs RunDemo; other threads of the program
+// may draw as well. Each drawing call is whole, calls from several threads
+// taking turns, but the pen, brush, colours and current position are one
+// set for the program: a thread draws with what another set last, so
+// threads that draw at once agree on who sets what. Once the window has
+// closed, a drawing call, SetTitle or RequestClose ends whichever thread
+// makes it; the process waits for the drawing thread alone.
+// A child process made with fork has only the thread that forked and none of
+// the parent's window: there a drawing call, SetTitle or RequestClose ends
+// the child at once (exit code 0, C streams flushed); KeyPressed (the keys
+// as they were at the fork), Delay, Random, Randomize and WindowClosed work.
+//
 // Random numbers. Random and Randomize use a generator of the library's own,
 // one per thread (a new thread starts from the same fixed seed). The C
 // library's rand, srand and time are the program's and untouched: they
@@ -217,7 +229,10 @@ bool KeyPressed(int16_t key);
 // Pauses the calling thread for ms milliseconds (a negative count: 0).
 void Delay(int32_t ms);
 // A pseudo-random integer from the calling thread's generator: 0 to n - 1
-// for n > 0, 0 for n = 0, n + 1 to 0 for n < 0.
+// for n > 0, 0 for n = 0, n + 1 to 0 for n < 0. For n from -65538 to 65538
+// it is one draw r of 0 to 32767 scaled, n x r / 32768 truncated toward 0,
+// so past 32768 only 32,768 of the values can come (spaced n / 32768
+// apart); beyond that range three draws are taken and every value can come.
 int32_t Random(int32_t n);
 // Seeds the calling thread's generator from the clock.
 void Randomize(void);

@@ -321,6 +321,8 @@ UINT WINAPI GetBoundsRect(HDC dc, LPRECT rect, UINT flags);
 // KERNEL32.
 void WINAPI Sleep(DWORD milliseconds);
 DWORD WINAPI GetTickCount(void);
+// The calling process's number; a child of fork has its own.
+DWORD WINAPI GetCurrentProcessId(void);
 
 // The program's entry point, called by the layer's run-time start-up. It
 // goes by a name under the project's prefix, so that it is never taken for
