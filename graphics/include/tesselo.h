@@ -68,6 +68,8 @@ void RunDemo(void);
 
 // Sets the window's caption to text (size counts the terminating zero and is
 // not used: the caption ends at the zero). Waits until the window took it.
+// Any length and any rate: on Wayland the caption shown is cut, at a
+// character boundary, to the 4,000 bytes of UTF-8 one request carries.
 void SetTitle(const char* text, int32_t size);
 // Asks the window to close and the program to end with exit code 0.
 void RequestClose(void);
