@@ -1,5 +1,5 @@
 // Keyboard, pacing and chance: no closing check, they touch neither the
-// window nor the surface.
+// window nor the surface; a body left behind by the close ends at them.
 #include "host.h"
 #include "tesselo.h"
 
@@ -17,16 +17,22 @@ static_assert(Key9 == '9' && KeyZ == 'Z' && KeyF1 == VK_F1 && KeyF10 == VK_F10 &
 static_assert(TesseloRgb(0x01, 0x02, 0x03) == 0x030201 && TesseloRgb(0x1FF, -1, 0) == 0x00FFFF);
 
 bool KeyPressed(int16_t key) {
+  EndWithTheWindow();
   return key >= 1 && key <= 255 && tesselo::KeyDownTable[key].load(std::memory_order_relaxed) != 0;
 }
 
-void Delay(int32_t ms) { Sleep(ms < 0 ? 0 : static_cast<DWORD>(ms)); }
+void Delay(int32_t ms) {
+  EndWithTheWindow();
+  Sleep(ms < 0 ? 0 : static_cast<DWORD>(ms));
+  EndWithTheWindow();
+}
 
 // Bounds this far from 0 take one draw, scaled: the demo's tables rely on
 // that sequence.
 constexpr int32_t kOneDrawBound = 65538;
 
 int32_t Random(int32_t n) {
+  EndWithTheWindow();
   if (n >= -kOneDrawBound && n <= kOneDrawBound) {
     // In 64 bits the product never overflows; division truncates toward zero.
     int64_t product = int64_t{n} * ThreadRand();
@@ -41,4 +47,7 @@ int32_t Random(int32_t n) {
   return n < 0 ? -static_cast<int32_t>(v) : static_cast<int32_t>(v);
 }
 
-void Randomize(void) { SeedThreadRand(static_cast<unsigned>(CalendarTime())); }
+void Randomize(void) {
+  EndWithTheWindow();
+  SeedThreadRand(static_cast<unsigned>(CalendarTime()));
+}

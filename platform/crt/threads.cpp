@@ -8,11 +8,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <new>
 
 #include "../common/callback.h"
+#include "../common/faults.h"
 #include "tesselo_testing.h"
 
 namespace {
@@ -57,7 +59,7 @@ size_t StackSizeFor(unsigned requested) {
 }  // namespace
 
 extern "C" uintptr_t _beginthread(void (*start)(void*), unsigned stackSize, void* arg) {
-  if (!start) return static_cast<uintptr_t>(-1);
+  if (!start || tesselo::platform::CallFails("_beginthread")) return static_cast<uintptr_t>(-1);
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) return static_cast<uintptr_t>(-1);
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
@@ -71,6 +73,13 @@ extern "C" uintptr_t _beginthread(void (*start)(void*), unsigned stackSize, void
     return static_cast<uintptr_t>(-1);
   }
   return static_cast<uintptr_t>(thread);
+}
+
+// Numbers from 1 up in the order threads first ask, never reused.
+extern "C" DWORD WINAPI GetCurrentThreadId(void) {
+  static std::atomic<DWORD> next{1};
+  thread_local const DWORD id = next.fetch_add(1, std::memory_order_relaxed);
+  return id;
 }
 
 extern "C" void TesseloSetThreadAround(TesseloThreadAround around, void* user) {

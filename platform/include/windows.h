@@ -205,6 +205,19 @@ typedef struct tagLOGBRUSH {
 #define VK_RMENU 0xA5
 
 // Message boxes, resources.
+// Waits: MsgWaitForMultipleObjects and PeekMessageA.
+#define INFINITE 0xFFFFFFFF
+#define WAIT_OBJECT_0 0x00000000L
+#define WAIT_TIMEOUT 0x00000102L
+#define WAIT_FAILED ((DWORD)0xFFFFFFFF)
+#define QS_KEY 0x0001
+#define QS_POSTMESSAGE 0x0008
+#define QS_PAINT 0x0020
+#define QS_SENDMESSAGE 0x0040
+#define QS_ALLINPUT 0x04FF
+#define PM_NOREMOVE 0x0000
+#define PM_REMOVE 0x0001
+
 #define MB_OK 0x00000000L
 #define MB_ICONERROR 0x00000010L
 #define IDOK 1
@@ -261,6 +274,9 @@ BOOL WINAPI GetClientRect(HWND window, LPRECT rect);
 HDC WINAPI GetDC(HWND window);
 int WINAPI ReleaseDC(HWND window, HDC dc);
 BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax);
+BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT remove);
+DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
+                                       DWORD milliseconds, DWORD wakeMask);
 BOOL WINAPI TranslateMessage(const MSG* msg);
 LRESULT WINAPI DispatchMessageA(const MSG* msg);
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -321,8 +337,12 @@ UINT WINAPI GetBoundsRect(HDC dc, LPRECT rect, UINT flags);
 // KERNEL32.
 void WINAPI Sleep(DWORD milliseconds);
 DWORD WINAPI GetTickCount(void);
+DWORD WINAPI GetCurrentThreadId(void);
 // The calling process's number; a child of fork has its own.
 DWORD WINAPI GetCurrentProcessId(void);
+HANDLE WINAPI CreateEventA(LPVOID attributes, BOOL manualReset, BOOL initialState, LPCSTR name);
+BOOL WINAPI SetEvent(HANDLE event);
+BOOL WINAPI CloseHandle(HANDLE object);
 
 // The program's entry point, called by the layer's run-time start-up. It
 // goes by a name under the project's prefix, so that it is never taken for

@@ -136,13 +136,15 @@ class Connection final : public Backend, public EventSource {
   void SendFrames();
   void RepeatKeys();
   void StopRepeat();
+  // A key of the focused window pressed (or found down) or released.
+  void KeyChanged(uint32_t key, bool down);
   Window* Find(wl_surface* surface);
 
   static void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
                        uint32_t version);
   static void OnSeatCapabilities(void* data, wl_seat* seat, uint32_t capabilities);
   static void OnKeymap(void* data, wl_keyboard*, uint32_t format, int fd, uint32_t size);
-  static void OnEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*);
+  static void OnEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array* keys);
   static void OnLeave(void* data, wl_keyboard*, uint32_t, wl_surface* surface);
   static void OnKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state);
   static void OnRepeatInfo(void* data, wl_keyboard*, int32_t rate, int32_t delay);
@@ -335,10 +337,17 @@ void Connection::OnKeymap(void* data, wl_keyboard*, uint32_t format, int fd, uin
   close(fd);
 }
 
-void Connection::OnEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
+// The keys already down when the focus comes (pressed before the window
+// showed, or held across a change of focus) come with it, not as presses
+// of their own: each is down from here, and the last that repeats repeats.
+void Connection::OnEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array* keys) {
   auto* c = static_cast<Connection*>(data);
   c->focus_ = c->Find(surface);
-  if (c->focus_) QueueFocus(*c->focus_, true);
+  if (!c->focus_) return;
+  QueueFocus(*c->focus_, true);
+  if (!keys || !c->keys_) return;
+  const auto* held = static_cast<const uint32_t*>(keys->data);
+  for (size_t i = 0; i < keys->size / sizeof(uint32_t); ++i) c->KeyChanged(held[i], true);
 }
 
 void Connection::OnLeave(void* data, wl_keyboard*, uint32_t, wl_surface* surface) {
@@ -351,23 +360,25 @@ void Connection::OnLeave(void* data, wl_keyboard*, uint32_t, wl_surface* surface
 
 void Connection::OnKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key,
                        uint32_t state) {
-  auto* c = static_cast<Connection*>(data);
-  if (!c->focus_ || !c->keys_) return;
-  bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
-  int code = c->keys_->VirtualKeyOf(key);
-  if (code) QueueKey(*c->focus_, code, down);
+  static_cast<Connection*>(data)->KeyChanged(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
+}
+
+void Connection::KeyChanged(uint32_t key, bool down) {
+  if (!focus_ || !keys_) return;
+  int code = keys_->VirtualKeyOf(key);
+  if (code) QueueKey(*focus_, code, down);
   // The compositor sends each press once; a held key repeats here.
-  if (down && code && c->repeatRate_ > 0 && c->keys_->Repeats(key)) {
-    c->repeatKey_ = key;
+  if (down && code && repeatRate_ > 0 && keys_->Repeats(key)) {
+    repeatKey_ = key;
     itimerspec t{};
-    t.it_value.tv_sec = c->repeatDelay_ / 1000;
-    t.it_value.tv_nsec = (c->repeatDelay_ % 1000) * 1000000L + 1;
-    long interval = 1000000000L / c->repeatRate_;
+    t.it_value.tv_sec = repeatDelay_ / 1000;
+    t.it_value.tv_nsec = (repeatDelay_ % 1000) * 1000000L + 1;
+    long interval = 1000000000L / repeatRate_;
     t.it_interval.tv_sec = interval / 1000000000L;
     t.it_interval.tv_nsec = interval % 1000000000L;
-    timerfd_settime(c->repeatFd_, 0, &t, nullptr);
-  } else if (!down && key == c->repeatKey_) {
-    c->StopRepeat();
+    timerfd_settime(repeatFd_, 0, &t, nullptr);
+  } else if (!down && key == repeatKey_) {
+    StopRepeat();
   }
 }
 

@@ -74,12 +74,23 @@ Backend* BackendForNewWindow() {
     NoteDisplayFailure("Error: TESSELO_BACKEND is none of wayland, x11, headless");
     return nullptr;
   }
-  if (Set("WAYLAND_DISPLAY") || Set("WAYLAND_SOCKET")) {
+  const bool wayland = Set("WAYLAND_DISPLAY") || Set("WAYLAND_SOCKET");
+  constexpr const char* kHeadlessHint = " (TESSELO_HEADLESS=1 runs without a display)";
+  if (wayland) {
     if (Backend* b = WaylandBackendForThisThread()) return b;
-    // Without an X display the compositor's failure is the one to tell.
-    if (!Set("DISPLAY")) return nullptr;
+    // Without an X display the compositor's failure is the one to tell, and
+    // the line says there is no X display to fall back to.
+    if (!Set("DISPLAY")) {
+      std::string line = DisplayFailure();
+      if (line.empty()) line = "Error: no Wayland compositor answers at WAYLAND_DISPLAY";
+      NoteDisplayFailure(line + ", and DISPLAY is not set" + kHeadlessHint);
+      return nullptr;
+    }
   }
-  return X11BackendForThisThread();
+  Backend* x11 = X11BackendForThisThread();
+  if (!x11 && !Set("DISPLAY"))
+    NoteDisplayFailure(std::string("Error: neither WAYLAND_DISPLAY nor DISPLAY is set") + kHeadlessHint);
+  return x11;
 #endif
 }
 

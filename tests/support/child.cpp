@@ -1,8 +1,10 @@
 #include "child.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,18 +123,30 @@ void Child::Kill() {
     code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
+// A descriptor of the child wakes the wait the moment the child ends, so
+// tests that time an end see it as it happens; without one (an older
+// kernel) the wait looks every 5 ms.
 std::optional<int> Child::Wait(int timeoutMs) {
   if (code_ || pid_ <= 0) return code_;
   const long long deadline = NowMs() + timeoutMs;
+  const int ends = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
   for (;;) {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-      return code_;
+      break;
     }
-    if (NowMs() >= deadline) return std::nullopt;
-    SleepMs(5);
+    const long long left = deadline - NowMs();
+    if (left <= 0) break;
+    if (ends < 0) {
+      SleepMs(5);
+      continue;
+    }
+    pollfd ended{ends, POLLIN, 0};
+    poll(&ended, 1, static_cast<int>(left));
   }
+  if (ends >= 0) close(ends);
+  return code_;
 }
 
 std::string Child::Stderr() const {

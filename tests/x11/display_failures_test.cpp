@@ -68,7 +68,9 @@ TEST(DisplayFailures, NameTheDisplayAndWhatFailed) {
   };
   const std::string unused = UnusedDisplay();
   const Case cases[] = {
-      {"unset", "", "Error: DISPLAY is not set (TESSELO_HEADLESS=1 runs without a display)\n"},
+      {"unset", "",
+       "Error: neither WAYLAND_DISPLAY nor DISPLAY is set (TESSELO_HEADLESS=1 runs without a "
+       "display)\n"},
       {"garbage", "no\x1B[2Jdisplay", "Error: \"no\\x1B[2Jdisplay\" is not an X display name\n"},
       {"no server", unused,
        "Error: cannot connect to the X display \"" + unused + "\" (no server listens there)\n"},
