@@ -40,9 +40,12 @@ int32_t Random(int32_t n) {
   }
   // Beyond them three draws make a fraction of 45 bits, so that every value
   // has a chance: |n| x r / 2^45, r = hi x 2^30 + lo, without overflow.
+  // One draw a statement: their order is the sequence's.
   const uint64_t hi = static_cast<uint64_t>(ThreadRand());
-  const uint64_t lo = (static_cast<uint64_t>(ThreadRand()) << 15) | static_cast<uint64_t>(ThreadRand());
-  const uint64_t m = n < 0 ? uint64_t{0} - static_cast<uint64_t>(int64_t{n}) : static_cast<uint64_t>(n);
+  const uint64_t middle = static_cast<uint64_t>(ThreadRand());
+  const uint64_t lo = (middle << 15) | static_cast<uint64_t>(ThreadRand());
+  const uint64_t m =
+      n < 0 ? uint64_t{0} - static_cast<uint64_t>(int64_t{n}) : static_cast<uint64_t>(n);
   const uint64_t v = (m * hi + ((m * lo) >> 30)) >> 15;  // below m, so within 2^31 - 1
   return n < 0 ? -static_cast<int32_t>(v) : static_cast<int32_t>(v);
 }

@@ -131,11 +131,8 @@ bool CapCoversSurface(const Surface& s, int64_t l, int64_t t, int64_t w) {
   return true;
 }
 
-// Caps up to this width are drawn from their rows, worked out once; wider
-// ones, up to kMaxCapRowsBeside, only where they reach beyond the cap just
-// drawn.
-constexpr int64_t kMaxCapRows = 1024;
-constexpr int64_t kMaxCapRowsBeside = int64_t{1} << 16;
+// Caps up to this width are drawn from their rows, worked out once.
+constexpr int64_t kMaxCapRows = int64_t{1} << 16;
 
 // The rows of the cap of the last width worked out, kept by each thread.
 struct LastCap {
@@ -164,24 +161,13 @@ const std::vector<std::pair<int64_t, int64_t>>& CapRowsOf(LastCap& last, int64_t
   return last.rows;
 }
 
-// The cap of width w whose box starts at (l, t), from its rows.
-void FillCap(const Surface& s, uint32_t color, int64_t l, int64_t t, int64_t w) {
-  Lease<LastCap> last(LastCaps);
-  const auto& rows = CapRowsOf(*last, w);
-  int64_t y0 = t, y1 = t + w;
-  if (!ClipRows(s, y0, y1)) return;
-  for (int64_t y = y0; y < y1; ++y) {
-    const auto& row = rows[size_t(y - t)];
-    FillSolidSpan(s, y, l + row.first, l + row.second, color);
-  }
-}
-
-// The cap of width w at (l, t) where it reaches beyond the same cap at
-// (pl, pt), which is drawn already in the same colour: in each row the one
-// or two runs of the new cap's run that the old one's leaves out. So a step
-// of a wide stroke costs its rows, not its area.
-void FillCapBeside(const Surface& s, uint32_t color, int64_t l, int64_t t, int64_t w, int64_t pl,
-                   int64_t pt) {
+// The cap of width w whose box starts at (l, t), from its rows; beside the
+// same cap at `drawn`'s box corner, which is drawn already in the same
+// colour, only where it reaches beyond that one: in each row the one or two
+// runs of its run that the other's leaves out. So a step of a wide stroke
+// costs the cap's rows, not its area.
+void FillCap(const Surface& s, uint32_t color, int64_t l, int64_t t, int64_t w,
+             const Point* drawn = nullptr) {
   Lease<LastCap> last(LastCaps);
   const auto& rows = CapRowsOf(*last, w);
   int64_t y0 = t, y1 = t + w;
@@ -189,12 +175,9 @@ void FillCapBeside(const Surface& s, uint32_t color, int64_t l, int64_t t, int64
   for (int64_t y = y0; y < y1; ++y) {
     const auto& row = rows[size_t(y - t)];
     const int64_t x0 = l + row.first, x1 = l + row.second;
-    const int64_t r = y - pt;
-    if (r < 0 || r >= w) {
-      FillSolidSpan(s, y, x0, x1, color);
-      continue;
-    }
-    const int64_t o0 = pl + rows[size_t(r)].first, o1 = pl + rows[size_t(r)].second;
+    const int64_t r = drawn ? y - drawn->y : -1;
+    const int64_t o0 = r >= 0 && r < w ? drawn->x + rows[size_t(r)].first : x1;
+    const int64_t o1 = r >= 0 && r < w ? drawn->x + rows[size_t(r)].second : x1;
     if (x1 <= o0 || o1 <= x0) {
       FillSolidSpan(s, y, x0, x1, color);
       continue;
@@ -232,12 +215,9 @@ bool StrokeWideStep(const Surface& s, const DrawState& st, int64_t x0, int64_t y
       FillSolidBox(s, 0, 0, s.width, s.height, color);
       return true;
     }
+    const Point before{x0 - w / 2, y0 - w / 2};
     if (w <= kMaxCapRows)
-      FillCap(s, color, l, t, w);
-    else if (w <= kMaxCapRowsBeside && beside)
-      FillCapBeside(s, color, l, t, w, x0 - w / 2, y0 - w / 2);
-    else if (w <= kMaxCapRowsBeside)
-      FillCap(s, color, l, t, w);
+      FillCap(s, color, l, t, w, beside ? &before : nullptr);
     else if (l >= INT32_MIN && t >= INT32_MIN && l + w <= INT32_MAX && t + w <= INT32_MAX)
       DrawEllipse(s, cap, int(l), int(t), int(l + w), int(t + w));
     return false;

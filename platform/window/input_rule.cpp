@@ -33,7 +33,8 @@ int ButtonPair(const MSG& m) {
     case WM_MBUTTONUP: return kButtonPairs + 2;
     case WM_XBUTTONDOWN:
     case WM_XBUTTONDBLCLK:
-    case WM_XBUTTONUP: return ((m.wParam >> 16) & 0xFFFF) == 2 ? kButtonPairs + 4 : kButtonPairs + 3;
+    case WM_XBUTTONUP:
+      return ((m.wParam >> 16) & 0xFFFF) == 2 ? kButtonPairs + 4 : kButtonPairs + 3;
     default: return -1;
   }
 }
@@ -86,8 +87,8 @@ bool QueueInputLocked(ThreadQueue& q, Window& w, const MSG& m) {
     case InputKind::Focus:
       // The loss takes the place of a gain just before it: the program was
       // without the focus before that gain, and its keys are let go again.
-      if (m.message == WM_KILLFOCUS && !q.input.empty() &&
-          q.input.back().message == WM_SETFOCUS && q.input.back().hwnd == m.hwnd) {
+      if (m.message == WM_KILLFOCUS && !q.input.empty() && q.input.back().message == WM_SETFOCUS &&
+          q.input.back().hwnd == m.hwnd) {
         q.input.back() = m;
         return false;
       }

@@ -65,8 +65,8 @@ TEST(RandomTest, BoundsBeyondTheOneDrawRangeTakeThreeDraws) {
   for (int32_t n : {65539, -65539, 100000, 1 << 20, -(1 << 24), INT32_MAX, INT32_MIN}) {
     for (int first : {0, 1, 16384, 32767}) {
       SeedForDraw(first);
-      const __int128 r = (__int128{TesseloRand()} << 30) | (__int128{TesseloRand()} << 15) |
-                         __int128{TesseloRand()};
+      const __int128 r1 = TesseloRand(), r2 = TesseloRand(), r3 = TesseloRand();
+      const __int128 r = (r1 << 30) | (r2 << 15) | r3;
       const int64_t want = int64_t((__int128{n} * r) / (__int128{1} << 45));
       SeedForDraw(first);
       const int32_t got = Random(n);

@@ -1,16 +1,13 @@
 // Recordings of the demo made by the real tesselo-record program.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "device_node.h"
 #include "recording_run.h"
 
 namespace record_test {
@@ -251,16 +248,11 @@ TEST(Recording, AFailedWriteEndsWithTheCauseAndLeavesTheTargetAsItWas) {
 TEST(Recording, AFullDeviceNodeStaysWhereItWas) {
   const std::string folder = FreshFolder("node");
   const std::string node = folder + "/a.gif";
-  if (geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
-  if (mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0)
-    GTEST_SKIP() << "mknod: " << std::strerror(errno);
+  if (std::string why = test_support::MakeFullDeviceNode(node); !why.empty()) GTEST_SKIP() << why;
   Outcome out = RunRecorder(folder, "--frames 3 --gif a.gif");
   EXPECT_EQ(out.exitCode, 1);
   EXPECT_EQ(out.errors, "tesselo-record: a.gif: cannot write: No space left on device\n");
-  struct stat st;
-  ASSERT_EQ(lstat(node.c_str(), &st), 0) << "the node was removed";
-  EXPECT_TRUE(S_ISCHR(st.st_mode));
-  EXPECT_EQ(st.st_rdev, makedev(1, 7));
+  EXPECT_TRUE(test_support::IsFullDeviceNode(node)) << "the node was removed or replaced";
 }
 
 // Its usage goes to standard output; when that cannot take it, a failure.
@@ -268,7 +260,8 @@ TEST(Recording, AStandardOutputThatFailsIsAFailure) {
   const std::string folder = FreshFolder("usage");
   Outcome out = RunRecorder(folder, "--help >/dev/full");
   EXPECT_EQ(out.exitCode, 1);
-  EXPECT_EQ(out.errors, "tesselo-record: cannot write the standard output: No space left on device\n");
+  EXPECT_EQ(out.errors,
+            "tesselo-record: cannot write the standard output: No space left on device\n");
 }
 
 }  // namespace

@@ -4,16 +4,14 @@
 #include <unistd.h>
 
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "case_file.h"
+#include "device_node.h"
 #include "png_io.h"
 #include <sstream>
 #include <string>
@@ -118,17 +116,12 @@ TEST_F(GdiRender, AFailedWriteLeavesTheTargetAsItWas) {
 // never removed (as root a remove would take the node itself).
 TEST_F(GdiRender, AFullDeviceNodeStaysWhereItWas) {
   const std::string node = folder_ + "/out/full.png";
-  if (geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
-  if (mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0)
-    GTEST_SKIP() << "mknod: " << std::strerror(errno);
+  if (std::string why = test_support::MakeFullDeviceNode(node); !why.empty()) GTEST_SKIP() << why;
   Write("full.case", kSquare);
   Outcome out = Run("full.case --out out");
   EXPECT_EQ(out.exitCode, 1);
   EXPECT_EQ(out.errors, "out/full.png: cannot write: No space left on device\n");
-  struct stat st;
-  ASSERT_EQ(lstat(node.c_str(), &st), 0) << "the node was removed";
-  EXPECT_TRUE(S_ISCHR(st.st_mode));
-  EXPECT_EQ(st.st_rdev, makedev(1, 7));
+  EXPECT_TRUE(test_support::IsFullDeviceNode(node)) << "the node was removed or replaced";
 }
 
 // A picture written over a file takes its place with its permissions; over
@@ -203,7 +196,8 @@ TEST_F(GdiRender, OutputFolderAndBadInputNameTheirCause) {
       {"long.case --out out", 0, ""},
       // File names are shown escaped: no byte of them reaches the terminal raw.
       {"'bad\x1B[2Jname.case' --out out", 1, "bad\\x1B[2Jname.case:1: size must come first\n"},
-      {"'no\nsuch.case' --out out", 1, "no\\x0Asuch.case: cannot open: No such file or directory\n"},
+      {"'no\nsuch.case' --out out", 1,
+       "no\\x0Asuch.case: cannot open: No such file or directory\n"},
       {"-x square.case --out out", 2,
        "gdi-render: unknown option -x (usage: gdi-render CASE... --out DIR | gdi-render --bench N "
        "CASE...)\n"},

@@ -111,7 +111,9 @@ TEST(WaylandFailures, AStartThatFailsFallsBackToX11OrSaysWhy) {
   const Case cases[] = {
       {"hangs up", hangsUp.Environment(), {}, "\"wayland-test\" failed at start: "},
       // Standard input, closed at the start, is /dev/null by the connection.
-      {"no socket", {"WAYLAND_SOCKET=0"}, {STDIN_FILENO},
+      {"no socket",
+       {"WAYLAND_SOCKET=0"},
+       {STDIN_FILENO},
        "\"WAYLAND_SOCKET=0\" failed at start: Socket operation on non-socket"},
   };
   for (const Case& c : cases) {
@@ -126,8 +128,8 @@ TEST(WaylandFailures, AStartThatFailsFallsBackToX11OrSaysWhy) {
     unlink(go.c_str());
     test_support::Child onX({TESSELO_DISPLAY_PROGRAM},
                             With(c.env, With(idle, {"DISPLAY=" + xvfb.name()})), c.closed);
-    const std::string search =
-        "DISPLAY=" + xvfb.name() + " timeout 10 xdotool search --sync --name 'Idle program' >/dev/null";
+    const std::string search = "DISPLAY=" + xvfb.name() +
+                               " timeout 10 xdotool search --sync --name 'Idle program' >/dev/null";
     EXPECT_EQ(std::system(search.c_str()), 0) << onX.Stderr();
     std::ofstream{go};
     EXPECT_EQ(EndsWith(onX, 0, 5000), "");

@@ -49,8 +49,7 @@ int OutputFile::Open(const std::string& path) {
   Abandon();
   struct stat st;
   const bool exists = stat(path.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode))
-    return open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (exists && !S_ISREG(st.st_mode)) return open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
   const std::string target = LinkTarget(path);
   const std::string folder = FolderOf(target);
   static std::atomic<unsigned> counter{0};
