@@ -15,11 +15,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "backend.h"
 #include "keyboard.h"
+#include "pointer.h"
 #include "region.h"
 
 namespace tesselo::platform {
@@ -84,9 +86,12 @@ InputKind KindOf(const MSG& message);
 //   seen the key down);
 // - a motion replaces a motion at the queue's end, or is queued after a
 //   release (so the pointer's last position is kept);
+// - leaving (WM_MOUSELEAVE, a release of every button) is queued, but that
+//   after a leave and a motion at the queue's end (in and out again) the
+//   motion goes and nothing is added;
 // - anything else is dropped.
 // So past the bound the queue holds at most one release a key and button,
-// one focus change, and a motion after each of them; and what the keys, the
+// one focus change, one leave, and a motion after each of them; and what the keys, the
 // buttons and the focus are once the queue has been read is what the input
 // said last.
 inline constexpr size_t kMaxQueuedInput = 10000;
@@ -117,7 +122,6 @@ struct ThreadQueue {
   std::condition_variable idle;
   // The owner's only:
   EventSource* source = nullptr;
-  KeyboardState takenKeys;  // the keys as the messages taken so far tell
 
   int WakeFd() const { return wakeFd_; }
   int TimerFd() const { return timerFd_; }
@@ -159,6 +163,7 @@ struct Window {
   bool destroying = false;
   std::vector<HDC> dcs;  // from GetDC and BeginPaint, not yet released
   KeyboardState keys;    // as the keyboard reported them
+  PointerState pointer;  // as the back end reported it
   // The keys (by code) and the buttons (256 on) whose press a full queue
   // refused, until their release comes.
   static constexpr size_t kInputPairs = 264;
@@ -192,6 +197,12 @@ bool QueueInputLocked(ThreadQueue& queue, Window& window, const MSG& message);
 void QueueKey(Window& window, int virtualKey, bool down);
 // The window lost (false) or got the keyboard focus.
 void QueueFocus(Window& window, bool focused);
+// Characters typed, as the keyboard's layout or an input method gives them:
+// one WM_UNICHAR each, in order with the keys.
+void QueueText(Window& window, std::u32string_view text);
+// With the queue's mutex held: queues an input message by the rule of
+// kMaxQueuedInput and wakes the owner; false when it was not added.
+bool AddInputLocked(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
 // Runs the message inside the owner's GetMessageA, ahead of posted ones; nobody waits.
 void QueueNotify(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
 // With the queue's mutex held: releases the senders waiting on the window.

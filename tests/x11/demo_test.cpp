@@ -179,10 +179,12 @@ TEST_F(RealDemo, AFloodOfKeyEventsLeavesNoKeyDown) {
   kill(demo->pid(), SIGCONT);
   ASSERT_EQ(sent, 0);
   // A press that comes while the flood still fills the queue is refused
-  // (with its release), so Right goes down again until the queue has room.
+  // (with its release): once the launcher stands, Right goes down, again
+  // until the queue has room for it.
+  const int after = Standing(w);
   bool moved = false;
   for (int tries = 0; tries < 4 && !moved; ++tries)
-    moved = HoldUntilMovedRight("Right", w, start, 20);
+    moved = HoldUntilMovedRight("Right", w, after, 20);
   EXPECT_TRUE(moved) << "a key is still down";
   const int right = Standing(w);
   SleepMs(300);
