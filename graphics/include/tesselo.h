@@ -28,6 +28,18 @@
 // program's end (in a global destructor, an atexit handler) ends the
 // process there, with C streams flushed.
 //
+// Threads. The drawing thread runs RunDemo; other threads of the program
+// may draw as well. Each drawing call is whole, calls from several threads
+// taking turns, but the pen, brush, colours and current position are one
+// set for the program: a thread draws with what another set last, so
+// threads that draw at once agree on who sets what. After the close other
+// threads' calls follow the drawing thread's rule above; the process waits
+// for the drawing thread alone.
+// A child process made with fork has only the thread that forked and none of
+// the parent's window: there a drawing call, SetTitle or RequestClose ends
+// the child at once (exit code 0, C streams flushed); KeyPressed (the keys
+// as they were at the fork), Delay, Random, Randomize and WindowClosed work.
+//
 // Random numbers. Random and Randomize use a generator of the library's own,
 // one per thread (a new thread starts from the same fixed seed). The C
 // library's rand, srand and time are the program's and untouched: they
@@ -71,7 +83,9 @@ void RunDemo(void);
 // and never more than size bytes (size counts the terminating zero, so
 // sizeof of a character array is right; an array without a zero gives all
 // its size bytes; size 0 or less, or no text, an empty caption). Waits
-// until the window took it; after the close it does nothing.
+// until the window took it; after the close it does nothing. Any length and
+// any rate: on Wayland the caption shown is cut, at a character boundary, to
+// the 4,000 bytes of UTF-8 one request carries.
 void SetTitle(const char* text, int32_t size);
 // Asks the window to close and the program to end with exit code 0. After
 // the close it does nothing.
@@ -179,7 +193,8 @@ void SetPenStyle(int32_t style);
 // figure and line solid whatever the style, centred on its one-pixel outline
 // with round ends and corners: lines, rectangles (a 1x1 rectangle becomes a
 // dot), ellipses, rounded rectangles, arcs, pies (their radii too) and
-// wedges. A negative width draws as its magnitude. With PenInsideFrame a
+// wedges. A negative width draws as its magnitude (INT32_MIN as INT32_MAX).
+// With PenInsideFrame a
 // wider pen draws rectangles, ellipses, rounded rectangles, arcs and pies
 // with their outline moved in by half the width (the odd pixel of an even
 // width on the left and top), so that nothing is drawn outside the box;
@@ -289,7 +304,10 @@ bool KeyPressed(int16_t key);
 // included.
 void Delay(int32_t ms);
 // A pseudo-random integer from the calling thread's generator: 0 to n - 1
-// for n > 0, 0 for n = 0, n + 1 to 0 for n < 0.
+// for n > 0, 0 for n = 0, n + 1 to 0 for n < 0. For n from -65538 to 65538
+// it is one draw r of 0 to 32767 scaled, n x r / 32768 truncated toward 0,
+// so past 32768 only 32,768 of the values can come (spaced n / 32768
+// apart); beyond that range three draws are taken and every value can come.
 int32_t Random(int32_t n);
 // Seeds the calling thread's generator from the clock.
 void Randomize(void);

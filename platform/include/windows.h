@@ -393,6 +393,8 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int size
 int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int size, LPSTR out,
                                int outSize, LPCSTR defaultChar, BOOL* usedDefault);
 DWORD WINAPI GetCurrentThreadId(void);
+// The calling process's number; a child of fork has its own.
+DWORD WINAPI GetCurrentProcessId(void);
 HANDLE WINAPI CreateEventA(LPVOID attributes, BOOL manualReset, BOOL initialState, LPCSTR name);
 BOOL WINAPI SetEvent(HANDLE event);
 BOOL WINAPI CloseHandle(HANDLE object);

@@ -87,9 +87,12 @@ InputKind KindOf(const MSG& message);
 //   seen the key down);
 // - a motion replaces a motion at the queue's end, or is queued after a
 //   release (so the pointer's last position is kept);
+// - leaving (WM_MOUSELEAVE, a release of every button) is queued, but that
+//   after a leave and a motion at the queue's end (in and out again) the
+//   motion goes and nothing is added;
 // - anything else is dropped.
 // So past the bound the queue holds at most one release a key and button,
-// one focus change, and a motion after each of them; and what the keys, the
+// one focus change, one leave, and a motion after each of them; and what the keys, the
 // buttons and the focus are once the queue has been read is what the input
 // said last.
 inline constexpr size_t kMaxQueuedInput = 10000;

@@ -224,19 +224,25 @@ int LineThicknessAt(int x, int y) {
 
 TEST(OperationsTest, PenWidthSetsTheRecordAndTheLineWidth) {
   ExpectInBody([] {
+    // The widest pens cover every row looked at; INT32_MIN, whose magnitude
+    // does not fit, draws as INT32_MAX.
     const struct {
       int32_t width;
       int rows;
-    } widths[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {7, 7}, {-3, 3}, {-1, 1}};
+      int32_t kept;
+    } widths[] = {{0, 1, 0},   {1, 1, 1},   {2, 2, 2},   {3, 3, 3},
+                  {7, 7, 7},   {-3, 3, -3}, {-1, 1, -1}, {INT32_MAX, 21, INT32_MAX},
+                  {INT32_MIN, 21, INT32_MAX}};
     SetPenColor(0x00FFFF);
     int y = 20;
     for (const auto& w : widths) {
       SetPenWidth(w.width);
-      Check(tesselo::PenRecord.lopnWidth.x == w.width, "the record holds the width");
+      Check(tesselo::PenRecord.lopnWidth.x == w.kept, "the record holds the width");
       Check(LineThicknessAt(100, y) == w.rows, "width " + std::to_string(w.width) + " draws " +
                                                    std::to_string(w.rows) + " rows");
       y += 25;
     }
+    SetPenColor(0xFF00FF);  // the widest pens left the surface in the last colour
     // A wide styled pen draws solid; a refused build keeps the pen in use.
     SetPenStyle(PenDash);
     SetPenWidth(3);

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "lines.h"
+
 namespace tesselo::record {
 namespace {
 
@@ -43,7 +45,7 @@ std::string CauseOf(const GifAnimation& gif, int code) {
 }
 
 bool Fail(GifAnimation& gif, std::string& error, int code) {
-  error = gif.path + ": " + CauseOf(gif, code);
+  error = text::ShownPath(gif.path) + ": " + CauseOf(gif, code);
   gif.failed = true;
   return false;
 }
@@ -160,7 +162,7 @@ bool WriteFrame(GifAnimation& gif, const uint32_t* pixels, int delayCs, std::str
 
   Indexed indexed;
   if (!IndexExact(marked, indexed) && !IndexQuantized(box, w, h, indexed)) {
-    error = gif.path + ": GIF colour quantization failed";
+    error = text::ShownPath(gif.path) + ": GIF colour quantization failed";
     gif.failed = true;
     return false;
   }
@@ -169,7 +171,7 @@ bool WriteFrame(GifAnimation& gif, const uint32_t* pixels, int delayCs, std::str
   // The entries past the colours are the array's zeros.
   ColorMapObject* map = GifMakeMapObject(tableSize, indexed.colors);
   if (!map) {
-    error = gif.path + ": GIF colour table: out of memory";
+    error = text::ShownPath(gif.path) + ": GIF colour table: out of memory";
     gif.failed = true;
     return false;
   }
@@ -205,20 +207,22 @@ int64_t Centiseconds(int64_t ms) { return ms / 10; }
 
 bool GifBegin(GifAnimation& gif, const std::string& path, int width, int height,
               std::string& error) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  gif = GifAnimation{};
+  const int fd = gif.output.Open(path);
   if (fd < 0) {
-    error = path + ": cannot create: " + std::strerror(errno);
+    error = text::ShownPath(path) + ": cannot create: " + std::strerror(errno);
     return false;
   }
-  gif = GifAnimation{};
   gif.fd = fd;
   gif.path = path;
   int code = 0;
   GifFileType* file = EGifOpen(&gif, Output, &code);
   if (!file) {
     close(fd);
-    unlink(path.c_str());
-    error = path + ": " + (GifErrorString(code) ? GifErrorString(code) : "cannot create");
+    gif.fd = -1;
+    gif.output.Abandon();
+    error = text::ShownPath(path) + ": " +
+            (GifErrorString(code) ? GifErrorString(code) : "cannot create");
     return false;
   }
   gif.file = file;
@@ -237,7 +241,7 @@ bool GifBegin(GifAnimation& gif, const std::string& path, int width, int height,
     EGifCloseFile(file, &code);
     gif.file = nullptr;
     CloseFile(gif);
-    unlink(path.c_str());
+    gif.output.Abandon();
     return false;
   }
   return true;
@@ -263,7 +267,11 @@ bool GifEnd(GifAnimation& gif, std::string& error) {
   if (EGifCloseFile(gif.file, &code) != GIF_OK && ok) ok = Fail(gif, error, code);
   gif.file = nullptr;
   if (!CloseFile(gif) && ok) ok = Fail(gif, error, E_GIF_ERR_CLOSE_FAILED);
-  if (!ok) unlink(gif.path.c_str());
+  if (ok && !gif.output.Commit()) {
+    gif.writeErrno = errno;
+    ok = Fail(gif, error, E_GIF_ERR_CLOSE_FAILED);
+  }
+  if (!ok) gif.output.Abandon();
   return ok;
 }
 

@@ -19,7 +19,11 @@
 #include "options.h"
 #include "output_folder.h"
 #include "png_io.h"
+<<<<<<< HEAD
 #include "scaled.h"
+=======
+#include "standard_output.h"
+>>>>>>> issue-24
 #include "tesselo_testing.h"
 
 namespace image = tesselo::image;
@@ -156,7 +160,7 @@ int RecordMain(int argc, const char* const* argv, const std::string& defaultGif)
   }
   if (r.options.help) {
     std::fputs(UsageText(r.program, defaultGif).c_str(), stdout);
-    return 0;
+    return text::StandardOutputWritten(r.program) ? 0 : 1;
   }
   if (!r.options.keys.empty() && !ReadKeyScript(r.options.keys, r.events, error)) {
     std::fprintf(stderr, "%s: %s\n", r.program.c_str(), error.c_str());
