@@ -214,7 +214,7 @@ bool ParseEvent(const std::string& line, const std::vector<std::string>& words, 
     const size_t at = Lower(line).find("type");
     return QuotedText(line.substr(at + 4), e.text, why);
   }
-  why = text::Excerpt(words[1]) + " is not down, up, move, press, release, wheel, leave or type";
+  why = "unknown event " + text::Excerpt(words[1]);
   return false;
 }
 
