@@ -37,9 +37,9 @@
 
 // The library's version; the build reads it from here.
 #define TESSELO_VERSION_MAJOR 0
-#define TESSELO_VERSION_MINOR 2
+#define TESSELO_VERSION_MINOR 3
 #define TESSELO_VERSION_PATCH 0
-#define TESSELO_VERSION_STRING "0.2.0"
+#define TESSELO_VERSION_STRING "0.3.0"
 
 #ifdef __cplusplus
 extern "C" {
@@ -92,7 +92,8 @@ enum TesseloPenStyle {
   PenDot = 2,         // dotted line
   PenDashDot = 3,     // dash and dot
   PenDashDotDot = 4,  // dash and two dots
-  PenNull = 5         // draws nothing: figures are filled without outline
+  PenNull = 5,        // draws nothing: figures are filled without outline
+  PenInsideFrame = 6  // solid; wider than a pixel, it keeps figures inside their box
 };
 
 // Brush styles of SetBrushStyle: solid, none, or hatched with lines in the
@@ -128,15 +129,25 @@ void SetPenStyle(int32_t style);
 // figure and line solid whatever the style, centred on its one-pixel outline
 // with round ends and corners: lines, rectangles (a 1x1 rectangle becomes a
 // dot), ellipses, rounded rectangles, arcs, pies (their radii too) and
-// wedges. A negative width draws as its magnitude. An arc too short to take
-// more than one pixel of the ellipse draws nothing with a wide pen.
+// wedges. A negative width draws as its magnitude. With PenInsideFrame a
+// wider pen draws rectangles, ellipses, rounded rectangles, arcs and pies
+// with their outline moved in by half the width (the odd pixel of an even
+// width on the left and top), so that nothing is drawn outside the box;
+// rounded corners keep their size, and a box narrower than the pen is drawn
+// with its moved sides crossed (a rectangle 7 wide with a pen 9 wide draws a
+// bar 9 wide). Lines and wedges draw as with PenSolid. An arc that takes a
+// single pixel of the ellipse with a wide pen draws the pen's round dot
+// there when its two rays point into different quarters of the box (0 to
+// 90 degrees, above 90 to 180, above 180 to below 270, 270 to below 360),
+// and nothing when they point into the same one; on a box 1 or 2 pixels
+// high only an arc across the positive x axis leaves the dot, and on a box
+// of one pixel most arcs do.
 void SetPenWidth(int32_t width);
 // Brush colour: the fill, or the lines of a hatched brush.
 void SetBrushColor(TesseloColor color);
 // Brush style, one of the Brush constants; other codes are ignored.
 // A hatched brush fills its gaps with the background colour and mode in force
-// when it first fills; later SetBackColor or SetBackMode calls reach it only
-// once a brush setter has made the brush anew.
+// at each call: SetBackColor and SetBackMode reach the next figure it fills.
 void SetBrushStyle(int32_t code);
 // Background colour of text cells and the gaps of pens and hatches.
 void SetBackColor(TesseloColor color);
