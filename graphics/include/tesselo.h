@@ -316,7 +316,21 @@ void Randomize(void);
 // What the window's thread records of the mouse, the keys and typed text
 // waits for the body to ask: a click or a key tap shorter than a frame is
 // counted even when it is over by the next question. At the close these
-// calls do as KeyPressed does, and ShowFrame as a drawing call.
+// calls do as KeyPressed does, and ShowFrame as a drawing call. A frame of a
+// game that uses them:
+//
+//   SeedRandom(42);                                   // the same game each run
+//   int64_t start = ElapsedMilliseconds();
+//   while (!KeyPresses(KeyEsc)) {
+//     if (MouseButtonPresses(MouseLeft) > 0) Shoot(MouseX(), MouseY());
+//     zoom += MouseWheelSteps();
+//     char typed[32];
+//     int32_t n = ReadTypedText(typed, sizeof typed);  // code page 1251
+//     if (n > 0) WriteText(10, 10, typed, n + 1);
+//     DrawScene(ElapsedMilliseconds() - start);
+//     ShowFrame();                                    // the frame, whole
+//     Delay(16);
+//   }
 
 // Mouse buttons, as the native platform numbers them.
 enum TesseloMouseButton { MouseLeft = 1, MouseRight = 2, MouseMiddle = 4 };

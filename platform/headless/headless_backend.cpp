@@ -127,7 +127,7 @@ char32_t UsCharacterOf(int key, bool shift, bool control) {
 // The window's pointer is where it was last put, for buttons and the wheel.
 POINT PointerOf(Window& w) {
   std::lock_guard lock(w.queue->mutex);
-  return w.pointer.inside ? w.pointer.at : POINT{-1, -1};
+  return w.pointer.inside ? PointerPlaceLocked(w) : POINT{-1, -1};
 }
 
 bool FocusedLocked(Window& w) {

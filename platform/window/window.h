@@ -114,9 +114,10 @@ struct ThreadQueue {
   int quitCode = 0;
   bool sleeping = false;   // the owner waits in GetMessageA, not yet woken
   bool ownerGone = false;  // the owning thread has ended
-  // Paint requests made while the owner sleeps, which have not woken it: it
-  // is woken when the marking thread sleeps, or by the timer at the latest.
+  // Paint requests of other threads, held (no paint) until they are due:
+  // when the marking thread sleeps (marksDue) or the timer runs out.
   bool quietMarks = false;
+  bool marksDue = false;
   bool timerArmed = false;  // the show timer runs
   uint64_t requested = 0;   // messages, input and paint requests made so far
   uint64_t handled = 0;     // `requested` when the queue last ran empty

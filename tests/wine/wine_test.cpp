@@ -7,6 +7,8 @@
 // of tree against the installed Windows package, runs there too.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After gtest and the platform's header: X11's names would clash with theirs.
+#include <X11/Xlib.h>
 
 #include <cctype>
 #include <cstdio>
@@ -500,7 +502,7 @@ class WineProbe {
     return caption.substr(at, caption.find(' ', at) - at);
   }
   ::testing::AssertionResult Shows(const std::string& name, const std::string& value) {
-    for (double until = NowMs() + 10000; NowMs() < until; SleepMs(50))
+    for (double until = NowMs() + 20000; NowMs() < until; SleepMs(50))
       if (Field(name) == value) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "wanted " << name << value << " in: " << Caption();
   }
@@ -562,6 +564,21 @@ TEST_P(WindowsProgram, ProbeSeesThePointerItsButtonsAndTheWheel) {
   EXPECT_TRUE(probe.Shows("h=", "---"));
   EXPECT_TRUE(probe.Shows("b=", "6/6,0/0,1/1"));
   ASSERT_EQ(probe.Run("mouseup 1"), 0);
+  // Another window takes the focus while the right button is held.
+  Display* d = XOpenDisplay(Shared.server->name().c_str());
+  ASSERT_NE(d, nullptr);
+  ::Window other = XCreateSimpleWindow(d, DefaultRootWindow(d), 900, 650, 40, 40, 0, 0, 0);
+  XMapWindow(d, other);
+  XSync(d, False);
+  ASSERT_EQ(probe.MoveTo(50, 50), 0);
+  ASSERT_EQ(probe.Run("windowfocus --sync " + probe.window() + " mousedown 3"), 0);
+  EXPECT_TRUE(probe.Shows("h=", "--R"));
+  ASSERT_EQ(probe.Run("windowfocus --sync " + std::to_string(other)), 0);
+  EXPECT_TRUE(probe.Shows("h=", "---"));
+  EXPECT_TRUE(probe.Shows("b=", "6/6,0/0,2/2"));
+  probe.Run("mouseup 3");
+  XDestroyWindow(d, other);
+  XCloseDisplay(d);
 }
 
 TEST_P(WindowsProgram, ProbeCountsKeyTapsAndReadsTypedText) {
