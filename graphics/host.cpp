@@ -10,6 +10,8 @@
 #include <string>
 
 #include "draw_state.h"
+#include "frames.h"
+#include "input_record.h"
 #include "tesselo.h"
 
 namespace tesselo {
@@ -144,7 +146,7 @@ bool PaintCopy(HWND window) {
   const RECT& v = paint.rcPaint;
   {
     std::lock_guard lock(SurfaceMutex);
-    BitBlt(dc, v.left, v.top, v.right - v.left, v.bottom - v.top, SurfaceDC, v.left, v.top,
+    BitBlt(dc, v.left, v.top, v.right - v.left, v.bottom - v.top, ShownSurface(), v.left, v.top,
            SRCCOPY);
   }
   EndPaint(window, &paint);
@@ -152,12 +154,18 @@ bool PaintCopy(HWND window) {
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (RecordMouse(window, message, wParam, lParam)) return 0;
+  LRESULT result = 0;
+  if (RecordCharacter(message, wParam, &result)) return result;
   switch (message) {
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_PAINT:
       if (PaintCopy(window)) return 0;
       break;
-    case WM_KEYDOWN: RecordKey(wParam, 1); return 0;
+    case WM_KEYDOWN:
+      RecordKey(wParam, 1);
+      CountKeyPress(wParam, lParam);
+      return 0;
     case WM_KEYUP: RecordKey(wParam, 0); return 0;
     case WM_SYSKEYUP:
       // A key pressed before Alt and released while it is held comes up as a
@@ -167,6 +175,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_KILLFOCUS:
       // A key released while another window has the focus sends us no key-up.
       for (auto& entry : KeyDownTable) entry.store(0, std::memory_order_relaxed);
+      ReleaseMouseButtons();
       break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -197,6 +206,7 @@ void ReleaseWindow() {
 // before.
 void Teardown(const FirstObjects& first, bool windowToo) {
   std::lock_guard lock(SurfaceMutex);
+  ReleaseFrames();
   DeleteObject(SelectObject(SurfaceDC, first.brush));
   DeleteObject(SelectObject(SurfaceDC, first.pen));
   DeleteObject(SelectObject(SurfaceDC, first.bitmap));
@@ -210,6 +220,7 @@ void Teardown(const FirstObjects& first, bool windowToo) {
 using namespace tesselo;
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  StartClock();
   WNDCLASSA wc{};
   wc.style = CS_GLOBALCLASS | CS_PARENTDC;
   wc.lpfnWndProc = WindowProc;

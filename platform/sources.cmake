@@ -12,16 +12,18 @@ set(TESSELO_PLATFORM_COMMON_SOURCES
 # The watchdog of waits on a display server (X11, Wayland).
 set(TESSELO_PLATFORM_DISPLAY_WAIT_SOURCES common/display_wait.cpp)
 
-# The run-time subset: clock and generator, and threads on POSIX threads
+# The run-time subset: clock and generator, the command line and the code
+# pages, and threads on POSIX threads
 # (a browser's cooperative threads are the web back end's).
-set(TESSELO_PLATFORM_CRT_SOURCES crt/clock.cpp crt/rand.cpp)
+set(TESSELO_PLATFORM_CRT_SOURCES crt/arguments.cpp crt/clock.cpp crt/code_pages.cpp crt/rand.cpp)
 set(TESSELO_PLATFORM_CRT_THREADS_SOURCES crt/threads.cpp)
 
 # The window system, and how its threads sleep on a host with poll().
 set(TESSELO_PLATFORM_WINDOW_SOURCES
   window/backend_select.cpp window/classes.cpp window/defproc.cpp window/events.cpp
   window/handles.cpp window/handover.cpp window/input_rule.cpp window/keyboard.cpp
-  window/paint.cpp window/queue.cpp window/region.cpp window/text.cpp window/window.cpp)
+  window/paint.cpp window/pointer.cpp window/queue.cpp window/region.cpp window/text.cpp
+  window/window.cpp)
 set(TESSELO_PLATFORM_WINDOW_POLL_SOURCES window/message_box.cpp window/wait_poll.cpp)
 
 # The rasterizer; its default font loaded from a file, or compiled in as a

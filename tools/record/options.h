@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tesselo::record {
 
@@ -15,6 +16,7 @@ struct Options {
   std::string gif;               // empty: no GIF
   int every = 1;
   bool help = false;
+  std::vector<std::string> programArguments;  // after "--": the program's own
 };
 
 // Parses argv[1..argc-1]. The GIF goes to defaultGif unless --gif or --png
