@@ -6,9 +6,11 @@
 #
 # Paths are relative to this folder.
 
-# Beneath everything: the code page, key codes, quoting, injected failures.
-set(TESSELO_PLATFORM_COMMON_SOURCES
-  common/codepage.cpp common/faults.cpp common/keysyms.cpp common/quoted.cpp)
+# Beneath everything: the code page, quoting, injected failures.
+set(TESSELO_PLATFORM_COMMON_SOURCES common/codepage.cpp common/faults.cpp common/quoted.cpp)
+# The key map of the back ends whose keyboards have an XKB keymap (X11,
+# Wayland): keysyms and key positions to key codes.
+set(TESSELO_PLATFORM_KEY_MAP_SOURCES common/key_map.cpp common/keysyms.cpp)
 # The watchdog of waits on a display server (X11, Wayland).
 set(TESSELO_PLATFORM_DISPLAY_WAIT_SOURCES common/display_wait.cpp)
 
@@ -59,7 +61,7 @@ set(TESSELO_PLATFORM_TESTING_SOURCES
 
 # Every list above, for the layout test.
 set(TESSELO_PLATFORM_SOURCE_LISTS
-  COMMON DISPLAY_WAIT CRT CRT_THREADS WINDOW WINDOW_POLL GDI GDI_FONT_FILE GDI_FONT_TABLE
+  COMMON DISPLAY_WAIT KEY_MAP CRT CRT_THREADS WINDOW WINDOW_POLL GDI GDI_FONT_FILE GDI_FONT_TABLE
   HEADLESS X11 WAYLAND WAYLAND_ABSENT WEB ENTRY WEB_ENTRY TESTING)
 
 # tesselo_platform_sources(OUT DIR PART...): the parts' files under DIR.
