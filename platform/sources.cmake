@@ -17,7 +17,8 @@ set(TESSELO_PLATFORM_DISPLAY_WAIT_SOURCES common/display_wait.cpp)
 # The run-time subset: clock and generator, the command line and the code
 # pages, and threads on POSIX threads
 # (a browser's cooperative threads are the web back end's).
-set(TESSELO_PLATFORM_CRT_SOURCES crt/arguments.cpp crt/clock.cpp crt/code_pages.cpp crt/rand.cpp)
+set(TESSELO_PLATFORM_CRT_SOURCES
+  crt/arguments.cpp crt/clock.cpp crt/code_pages.cpp crt/process_id.cpp crt/rand.cpp)
 set(TESSELO_PLATFORM_CRT_THREADS_SOURCES crt/threads.cpp)
 
 # The window system, and how its threads sleep on a host with poll().
@@ -25,7 +26,7 @@ set(TESSELO_PLATFORM_WINDOW_SOURCES
   window/backend_select.cpp window/classes.cpp window/defproc.cpp window/events.cpp
   window/handles.cpp window/handover.cpp window/input_rule.cpp window/keyboard.cpp
   window/paint.cpp window/pointer.cpp window/queue.cpp window/region.cpp window/text.cpp
-  window/window.cpp)
+  window/view.cpp window/view_calls.cpp window/window.cpp)
 set(TESSELO_PLATFORM_WINDOW_POLL_SOURCES window/message_box.cpp window/wait_poll.cpp)
 
 # The rasterizer; its default font loaded from a file, or compiled in as a
@@ -42,9 +43,9 @@ set(TESSELO_PLATFORM_GDI_FONT_TABLE_SOURCES gdi/font_table.cpp)
 set(TESSELO_PLATFORM_HEADLESS_SOURCES headless/headless_backend.cpp)
 set(TESSELO_PLATFORM_X11_SOURCES
   x11/connect.cpp x11/dialog.cpp x11/errors.cpp x11/image.cpp x11/keymap.cpp
-  x11/pixel_format.cpp x11/properties.cpp x11/x11_backend.cpp)
+  x11/pixel_format.cpp x11/properties.cpp x11/screen.cpp x11/x11_backend.cpp)
 set(TESSELO_PLATFORM_WAYLAND_SOURCES
-  wayland/buffers.cpp wayland/keymap.cpp wayland/wayland_backend.cpp)
+  wayland/buffers.cpp wayland/keymap.cpp wayland/scale.cpp wayland/wayland_backend.cpp)
 # In the place of the Wayland back end in a build without it.
 set(TESSELO_PLATFORM_WAYLAND_ABSENT_SOURCES wayland/absent.cpp)
 set(TESSELO_PLATFORM_WEB_SOURCES
