@@ -7,6 +7,7 @@
 
 #include "draw_target.h"
 #include "host.h"
+#include "invalidate.h"
 #include "tesselo.h"
 
 namespace tesselo {
@@ -79,5 +80,5 @@ void ShowFrame(void) {
   Pending = {};
   BitBlt(FrameDC, r.left, r.top, r.right - r.left, r.bottom - r.top, SurfaceBitmapDC(), r.left,
          r.top, SRCCOPY);
-  InvalidateRect(MainWindow, &r, FALSE);
+  MarkOnWindow(r);
 }

@@ -1,9 +1,9 @@
 // The library's exported operations with any arguments, on a running host on
 // the headless back end: any coordinates, colours, styles, modes, radii and
-// angles (NaN and infinities included), key codes, delays and bounds, and
-// text in an array of its true size with any count (negative, zero, above
-// the size). Nothing may crash, hang, or read outside the text or the
-// surface. RequestClose is left out: it ends the host that every later input
+// angles (NaN and infinities included), key codes, delays and bounds, scale
+// factors and full screen, and text in an array of its true size with any
+// count (negative, zero, above the size). Nothing may crash, hang, or read
+// outside the text or the surface. RequestClose is left out: it ends the host that every later input
 // needs.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <windows.h>
@@ -67,7 +67,7 @@ struct Text {
 };
 
 void Operate(FuzzedDataProvider& in) {
-  switch (in.ConsumeIntegralInRange(0, 38)) {
+  switch (in.ConsumeIntegralInRange(0, 40)) {
     case 0: SetPenColor(in.ConsumeIntegral<uint32_t>()); break;
     case 1:
       SetPenStyle(in.ConsumeBool() ? in.ConsumeIntegralInRange(0, 6)
@@ -156,17 +156,32 @@ void Operate(FuzzedDataProvider& in) {
                                    : in.ConsumeIntegral<int32_t>());
       break;
     case 28: {
+      const int32_t factor = in.ConsumeBool() ? in.ConsumeIntegralInRange(-2, 10)
+                                              : in.ConsumeIntegral<int32_t>();
+      const bool taken = SetWindowScale(factor);
+      if (taken != (factor >= 0 && factor <= MaxWindowScale)) std::abort();
+      const int32_t shown = GetWindowScale();
+      if (shown < 1 || shown > MaxWindowScale) std::abort();
+      break;
+    }
+    case 29: {
+      const bool on = in.ConsumeBool();
+      // The headless screen takes full screen at once.
+      if (!SetFullScreen(on) || GetFullScreen() != on) std::abort();
+      break;
+    }
+    case 30: {
       // Points in an array of exactly their count, any count asked for.
       std::vector<TesseloPoint> points(in.ConsumeIntegralInRange<size_t>(0, 24));
       for (TesseloPoint& p : points) p = {Coordinate(in), Coordinate(in)};
       const int32_t n = in.ConsumeIntegralInRange<int32_t>(-1, int32_t(points.size()));
       const TesseloPoint* at = points.empty() ? nullptr : points.data();
       switch (in.ConsumeIntegralInRange(0, 5)) {
-        case 0: DrawPolygon(at, n); break;
-        case 1: DrawPolyline(at, n); break;
-        case 2: DrawPolylineTo(at, n); break;
-        case 3: DrawBezier(at, n); break;
-        case 4: DrawBezierTo(at, n); break;
+        case 2: DrawPolygon(at, n); break;
+        case 3: DrawPolyline(at, n); break;
+        case 4: DrawPolylineTo(at, n); break;
+        case 5: DrawBezier(at, n); break;
+        case 6: DrawBezierTo(at, n); break;
         default: {
           std::vector<int32_t> counts(in.ConsumeIntegralInRange<size_t>(1, 3));
           int32_t left = n;
@@ -176,20 +191,20 @@ void Operate(FuzzedDataProvider& in) {
       }
       break;
     }
-    case 29:
+    case 31:
       DrawChord(Coordinate(in), Coordinate(in), Coordinate(in), Coordinate(in), Coordinate(in),
                 Coordinate(in), Coordinate(in), Coordinate(in));
       break;
-    case 30: SetPolygonFillMode(in.ConsumeIntegral<int32_t>()); break;
-    case 31:
+    case 32: SetPolygonFillMode(in.ConsumeIntegral<int32_t>()); break;
+    case 33:
       SetMixMode(in.ConsumeBool() ? in.ConsumeIntegralInRange(0, 17)
                                   : in.ConsumeIntegral<int32_t>());
       break;
-    case 32:
+    case 34:
       SetTextHeight(in.ConsumeBool() ? in.ConsumeIntegralInRange(-2, 40)
                                      : in.ConsumeIntegral<int32_t>());
       break;
-    case 33: {
+    case 35: {
       // One image at a time, made small: 0 to 3 pixels past each edge.
       const int32_t w = in.ConsumeIntegralInRange(-1, 40), h = in.ConsumeIntegralInRange(-1, 40);
       std::vector<uint32_t> pixels(size_t(std::max(w, 0)) * size_t(std::max(h, 0)));
@@ -198,25 +213,25 @@ void Operate(FuzzedDataProvider& in) {
       TheImage = CreateImage(w, h, in.ConsumeBool() || pixels.empty() ? nullptr : pixels.data());
       break;
     }
-    case 34: {
+    case 36: {
       const int32_t x = Coordinate(in), y = Coordinate(in), w = Count(in), h = Count(in);
       const int32_t sx = Count(in), sy = Count(in), sw = Count(in), sh = Count(in);
       switch (in.ConsumeIntegralInRange(0, 3)) {
-        case 0: DrawImagePart(TheImage, x, y, w, h, sx, sy, sw, sh); break;
-        case 1:
+        case 2: DrawImagePart(TheImage, x, y, w, h, sx, sy, sw, sh); break;
+        case 3:
           DrawImageKeyed(TheImage, x, y, w, h, sx, sy, sw, sh, in.ConsumeIntegral<uint32_t>());
           break;
-        case 2:
+        case 4:
           DrawImageBlended(TheImage, x, y, w, h, sx, sy, sw, sh, in.ConsumeIntegral<int32_t>());
           break;
         default: DrawImageScaled(TheImage, x, y, w, h);
       }
       break;
     }
-    case 35: SetDrawTarget(in.ConsumeBool() ? TheImage : nullptr); break;
-    case 36: ReadPixel(Coordinate(in), Coordinate(in)); break;
-    case 37: DrawImage(TheImage, Coordinate(in), Coordinate(in)); break;
-    case 38: {
+    case 37: SetDrawTarget(in.ConsumeBool() ? TheImage : nullptr); break;
+    case 38: ReadPixel(Coordinate(in), Coordinate(in)); break;
+    case 39: DrawImage(TheImage, Coordinate(in), Coordinate(in)); break;
+    case 40: {
       const std::string name = in.ConsumeRandomLengthString(16);
       TesseloImage* loaded = LoadImageFile(name.c_str());
       if (!loaded && GetImageError()[0] == '\0') std::abort();

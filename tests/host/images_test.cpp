@@ -16,13 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "body.h"
+#include "checks.h"
 #include "host.h"
 #include "png_io.h"
 #include "tesselo.h"
 
 namespace {
 
+using host_test::Check;
+using host_test::ExpectInBody;
 namespace fs = std::filesystem;
 using testing::ExitedWithCode;
 

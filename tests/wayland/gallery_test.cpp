@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using test_support::Differing;
+using test_support::DifferingPixels;
 using test_support::ReadPngPicture;
 
 TEST(WaylandGallery, TheWindowShowsAndTheFileHoldsTheApprovedPicture) {
@@ -39,10 +39,10 @@ TEST(WaylandGallery, TheWindowShowsAndTheFileHoldsTheApprovedPicture) {
        std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
     p = compositor.WaitForWindow("Gallery (Esc ends)");  // the compositor may still place it
     shot = p ? compositor.Screenshot(*p) : Picture{};
-    if (Differing(shot, approved) == 0) break;
+    if (DifferingPixels(shot, approved) == 0) break;
   }
-  EXPECT_EQ(Differing(shot, approved), 0) << "the window does not show the approved picture";
-  EXPECT_EQ(Differing(ReadPngPicture(saved, error), approved), 0) << error;
+  EXPECT_EQ(DifferingPixels(shot, approved), 0) << "the window does not show the approved picture";
+  EXPECT_EQ(DifferingPixels(ReadPngPicture(saved, error), approved), 0) << error;
   // Esc held across frames until the gallery has ended.
   std::optional<int> ended;
   for (int tries = 0; tries < 10 && !ended; ++tries) {

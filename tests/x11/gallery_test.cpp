@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kApproved = TESSELO_FIXTURES "/approved/gallery.png";
 
-using test_support::Differing;
+using test_support::DifferingPixels;
 using test_support::ReadPngPicture;
 
 std::string SavedPath(const std::string& name) {
@@ -38,7 +38,7 @@ TEST(Gallery, HeadlessPictureIsTheApprovedOne) {
   std::string error;
   const Picture got = ReadPngPicture(saved, error), approved = ReadPngPicture(kApproved, error);
   ASSERT_GT(approved.width, 0) << error;
-  EXPECT_EQ(Differing(got, approved), 0)
+  EXPECT_EQ(DifferingPixels(got, approved), 0)
       << "the gallery's picture " << saved << " differs from " << kApproved
       << " (look at it; if every cell is right, copy it over the approved one)";
 }
@@ -58,10 +58,10 @@ TEST(Gallery, OnX11TheWindowShowsAndTheFileHoldsTheApprovedPicture) {
   const Picture approved = ReadPngPicture(kApproved, error);
   ASSERT_GT(approved.width, 0) << error;
   Picture shot;
-  WaitUntil([&] { return Differing(shot = client.Screenshot(w), approved) == 0; }, 10000);
-  EXPECT_EQ(Differing(shot, approved), 0) << "the window does not show the approved picture";
+  WaitUntil([&] { return DifferingPixels(shot = client.Screenshot(w), approved) == 0; }, 10000);
+  EXPECT_EQ(DifferingPixels(shot, approved), 0) << "the window does not show the approved picture";
   WaitUntil([&] { return fs::exists(saved); }, 10000);
-  EXPECT_EQ(Differing(ReadPngPicture(saved, error), approved), 0) << error;
+  EXPECT_EQ(DifferingPixels(ReadPngPicture(saved, error), approved), 0) << error;
   // The image it drew into, saved with its alpha: its pixel under the
   // ellipse's middle is the brush's yellow.
   const Picture drawn = ReadPngPicture(saved + ".image.png", error);

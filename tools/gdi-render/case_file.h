@@ -57,6 +57,14 @@ struct BitmapPixels {
   std::vector<uint32_t> pixels;
 };
 
+// The size a case may have: each side within kMaxCaseSide, and no more
+// pixels in all than a bitmap takes.
+inline constexpr int kMaxCaseSide = 16384;
+inline constexpr double kMaxCasePixels = 67108864;  // 8192 x 8192
+inline constexpr char kSizeRule[] =
+    "size takes a width and a height from 1 to 16384, and at most 67108864 pixels in all "
+    "(8192 x 8192)";
+
 struct Case {
   std::string name;  // the file name without folder and ".case"
   int width = 0, height = 0;
@@ -65,7 +73,8 @@ struct Case {
 };
 
 // Parses case text; a BitmapFile's path is taken relative to the folder of
-// `file`. On error returns false with "FILE:LINE: message" in error.
+// `file`. On error returns false with "FILE:LINE: message" in error (the
+// file's name escaped as text::ShownPath does).
 bool ParseCase(const std::string& text, const std::string& file, Case& out, std::string& error);
 // Reads and parses a case file.
 bool LoadCase(const std::string& path, Case& out, std::string& error);

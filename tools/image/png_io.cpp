@@ -1,11 +1,15 @@
 #include "png_io.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "lines.h"
+#include "output_file.h"
 
 namespace tesselo::image {
 namespace {
@@ -60,12 +64,16 @@ bool Encode(FILE* file, const Image& img, bool alpha, std::string& message) {
 
 }  // namespace
 
-// The file counts as written once its close succeeds; a file that could not
-// be written whole is removed.
+// The file counts as written once its close succeeds (OutputFile says what
+// becomes of the file before and of one that could not be written whole).
 bool WritePng(const std::string& path, const Image& img, std::string& error, bool alpha) {
-  File file(std::fopen(path.c_str(), "wb"));
+  const std::string shown = text::ShownPath(path);
+  OutputFile output;
+  const int fd = output.Open(path);
+  File file(fd >= 0 ? fdopen(fd, "wb") : nullptr);
   if (!file) {
-    error = path + ": cannot write: " + std::strerror(errno);
+    error = shown + ": cannot write: " + std::strerror(errno);
+    if (fd >= 0) close(fd);
     return false;
   }
   std::string message;
@@ -76,12 +84,15 @@ bool WritePng(const std::string& path, const Image& img, std::string& error, boo
   if (encoded && !flushed) writeErrno = errno;
   bool closed = std::fclose(file.release()) == 0;
   if (flushed && !closed) writeErrno = errno;
-  if (encoded && flushed && closed) return true;
-  std::remove(path.c_str());
+  if (encoded && flushed && closed) {
+    if (output.Commit()) return true;
+    writeErrno = errno;
+  }
+  output.Abandon();
   if (writeErrno) {
-    error = path + ": cannot write: " + std::strerror(writeErrno);
+    error = shown + ": cannot write: " + std::strerror(writeErrno);
   } else {
-    error = path + ": PNG encoding failed: " + message;
+    error = shown + ": PNG encoding failed: " + message;
   }
   return false;
 }
@@ -90,13 +101,13 @@ bool ReadPng(const std::string& path, Image& img, std::string& error) {
   png_image p{};
   p.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&p, path.c_str())) {
-    error = path + ": " + p.message;
+    error = text::ShownPath(path) + ": " + p.message;
     return false;
   }
   p.format = PNG_FORMAT_BGRA;
   std::vector<uint32_t> pixels(static_cast<size_t>(p.width) * p.height);
   if (!png_image_finish_read(&p, nullptr, pixels.data(), 0, nullptr)) {
-    error = path + ": " + p.message;
+    error = text::ShownPath(path) + ": " + p.message;
     png_image_free(&p);
     return false;
   }
@@ -109,32 +120,33 @@ bool ReadPng(const std::string& path, Image& img, std::string& error) {
 
 bool ReadPngWithAlpha(const std::string& path, Image& img, std::string& error, int maxSide,
                       int64_t maxPixels) {
+  const std::string shown = text::ShownPath(path);
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) {
-    error = path + ": cannot open: " + std::strerror(errno);
+    error = text::ShownPath(path) + ": cannot open: " + std::strerror(errno);
     return false;
   }
   png_byte signature[8] = {};
   errno = 0;
   const size_t got = std::fread(signature, 1, sizeof signature, file.get());
   if (got < sizeof signature && std::ferror(file.get())) {
-    error = path + ": cannot read: " + std::strerror(errno);
+    error = shown + ": cannot read: " + std::strerror(errno);
     return false;
   }
   if (got < sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0) {
-    error = path + ": not a PNG file";
+    error = shown + ": not a PNG file";
     return false;
   }
   std::rewind(file.get());
   png_image p{};
   p.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_stdio(&p, file.get())) {
-    error = path + ": damaged PNG file (" + p.message + ")";
+    error = shown + ": damaged PNG file (" + p.message + ")";
     return false;
   }
   if (p.width > png_uint_32(maxSide) || p.height > png_uint_32(maxSide) ||
       int64_t{p.width} * p.height > maxPixels) {
-    error = path + ": the image is too large (" + std::to_string(p.width) + " x " +
+    error = shown + ": the image is too large (" + std::to_string(p.width) + " x " +
             std::to_string(p.height) + " pixels; at most " + std::to_string(maxSide) +
             " each way and " + std::to_string(maxPixels) + " in all)";
     png_image_free(&p);
@@ -143,7 +155,7 @@ bool ReadPngWithAlpha(const std::string& path, Image& img, std::string& error, i
   p.format = PNG_FORMAT_BGRA;  // in memory 0xAARRGGBB on a little-endian host
   std::vector<uint32_t> pixels(static_cast<size_t>(p.width) * p.height);
   if (!png_image_finish_read(&p, nullptr, pixels.data(), 0, nullptr)) {
-    error = path + ": damaged or truncated PNG data (" + p.message + ")";
+    error = shown + ": damaged or truncated PNG data (" + p.message + ")";
     png_image_free(&p);
     return false;
   }
