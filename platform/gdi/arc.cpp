@@ -479,8 +479,8 @@ bool DrawLargePie(const Surface& s, const DrawState& st, PenPlotter& pen, const 
   const POINT middle{LONG(b.left + b.w / 2), LONG(b.top + b.h / 2)};
   if (PenWidthOf(st.pen) > 1) {
     const POINT end = RayEnd(f, f.End()), first = RayEnd(f, f.Start());
-    if (!StrokeWideSegment(s, st, end.x, end.y, middle.x, middle.y))
-      StrokeWideSegment(s, st, middle.x, middle.y, first.x, first.y);
+    const Figure radii{{end.x, end.y}, {middle.x, middle.y}, {first.x, first.y}};
+    StrokeWideFigures(s, st, std::span<const Figure>(&radii, 1), false);
     return true;
   }
   DrawState line = st;
