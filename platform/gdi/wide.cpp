@@ -500,12 +500,73 @@ FrameInset InsetOf(const PenState& pen) {
   return {w / 2, (w - 1) / 2};
 }
 
+// A wide segment alone (a line's): its two caps and its body merged in each
+// row, without the band's bookkeeping; rows that only a box covers are
+// stored as one box.
 bool StrokeWideSegment(const Surface& s, const DrawState& st, int64_t x0, int64_t y0, int64_t x1,
                        int64_t y1) {
-  WideBand band(s, st);
-  band.Add({x0, y0});
-  band.Add({x1, y1});
-  return band.Fill();
+  const int64_t w = PenWidthOf(st.pen);
+  const uint32_t color = PixelOf(st.pen.color);
+  const bool two = x0 != x1 || y0 != y1;
+  const Point a{x0, y0}, b{x1, y1};
+  const int64_t la = x0 - w / 2, ta = y0 - w / 2, lb = x1 - w / 2, tb = y1 - w / 2;
+  auto covers = [&](int64_t l, int64_t t) {
+    return l < s.width && l + w > 0 && t < s.height && t + w > 0 && CapCoversSurface(s, l, t, w);
+  };
+  if (covers(la, ta) || (two && covers(lb, tb))) {
+    FillSolidBox(s, 0, 0, s.width, s.height, color);
+    return true;
+  }
+  Lease<LastCap> caps(LastCaps);
+  const CapRows rows(*caps, w);
+  int64_t top = std::min(ta, two ? tb : ta), bottom = std::max(ta, two ? tb : ta) + w;
+  // The body: a box along the axes, or a slanted parallelogram.
+  bool box = false;
+  int64_t bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
+  std::optional<SlantedBody> slanted;
+  if (two) {
+    Point out, in;
+    BodyOffsets(x1 - x0, y1 - y0, w, out, in);
+    const Point q[4] = {{a.x + out.x, a.y + out.y}, {b.x + out.x, b.y + out.y},
+                        {b.x + in.x, b.y + in.y}, {a.x + in.x, a.y + in.y}};
+    if (x0 == x1 || y0 == y1) {
+      box = true;
+      bx0 = std::min(q[0].x, q[2].x), bx1 = std::max(q[0].x, q[2].x);
+      by0 = std::min(q[0].y, q[2].y), by1 = std::max(q[0].y, q[2].y);
+    } else {
+      slanted.emplace(q);
+    }
+  }
+  if (!ClipRows(s, top, bottom)) return false;
+  std::pair<int64_t, int64_t> run[3];
+  for (int64_t y = top; y < bottom;) {
+    int n = 0;
+    const bool inA = y >= ta && y < ta + w, inB = two && y >= tb && y < tb + w;
+    if (box && !inA && !inB && y >= by0 && y < by1) {
+      // Box rows up to the next cap row.
+      int64_t until = by1;
+      if (y < ta) until = std::min(until, ta);
+      if (two && y < tb) until = std::min(until, tb);
+      until = std::min(until, bottom);
+      FillSolidBox(s, bx0, y, bx1, until, color);
+      y = until;
+      continue;
+    }
+    int64_t from, to;
+    if (inA) rows.Row(y - ta, from, to), run[n++] = {la + from, la + to};
+    if (inB) rows.Row(y - tb, from, to), run[n++] = {lb + from, lb + to};
+    if (box && y >= by0 && y < by1) run[n++] = {bx0, bx1};
+    if (slanted && slanted->Row(y, from, to)) run[n++] = {from, to};
+    for (int i = 1; i < n; ++i)  // three at most
+      for (int j = i; j > 0 && run[j - 1].first > run[j].first; --j) std::swap(run[j - 1], run[j]);
+    for (int i = 0; i < n;) {
+      int64_t r0 = run[i].first, r1 = run[i].second;
+      for (++i; i < n && run[i].first <= r1; ++i) r1 = std::max(r1, run[i].second);
+      FillSolidSpan(s, y, r0, r1, color);
+    }
+    ++y;
+  }
+  return false;
 }
 
 bool StrokeWideFigures(const Surface& s, const DrawState& st, std::span<const Figure> figures,

@@ -88,6 +88,11 @@ TEST(WideBand, AChainCoversTheUnionOfItsCapsAndBodies) {
       const gdi::Surface sb{band.data(), kW, kH}, sm{model.data(), kW, kH};
       gdi::StrokeWideFigures(sb, st, chain.figures, chain.closed);
       DrawModel(sm, width, chain);
+      // A line alone takes a way of its own: the chain's first segment.
+      const gdi::Figure& f = chain.figures[0];
+      const gdi::Point a = f[0], b = f[f.size() > 1 ? 1 : 0];
+      gdi::StrokeWideSegment(sb, st, a.x, a.y, b.x, b.y);
+      DrawModel(sm, width, Chain{{{a, b}}, false});
       int wrong = 0;
       for (size_t i = 0; i < band.size(); ++i) wrong += band[i] != model[i];
       ASSERT_EQ(wrong, 0) << "width " << width << ", round " << round;
