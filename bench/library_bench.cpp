@@ -1,8 +1,9 @@
 // The library's own cost per drawing call: 10,000 short lines drawn through
-// the public API by a drawing thread of the running library (headless back
-// end, its window's thread painting as it goes), against the same lines
-// drawn with the platform calls DrawLine makes, on a memory context of the
-// surface's size. The library runs in a child process, one run each.
+// the public API by the drawing thread of the running library (the demo's,
+// on the headless back end, its window's thread painting as it goes: the
+// rounds run at the demo's first Delay), against the same lines drawn with
+// the platform calls DrawLine makes, on a memory context of the surface's
+// size. The library runs in a child process, one run each.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,7 +44,7 @@ struct Job {
   int pipe = -1;
 };
 
-void DrawRounds(void (*)(void*), void*, void* user) {
+void DrawRounds(void* user) {
   const Job& job = *static_cast<Job*>(user);
   double best = 1e300;
   for (int r = 0; r < job.rounds; ++r) {
@@ -73,7 +74,8 @@ void BM_ShortLinesThroughTheLibrary(benchmark::State& state) {
       job.rounds = 50;
       job.pipe = fds[1];
       TesseloUseHeadless();
-      TesseloSetThreadAround(DrawRounds, &job);
+      TesseloUseVirtualClock(1000);
+      TesseloSetSleepHook(DrawRounds, &job);
       WinMain(nullptr, nullptr, const_cast<char*>(""), 0);
       _exit(4);
     }

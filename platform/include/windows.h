@@ -338,6 +338,9 @@ UINT WINAPI GetBoundsRect(HDC dc, LPRECT rect, UINT flags);
 void WINAPI Sleep(DWORD milliseconds);
 DWORD WINAPI GetTickCount(void);
 DWORD WINAPI GetCurrentThreadId(void);
+// A memory barrier on every thread of the process, as if each ran one at this
+// moment: what a thread stored before it is seen by the caller afterwards.
+void WINAPI FlushProcessWriteBuffers(void);
 HANDLE WINAPI CreateEventA(LPVOID attributes, BOOL manualReset, BOOL initialState, LPCSTR name);
 BOOL WINAPI SetEvent(HANDLE event);
 BOOL WINAPI CloseHandle(HANDLE object);

@@ -20,6 +20,7 @@
 
 #include "backend.h"
 #include "keyboard.h"
+#include "marks.h"
 #include "region.h"
 
 namespace tesselo::platform {
@@ -155,8 +156,17 @@ struct Window {
   // Guarded by queue->mutex:
   std::string caption;
   UpdateRegion update;
+  // The rings of the threads that mark the window without the lock
+  // (marks.h); the owner takes their rectangles into `update`.
+  std::vector<std::shared_ptr<MarkChannel>> channels;
   bool erase = false;
   bool destroying = false;
+  // Whether marks wait in the channels: set under the mutex by a marking
+  // thread, cleared under it by the owner as it takes them; read by marking
+  // threads without it.
+  std::atomic<bool> marksWaiting{false};
+  // Set with `destroying`, read by marking threads without the mutex.
+  std::atomic<bool> gone{false};
   std::vector<HDC> dcs;  // from GetDC and BeginPaint, not yet released
   KeyboardState keys;    // as the keyboard reported them
   // The keys (by code) and the buttons (256 on) whose press a full queue
