@@ -37,26 +37,30 @@ double NowMicros() {
       .count();
 }
 
-// The child's drawing thread: `rounds` rounds of the lines, the least time of
-// a round written to the pipe.
-struct Job {
-  int rounds = 0;
-  int pipe = -1;
-};
+constexpr int kRounds = 50;
 
-void DrawRounds(void* user) {
-  const Job& job = *static_cast<Job*>(user);
+// The least time, in microseconds, of kRounds rounds of the lines, each drawn
+// by draw(x1, y1, x2, y2).
+template <class Draw>
+double BestRound(Draw draw) {
   double best = 1e300;
-  for (int r = 0; r < job.rounds; ++r) {
+  for (int r = 0; r < kRounds; ++r) {
     const double start = NowMicros();
     for (int i = 0; i < kLines; ++i) {
       int x1, y1, x2, y2;
       LineEnds(i, x1, y1, x2, y2);
-      DrawLine(x1, y1, x2, y2);
+      draw(x1, y1, x2, y2);
     }
     best = std::min(best, NowMicros() - start);
   }
-  if (write(job.pipe, &best, sizeof best) != sizeof best) _exit(3);
+  return best;
+}
+
+// On the child's drawing thread: the least time of a round, written to the
+// pipe `out` points to.
+void DrawRounds(void* out) {
+  const double best = BestRound([](int x1, int y1, int x2, int y2) { DrawLine(x1, y1, x2, y2); });
+  if (write(*static_cast<int*>(out), &best, sizeof best) != sizeof best) _exit(3);
   _exit(0);
 }
 
@@ -70,12 +74,11 @@ void BM_ShortLinesThroughTheLibrary(benchmark::State& state) {
     const pid_t pid = fork();
     if (pid == 0) {
       close(fds[0]);
-      static Job job;
-      job.rounds = 50;
-      job.pipe = fds[1];
+      static int out;
+      out = fds[1];
       TesseloUseHeadless();
       TesseloUseVirtualClock(1000);
-      TesseloSetSleepHook(DrawRounds, &job);
+      TesseloSetSleepHook(DrawRounds, &out);
       WinMain(nullptr, nullptr, const_cast<char*>(""), 0);
       _exit(4);
     }
@@ -99,24 +102,16 @@ BENCHMARK(BM_ShortLinesThroughTheLibrary)
     ->Iterations(5);
 
 // The same lines as DrawLine draws them, on a memory context: a move, the
-// line, and the move back to the current position; timed as the library's,
-// the least of 50 rounds.
+// line, and the move back to the current position; timed as the library's.
 void BM_ShortLinesThroughTheRasterizer(benchmark::State& state) {
   bench::Board board;
   board.UsePen(PS_SOLID);
   for (auto _ : state) {
-    double best = 1e300;
-    for (int r = 0; r < 50; ++r) {
-      const double start = NowMicros();
-      for (int i = 0; i < kLines; ++i) {
-        int x1, y1, x2, y2;
-        LineEnds(i, x1, y1, x2, y2);
-        MoveToEx(board.dc, x1, y1, nullptr);
-        LineTo(board.dc, x2, y2);
-        MoveToEx(board.dc, 0, 0, nullptr);
-      }
-      best = std::min(best, NowMicros() - start);
-    }
+    const double best = BestRound([&](int x1, int y1, int x2, int y2) {
+      MoveToEx(board.dc, x1, y1, nullptr);
+      LineTo(board.dc, x2, y2);
+      MoveToEx(board.dc, 0, 0, nullptr);
+    });
     state.SetIterationTime(best / 1e6);
   }
   state.SetItemsProcessed(state.iterations() * kLines);

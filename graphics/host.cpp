@@ -113,10 +113,11 @@ void EndWithTheWindow() {
 
 void SurfaceGuard::EnterDrawing() {
   for (;;) {
-    drawing_.store(true, std::memory_order_relaxed);
 #if defined(__SANITIZE_THREAD__)
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // The thread sanitizer knows nothing of the other side's barrier.
+    drawing_.exchange(true, std::memory_order_seq_cst);
 #else
+    drawing_.store(true, std::memory_order_relaxed);
     // The other side's barrier orders the store before the load below.
     std::atomic_signal_fence(std::memory_order_seq_cst);
 #endif

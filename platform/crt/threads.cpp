@@ -11,6 +11,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
@@ -110,14 +111,9 @@ extern "C" void WINAPI FlushProcessWriteBuffers(void) {
       syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0)
     return;
   static std::mutex pageMutex;  // one change of the page at a time
-  static void* const page = mmap(nullptr, size_t(sysconf(_SC_PAGESIZE)), PROT_READ | PROT_WRITE,
-                                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  alignas(65536) static char page[65536];  // a whole page, whatever the page size
+  const size_t size = std::min<size_t>(size_t(sysconf(_SC_PAGESIZE)), sizeof page);
   std::lock_guard lock(pageMutex);
-  if (page == MAP_FAILED) {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    return;
-  }
-  const size_t size = size_t(sysconf(_SC_PAGESIZE));
   static_cast<volatile char*>(page)[0] = 1;  // mapped, so that there is a mapping to drop
   mprotect(page, size, PROT_READ);
   mprotect(page, size, PROT_READ | PROT_WRITE);

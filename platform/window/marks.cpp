@@ -8,6 +8,20 @@
 #include "window.h"
 
 namespace tesselo::platform {
+namespace {
+
+// The orders of the box's sequence: fences between relaxed accesses, or
+// (for the thread sanitizer, which knows no fences) each access in order.
+#if defined(__SANITIZE_THREAD__)
+constexpr std::memory_order kBoxOrder = std::memory_order_seq_cst;
+inline void BoxFence(std::memory_order) {}
+#else
+constexpr std::memory_order kBoxOrder = std::memory_order_relaxed;
+inline void BoxFence(std::memory_order order) { std::atomic_thread_fence(order); }
+#endif
+
+}  // namespace
+
 #ifndef __EMSCRIPTEN__
 namespace {
 
@@ -47,12 +61,11 @@ bool Attach(MarkCache& cache, HWND handle) {
 void AddToBox(MarkChannel& c, const RECT& r) {
   const uint32_t count = c.boxCount.load(std::memory_order_relaxed);
   const bool fresh = c.boxTaken.load(std::memory_order_acquire) == count;
-  c.boxCount.store(count + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
+  c.boxCount.store(count + 1, kBoxOrder);
+  BoxFence(std::memory_order_release);
   auto keep = [&](int i, LONG v, bool low) {
     const LONG old = c.box[i].load(std::memory_order_relaxed);
-    c.box[i].store(fresh ? v : (low ? std::min(old, v) : std::max(old, v)),
-                   std::memory_order_relaxed);
+    c.box[i].store(fresh ? v : (low ? std::min(old, v) : std::max(old, v)), kBoxOrder);
   };
   keep(0, r.left, true), keep(1, r.top, true), keep(2, r.right, false), keep(3, r.bottom, false);
   c.boxCount.store(count + 2, std::memory_order_release);
@@ -117,12 +130,10 @@ void TakeQuietMarksLocked(Window& w) {
         std::this_thread::yield();  // the writer is changing it
         continue;
       }
-      const RECT box{c->box[0].load(std::memory_order_relaxed),
-                     c->box[1].load(std::memory_order_relaxed),
-                     c->box[2].load(std::memory_order_relaxed),
-                     c->box[3].load(std::memory_order_relaxed)};
-      std::atomic_thread_fence(std::memory_order_acquire);
-      if (c->boxCount.load(std::memory_order_relaxed) != count) continue;
+      const RECT box{c->box[0].load(kBoxOrder), c->box[1].load(kBoxOrder),
+                     c->box[2].load(kBoxOrder), c->box[3].load(kBoxOrder)};
+      BoxFence(std::memory_order_acquire);
+      if (c->boxCount.load(kBoxOrder) != count) continue;
       w.update.Add(box);
       c->boxTaken.store(count, std::memory_order_release);
       break;
