@@ -11,7 +11,10 @@
 #include <thread>
 
 #include "draw_state.h"
+#include "frames.h"
+#include "input_record.h"
 #include "tesselo.h"
+#include "view.h"
 
 namespace tesselo {
 
@@ -46,6 +49,9 @@ std::atomic<uint8_t> DrawingEndedFlag;
 // thread starts, the drawing thread's by itself as it starts.
 std::atomic<DWORD> WindowThreadId;
 std::atomic<DWORD> DrawingThreadId;
+// The process whose window it is; set by WinMain before the drawing thread
+// starts, then only read.
+DWORD HostProcess;
 // 1 once WinMain is about to return, with its result in ExitCode. Written by
 // the window's thread.
 std::atomic<uint8_t> HostEnded;
@@ -86,12 +92,25 @@ bool DecideAtClose() {
 // Whether the window has closed, as the body sees it.
 bool WindowHasClosed() { return Body.load(std::memory_order_acquire) >= kAwaited; }
 
+// A child of fork has the parent's memory but none of its other threads: the
+// window and its thread stay the parent's, and the surface's guard may be
+// held for good by a thread the child does not have. A call that would use
+// them ends the child there, as one after the program's end does, with its
+// C streams flushed and exit code 0.
+void EndIfChildOfFork() {
+  if (HostProcess != 0 && GetCurrentProcessId() != HostProcess) {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
+}
+
 // Ends the calling thread without unwinding its stack, so that no destructor,
 // noexcept function or catch clause of the body runs or sees it. On the
 // window's thread after WinMain has returned (a global destructor or an exit
 // handler of the program) the thread is the process's last: the process ends
 // there with WinMain's exit code, its C streams flushed.
 void EndCallingThread() {
+  EndIfChildOfFork();  // its thread has no window to wait for
   if (OnDrawingThread()) MarkDrawingThreadEnded();
   if (HostEnded.load(std::memory_order_acquire) &&
       GetCurrentThreadId() == WindowThreadId.load(std::memory_order_acquire)) {
@@ -104,6 +123,7 @@ void EndCallingThread() {
 }  // namespace
 
 void CloseCheck() {
+  EndIfChildOfFork();
   if (Closing.load(std::memory_order_acquire)) EndCallingThread();
 }
 
@@ -141,6 +161,7 @@ void SurfaceGuard::unlock() {
 }
 
 DrawingPass EnterSurface() {
+  EndIfChildOfFork();
   // Whether this is the drawing thread, known for good once it is: the
   // drawing thread says who it is before its body draws anything.
   thread_local bool known = false, drawing = false;
@@ -185,23 +206,28 @@ bool PaintCopy(HWND window) {
   if (!dc) return false;
   // The drawing thread may mark more between the two calls; BeginPaint
   // validates that too, and its bounds cover all it validated.
-  const RECT& v = paint.rcPaint;
   {
     std::lock_guard lock(TheSurface);
-    BitBlt(dc, v.left, v.top, v.right - v.left, v.bottom - v.top, SurfaceDC, v.left, v.top,
-           SRCCOPY);
+    PaintSurface(dc, paint.rcPaint, ShownSurface());
   }
   EndPaint(window, &paint);
   return true;
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (HandleViewMessage(window, message, wParam, lParam, &result)) return result;
+  if (RecordMouse(window, message, wParam, lParam)) return 0;
+  if (RecordCharacter(message, wParam, &result)) return result;
   switch (message) {
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_PAINT:
       if (PaintCopy(window)) return 0;
       break;
-    case WM_KEYDOWN: RecordKey(wParam, 1); return 0;
+    case WM_KEYDOWN:
+      RecordKey(wParam, 1);
+      CountKeyPress(wParam, lParam);
+      return 0;
     case WM_KEYUP: RecordKey(wParam, 0); return 0;
     case WM_SYSKEYUP:
       // A key pressed before Alt and released while it is held comes up as a
@@ -211,6 +237,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_KILLFOCUS:
       // A key released while another window has the focus sends us no key-up.
       for (auto& entry : KeyDownTable) entry.store(0, std::memory_order_relaxed);
+      ReleaseMouseButtons();
       break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -241,6 +268,7 @@ void ReleaseWindow() {
 // before.
 void Teardown(const FirstObjects& first, bool windowToo) {
   std::lock_guard lock(TheSurface);
+  ReleaseFrames();
   DeleteObject(SelectObject(SurfaceDC, first.brush));
   DeleteObject(SelectObject(SurfaceDC, first.pen));
   DeleteObject(SelectObject(SurfaceDC, first.bitmap));
@@ -254,6 +282,11 @@ void Teardown(const FirstObjects& first, bool windowToo) {
 using namespace tesselo;
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  int factor = 0;
+  std::string scaleError;
+  if (!ReadScaleSetting(&factor, &scaleError)) return StartFailure(scaleError.c_str());
+  PrepareView(factor);
+  StartClock();
   WNDCLASSA wc{};
   wc.style = CS_GLOBALCLASS | CS_PARENTDC;
   wc.lpfnWndProc = WindowProc;
@@ -268,6 +301,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                                nullptr, nullptr, nullptr, nullptr);
   if (!MainWindow) return StartFailure("CreateWindow failed");
   if (!GetClientRect(MainWindow, &ClientRect)) return StartFailure("GetClientRect failed");
+  ClientRect = SurfaceRectOf(MainWindow, ClientRect);
   WindowDC = GetDC(MainWindow);
   if (!WindowDC) return StartFailure("GetDC failed");
   SurfaceDC = CreateCompatibleDC(WindowDC);
@@ -291,12 +325,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
   SetBkColor(SurfaceDC, 0);
   MoveToEx(SurfaceDC, 0, 0, nullptr);
+  PrepareSurface(SurfaceDC);
   CurrentX = 0;
   CurrentY = 0;
 
   DrawingEnded = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   if (!DrawingEnded) return StartFailure("CreateEvent failed");
   WindowThreadId.store(GetCurrentThreadId(), std::memory_order_release);
+  HostProcess = GetCurrentProcessId();
   if (_beginthread(DrawingThread, 0, nullptr) == static_cast<uintptr_t>(-1))
     return StartFailure("_beginthread failed");
 

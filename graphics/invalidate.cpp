@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "draw_state.h"
+#include "frames.h"
 #include "host.h"
+#include "view.h"
 
 namespace tesselo {
 namespace {
@@ -18,9 +20,16 @@ LONG Saturate(int64_t v) {
 
 }  // namespace
 
+void MarkOnWindow(const RECT& surface) {
+  const RECT r = ClientRectOfSurface(surface);
+  InvalidateRect(MainWindow, &r, FALSE);
+}
+
+// While the body shows whole frames the marks wait for its next frame.
 void Invalidate(int64_t left, int64_t top, int64_t right, int64_t bottom) {
   RECT r{Saturate(left), Saturate(top), Saturate(right), Saturate(bottom)};
-  InvalidateRect(MainWindow, &r, FALSE);
+  if (ShowingFrames()) return MarkForFrame(r);
+  MarkOnWindow(r);
 }
 
 void InvalidateStroked(int64_t left, int64_t top, int64_t right, int64_t bottom) {
@@ -30,6 +39,9 @@ void InvalidateStroked(int64_t left, int64_t top, int64_t right, int64_t bottom)
              std::max(left, right) + reach, std::max(top, bottom) + reach);
 }
 
-void InvalidateAll() { InvalidateRect(MainWindow, nullptr, FALSE); }
+void InvalidateAll() {
+  if (ShowingFrames()) return MarkForFrame(ClientRect);
+  InvalidateRect(MainWindow, nullptr, FALSE);
+}
 
 }  // namespace tesselo

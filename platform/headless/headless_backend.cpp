@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../crt/clock.h"
+#include "../window/text.h"
 #include "headless_window.h"
 #include "tesselo_testing.h"
 
@@ -28,6 +29,10 @@ Registry& TheRegistry() {
   return *registry;
 }
 
+// The screen a headless window is on: 1920 x 1080 pixels at 96 dpi, so its
+// own factor is 1 and full screen shows the client at 2.
+constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
+
 void CopyRow(const Window& w, HeadlessWindow& h, LONG y, LONG left, LONG right) {
   const uint32_t* from = w.shown.data() + static_cast<size_t>(y) * w.clientWidth;
   uint32_t* to = h.screen.data() + static_cast<size_t>(y) * w.clientWidth;
@@ -41,6 +46,7 @@ class Headless final : public Backend {
     SetBeforeVirtualSleep([](int timeoutMs) { TesseloHeadlessWaitIdle(timeoutMs); });
     auto h = std::make_unique<HeadlessWindow>();
     h->screen.assign(w.shown.size(), 0);
+    w.view = ViewAsked(w);
     std::shared_ptr<Window> shared = LookupWindow(w.handle);
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
@@ -66,6 +72,14 @@ class Headless final : public Backend {
   void Minimize(Window& w) override { SetMinimized(w, true); }
   void Restore(Window& w) override { SetMinimized(w, false); }
 
+  // The screen shows the client's own pixels whatever the view; the view is
+  // what the program reads back.
+  void ApplyView(Window& w) override {
+    const View v = ViewAsked(w);
+    std::lock_guard lock(w.queue->mutex);
+    w.view = v;
+  }
+
   // Copies to the screen all of the rectangles that no other window covers.
   void Present(Window& w, std::span<const RECT> rects) override {
     std::lock_guard lock(w.queue->mutex);
@@ -84,11 +98,42 @@ class Headless final : public Backend {
   }
 
  private:
+  static View ViewAsked(const Window& w) {
+    if (w.asked.fullScreen)
+      return FullScreenView(w.clientWidth, w.clientHeight, kScreenWidth, kScreenHeight);
+    return WindowView(w.clientWidth, w.clientHeight, w.asked.factor ? w.asked.factor : 1);
+  }
   static void SetMinimized(Window& w, bool minimized) {
     std::lock_guard lock(w.queue->mutex);
     if (HeadlessWindow* h = HeadlessPartOf(w)) h->minimized = minimized;
   }
 };
+
+// What a key types on a US keyboard, with Shift and Ctrl as given; 0 for none.
+char32_t UsCharacterOf(int key, bool shift, bool control) {
+  if (key >= 'A' && key <= 'Z') return control ? key - 'A' + 1 : shift ? key : key + ('a' - 'A');
+  if (control) return 0;
+  if (key >= '0' && key <= '9') return shift ? ")!@#$%^&*("[key - '0'] : key;
+  switch (key) {
+    case VK_SPACE: return ' ';
+    case VK_RETURN: return '\r';
+    case VK_ESCAPE: return 0x1B;
+    case VK_BACK: return 0x08;
+    case VK_TAB: return '\t';
+    default: return 0;
+  }
+}
+
+// The window's pointer is where it was last put, for buttons and the wheel.
+POINT PointerOf(Window& w) {
+  std::lock_guard lock(w.queue->mutex);
+  return w.pointer.inside ? PointerPlaceLocked(w) : POINT{-1, -1};
+}
+
+bool FocusedLocked(Window& w) {
+  HeadlessWindow* h = HeadlessPartOf(w);
+  return h && h->focused;
+}
 
 }  // namespace
 
@@ -141,10 +186,57 @@ void TesseloHeadlessKey(int virtualKey, int down) {
   if (!w) return;
   {
     std::lock_guard lock(w->queue->mutex);
-    platform::HeadlessWindow* h = platform::HeadlessPartOf(*w);
-    if (!h || !h->focused) return;
+    if (!platform::FocusedLocked(*w)) return;
   }
   platform::QueueKey(*w, virtualKey, down != 0);
+  if (!down) return;
+  char32_t typed;
+  {
+    std::lock_guard lock(w->queue->mutex);
+    if (w->keys.IsDown(VK_MENU)) return;
+    typed = platform::UsCharacterOf(virtualKey, w->keys.IsDown(VK_SHIFT),
+                                    w->keys.IsDown(VK_CONTROL));
+  }
+  if (typed) platform::QueueText(*w, {&typed, 1});
+}
+
+void TesseloHeadlessType(const char* utf8) {
+  std::shared_ptr<Window> w = platform::NewestHeadless();
+  if (!w || !utf8) return;
+  {
+    std::lock_guard lock(w->queue->mutex);
+    if (!platform::FocusedLocked(*w)) return;
+  }
+  platform::QueueText(*w, platform::CodePointsOfUtf8(utf8));
+}
+
+void TesseloHeadlessMouseMove(int x, int y) {
+  if (std::shared_ptr<Window> w = platform::NewestHeadless()) platform::QueuePointerMove(*w, x, y);
+}
+
+void TesseloHeadlessMouseButton(int button, int down) {
+  std::shared_ptr<Window> w = platform::NewestHeadless();
+  if (!w) return;
+  platform::PointerButton b;
+  switch (button) {
+    case VK_LBUTTON: b = platform::PointerButton::Left; break;
+    case VK_RBUTTON: b = platform::PointerButton::Right; break;
+    case VK_MBUTTON: b = platform::PointerButton::Middle; break;
+    default: return;
+  }
+  POINT at = platform::PointerOf(*w);
+  platform::QueuePointerButton(*w, b, down != 0, at.x, at.y);
+}
+
+void TesseloHeadlessMouseWheel(int delta) {
+  std::shared_ptr<Window> w = platform::NewestHeadless();
+  if (!w) return;
+  POINT at = platform::PointerOf(*w);
+  platform::QueuePointerWheel(*w, delta, at.x, at.y);
+}
+
+void TesseloHeadlessMouseLeave(void) {
+  if (std::shared_ptr<Window> w = platform::NewestHeadless()) platform::QueuePointerLeave(*w);
 }
 
 void TesseloHeadlessClose(void) {

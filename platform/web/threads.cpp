@@ -257,6 +257,7 @@ void WakeSleepingOwner(ThreadQueue&) {
 
 void WakeSleepingOwnerAfter(ThreadQueue& q, long) { WakeSleepingOwner(q); }
 void CancelTimedWake(ThreadQueue&) {}
+bool TimedWakeDue(ThreadQueue&) { return true; }
 
 }  // namespace tesselo::platform
 

@@ -98,22 +98,12 @@ bool TakeMatching(std::deque<MSG>& from, HWND filter, UINT lo, UINT hi, MSG* out
 
 Window* WindowToPaint(ThreadQueue& q, HWND filter, UINT lo, UINT hi) {
   if (!((lo == 0 && hi == 0) || (WM_PAINT >= lo && WM_PAINT <= hi))) return nullptr;
+  if (q.quietMarks) return nullptr;  // not due yet
   for (Window* w : q.windows) {
     TakeQuietMarksLocked(*w);
     if (!w->update.Empty() && (!filter || w->handle == filter)) return w;
   }
   return nullptr;
-}
-
-void NoteTakenInput(ThreadQueue& q, const MSG& m) {
-  KeyMessage ignored;
-  switch (m.message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: q.takenKeys.Translate(static_cast<int>(m.wParam), true, &ignored); break;
-    case WM_KEYUP:
-    case WM_SYSKEYUP: q.takenKeys.Translate(static_cast<int>(m.wParam), false, &ignored); break;
-    case WM_KILLFOCUS: q.takenKeys.Clear(); break;
-  }
 }
 
 // Runs the oldest sent message; called and returns with the lock held.
@@ -144,9 +134,18 @@ void WaitForWork(ThreadQueue& q, std::unique_lock<std::mutex>& lock) {
   SleepUntilWoken(q, source);
   lock.lock();
   q.sleeping = false;
-  // The quiet marks will be looked at now.
-  q.quietMarks = false;
-  if (q.timerArmed) CancelTimedWake(q);
+  // Quiet marks are held until they are due: the marking thread has slept,
+  // or the show timer has run out. Input that wakes the owner meanwhile
+  // does not show a frame half drawn.
+  if (q.quietMarks) {
+    const bool expired = q.timerArmed && TimedWakeDue(q);
+    if (!expired && !q.marksDue) return;
+    if (!expired) CancelTimedWake(q);
+    q.quietMarks = false;
+    q.marksDue = false;
+  } else if (q.timerArmed) {
+    CancelTimedWake(q);
+  }
   q.timerArmed = false;
 }
 
@@ -170,10 +169,8 @@ bool FindNext(ThreadQueue& q, std::unique_lock<std::mutex>& lock, HWND filter, U
     break;
   }
   if (TakeMatching(q.posted, filter, lo, hi, msg, remove)) return true;
-  if (TakeMatching(q.input, filter, lo, hi, msg, remove)) {
-    if (remove) NoteTakenInput(q, *msg);
-    return true;
-  }
+  if (TakeMatching(q.input, filter, lo, hi, msg, remove)) return true;
+  if (TakePendingMove(q, filter, lo, hi, remove, msg)) return true;
   if (q.quit && Matches(MakeMsg(nullptr, WM_QUIT, 0, 0), nullptr, lo, hi)) {
     if (remove) q.quit = false;
     *msg = MakeMsg(nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0);
@@ -201,20 +198,6 @@ bool PostLocked(ThreadQueue& q, const MSG& m) {
   return true;
 }
 
-int CharacterOf(int key, bool shift, bool control) {
-  if (key >= 'A' && key <= 'Z') return control ? key - 'A' + 1 : shift ? key : key + ('a' - 'A');
-  if (control) return 0;
-  if (key >= '0' && key <= '9') return shift ? ")!@#$%^&*("[key - '0'] : key;
-  switch (key) {
-    case VK_SPACE: return ' ';
-    case VK_RETURN: return '\r';
-    case VK_ESCAPE: return 0x1B;
-    case VK_BACK: return 0x08;
-    case VK_TAB: return '\t';
-    default: return 0;
-  }
-}
-
 }  // namespace
 
 ThreadQueue::ThreadQueue()
@@ -236,18 +219,20 @@ void NotifyLocked(ThreadQueue& q) {
   if (q.sleeping) WakeLocked(q);
 }
 
-// An owner that is awake looks at its update regions before it sleeps; a
-// sleeping one is left to sleep until the marking thread sleeps too.
+// The marks are held, awake or asleep as the owner is, until the marking
+// thread sleeps too or the show timer runs out.
 void NotifyPaintLocked(const std::shared_ptr<ThreadQueue>& queue) {
   ThreadQueue& q = *queue;
   ++q.requested;
-  if (!q.sleeping || q.quietMarks) return;
-  q.quietMarks = true;
-  // Without a timer (the host has none) the owner is woken at once.
+  if (q.quietMarks) return;
+  // Without a timer (the host has none) the owner is woken at once, and an
+  // owner that is awake looks at its update regions before it sleeps.
   if (q.TimerFd() < 0) {
-    WakeLocked(q);
+    if (q.sleeping) WakeLocked(q);
     return;
   }
+  q.quietMarks = true;
+  q.marksDue = false;
   if (!q.timerArmed) WakeSleepingOwnerAfter(q, long{kShowWithinMs} * 1000000L);
   q.timerArmed = true;
   // The marks are announced when this thread sleeps.
@@ -260,11 +245,8 @@ void NotifyPaintLocked(const std::shared_ptr<ThreadQueue>& queue) {
 // The marks stay quiet (due) until the owner wakes, so that later ones do
 // not put the timer back.
 void AnnounceMarksLocked(ThreadQueue& q) {
-  if (!q.quietMarks || !q.sleeping) return;
-  if (q.TimerFd() < 0) {
-    WakeLocked(q);
-    return;
-  }
+  if (!q.quietMarks || q.marksDue) return;
+  q.marksDue = true;
   WakeSleepingOwnerAfter(q, kAnnouncedNs);
   q.timerArmed = true;
 }
@@ -315,18 +297,31 @@ LRESULT SendToWindow(const std::shared_ptr<Window>& window, UINT message, WPARAM
   return s->result;
 }
 
-void QueueInput(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+bool AddInputLocked(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
   ThreadQueue& q = *window.queue;
-  std::lock_guard lock(q.mutex);
-  if (window.destroying) return;
-  if (QueueInputLocked(q, window, MakeMsg(window.handle, message, wParam, lParam)))
-    NotifyLocked(q);
+  if (window.destroying) return false;
+  if (!QueueInputLocked(q, window, MakeMsg(window.handle, message, wParam, lParam))) return false;
+  NotifyLocked(q);
+  return true;
+}
+
+void QueueInput(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::lock_guard lock(window.queue->mutex);
+  AddInputLocked(window, message, wParam, lParam);
+}
+
+void QueueText(Window& window, std::u32string_view text) {
+  std::lock_guard lock(window.queue->mutex);
+  for (char32_t c : text) AddInputLocked(window, WM_UNICHAR, static_cast<WPARAM>(c), 1);
 }
 
 void QueueKey(Window& window, int virtualKey, bool down) {
   ThreadQueue& q = *window.queue;
   std::lock_guard lock(q.mutex);
   KeyMessage k;
+  // A move that waits keeps the Shift and Ctrl it was made with.
+  const int generic = GenericKey(virtualKey);
+  if (generic == VK_SHIFT || generic == VK_CONTROL) KeysChangedLocked(window);
   if (window.destroying || !window.keys.Translate(virtualKey, down, &k)) return;
   if (QueueInputLocked(q, window, MakeMsg(window.handle, k.message, k.key, k.lParam)))
     NotifyLocked(q);
@@ -365,8 +360,11 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND filter, UINT lo, UINT hi) {
   std::unique_lock lock(q.mutex);
   for (;;) {
     if (platform::FindNext(q, lock, filter, lo, hi, msg, true)) return msg->message != WM_QUIT;
-    q.handled = q.requested;
-    q.idle.notify_all();
+    // Held marks are still to be painted.
+    if (!q.quietMarks) {
+      q.handled = q.requested;
+      q.idle.notify_all();
+    }
     platform::WaitForWork(q, lock);
   }
 }
@@ -446,25 +444,17 @@ void WINAPI PostQuitMessage(int exitCode) {
   platform::NotifyLocked(*q);
 }
 
+// The back ends queue the characters a key types (WM_UNICHAR) with the key
+// itself, as the keyboard's layout gives them: there is nothing to translate.
 BOOL WINAPI TranslateMessage(const MSG* msg) {
   if (!msg) return FALSE;
   switch (msg->message) {
-    case WM_KEYUP:
-    case WM_SYSKEYUP: return TRUE;
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: break;
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP: return TRUE;
     default: return FALSE;
   }
-  std::shared_ptr<ThreadQueue> q = platform::CurrentQueue();
-  int c = platform::CharacterOf(static_cast<int>(msg->wParam), q->takenKeys.IsDown(VK_SHIFT),
-                                q->takenKeys.IsDown(VK_CONTROL));
-  if (c != 0) {
-    UINT message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-    std::lock_guard lock(q->mutex);
-    platform::PostLocked(
-        *q, platform::MakeMsg(msg->hwnd, message, static_cast<WPARAM>(c), msg->lParam));
-  }
-  return TRUE;
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* msg) {

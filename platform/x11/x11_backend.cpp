@@ -7,6 +7,12 @@
 // rectangle's pixels aside under the queue's mutex and wakes the window's
 // thread, which sends them with its next look at the connection.
 //
+// A window shows its client at its view's factor (view.h): the X window is
+// the view's area, and every rectangle and pointer position the back end
+// sends or receives goes between client and screen pixels there. Full screen is the window
+// manager's (_NET_WM_STATE_FULLSCREEN), or with none the back end's own
+// move to cover the monitor; the view follows what the window manager says.
+//
 // Every call that talks to the server is bounded in time (DisplayWait),
 // from the connection's opening to its close. A
 // window destroyed by another client ends the process as a lost server
@@ -25,6 +31,8 @@
 
 #include "../common/display_wait.h"
 #include "../window/handover.h"
+#include "../window/metrics.h"
+#include "../window/text.h"
 #include "../window/thread_connection.h"
 #include "../window/window.h"
 #include "connect.h"
@@ -32,14 +40,22 @@
 #include "image.h"
 #include "keymap.h"
 #include "properties.h"
+#include "screen.h"
 
 namespace tesselo::platform {
 namespace {
 
 struct X11Window : NativeWindow {
   ::Window id = 0;
-  std::unique_ptr<x11::Image> image;
+  XIC input = nullptr;  // the input method's context: what keys type
+  std::unique_ptr<x11::Image> image;  // of the view's area
   bool focused = true;  // as the last focus event told
+  int screenFactor = 1;  // the factor the screen asks for (ScreenFactor)
+  // Full screen as the window manager last told it (with none, as this back
+  // end made it), and the window's size as the server last told it.
+  bool fullScreen = false;
+  int width = 0, height = 0;
+  POINT place{};  // with no window manager: where the window was before full screen
   // Guarded by the window's queue mutex:
   std::vector<Handover> handovers;
 };
@@ -64,6 +80,7 @@ class Connection final : public Backend, public EventSource {
   void ShowCaption(Window& w) override;
   void Minimize(Window& w) override;
   void Restore(Window& w) override;
+  void ApplyView(Window& w) override;
   void Present(Window& w, std::span<const RECT> rects) override;
 
   int Fd() const override { return fd_; }
@@ -74,10 +91,15 @@ class Connection final : public Backend, public EventSource {
   explicit Connection(Display* display);
   static std::string StoppedAnswering();
   void CloseWhenUnused();
-  void Handle(XEvent& e);
-  void HandleKey(Window& w, XKeyEvent& e);
+  void Handle(XEvent& e, bool filtered);
+  void HandleKey(Window& w, XKeyEvent& e, bool filtered);
+  void HandleButton(Window& w, const XButtonEvent& e);
   void HandleFocus(Window& w, const XFocusChangeEvent& e);
+  void OpenInputMethod();
   void HandleClientMessage(Window& w, XClientMessageEvent& e);
+  View ViewOf(const Window& w) const;
+  void ShowView(Window& w);
+  void ShowWithoutWindowManager(Window& w, bool full);
   bool IsAutoRepeatRelease(const XKeyEvent& e);
   void SendHandovers();
   void SendWaitingHandovers();
@@ -88,6 +110,7 @@ class Connection final : public Backend, public EventSource {
   int fd_;
   x11::Atoms atoms_;
   std::unique_ptr<x11::KeyMap> keys_;
+  XIM inputMethod_ = nullptr;  // null when none opens: keys then type nothing
   bool detectableRepeat_ = false;
   bool threadGone_ = false;
   std::shared_ptr<ThreadQueue> queue_;
@@ -124,7 +147,17 @@ Connection::Connection(Display* display)
       queue_(CurrentQueue()) {
   Bool supported = False;
   detectableRepeat_ = XkbSetDetectableAutoRepeat(display_, True, &supported) && supported;
+  OpenInputMethod();
   queue_->source = this;
+}
+
+// The input method XMODIFIERS names, else Xlib's own, which follows the
+// keyboard's layout and composes dead keys and Compose sequences.
+void Connection::OpenInputMethod() {
+  DisplayWait wait(silent_.c_str());
+  if (XSetLocaleModifiers("")) inputMethod_ = XOpenIM(display_, nullptr, nullptr, nullptr);
+  if (!inputMethod_ && XSetLocaleModifiers("@im=none"))
+    inputMethod_ = XOpenIM(display_, nullptr, nullptr, nullptr);
 }
 
 // The close waits for the server to take what is still buffered (XSync); it
@@ -134,6 +167,8 @@ void Connection::CloseWhenUnused() {
   DisplayWait wait(silent_.c_str());
   queue_->source = nullptr;
   keys_.reset();
+  if (inputMethod_) XCloseIM(inputMethod_);
+  inputMethod_ = nullptr;
   XCloseDisplay(display_);
   display_ = nullptr;
   fd_ = -1;
@@ -147,19 +182,33 @@ Window* Connection::Find(::Window id) {
 std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
   if (!display_) return nullptr;
   DisplayWait wait(silent_.c_str());
-  int width = std::max(w.clientWidth, 1), height = std::max(w.clientHeight, 1);
+  auto native = std::make_unique<X11Window>();
+  native->screenFactor = x11::ScreenFactor(display_, w.clientWidth + 2 * kFrameWidth,
+                                           w.clientHeight + 2 * kFrameWidth + kCaptionHeight);
+  w.view = WindowView(w.clientWidth, w.clientHeight,
+                      w.asked.factor ? w.asked.factor : native->screenFactor);
+  int width = std::max(w.view.width, 1), height = std::max(w.view.height, 1);
+  native->width = width;
+  native->height = height;
   int screen = DefaultScreen(display_);
   XSetWindowAttributes a{};
   a.background_pixel = BlackPixel(display_, screen);
-  a.event_mask =
-      ExposureMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
-  auto native = std::make_unique<X11Window>();
+  a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
+                 StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                 EnterWindowMask | LeaveWindowMask | PropertyChangeMask;
   native->id =
       XCreateWindow(display_, RootWindow(display_, screen), w.outer.x, w.outer.y,
                     static_cast<unsigned>(width), static_cast<unsigned>(height), 0, CopyFromParent,
                     InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &a);
   if (!native->id) return nullptr;
   x11::DescribeTopLevel(display_, atoms_, native->id, w.outer.x, w.outer.y, width, height);
+  if (inputMethod_) {
+    native->input = XCreateIC(inputMethod_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                              XNClientWindow, native->id, XNFocusWindow, native->id, nullptr);
+    long wanted = 0;
+    if (native->input && !XGetICValues(native->input, XNFilterEvents, &wanted, nullptr) && wanted)
+      XSelectInput(display_, native->id, a.event_mask | wanted);
+  }
   native->image = x11::Image::Make(display_, native->id, width, height);
   if (!native->image) {
     XDestroyWindow(display_, native->id);
@@ -183,6 +232,8 @@ void Connection::Destroy(Window& w) {
   windows_.erase(n->id);
   x11::UnwatchWindow(n->id);
   n->image.reset();
+  if (n->input) XDestroyIC(n->input);
+  n->input = nullptr;
   XDestroyWindow(display_, n->id);
   XFlush(display_);
   CloseWhenUnused();
@@ -222,7 +273,7 @@ void Connection::Present(Window& w, std::span<const RECT> rects) {
     for (const RECT& r : rects)
       pieces.push_back({w.shown.data() + static_cast<size_t>(r.top) * w.clientWidth + r.left,
                         static_cast<size_t>(w.clientWidth), r});
-    n->image->Put(pieces);
+    n->image->Put(pieces, w.view);
     return;
   }
   std::lock_guard lock(w.queue->mutex);
@@ -242,7 +293,7 @@ void Connection::SendHandovers() {
     std::vector<x11::Image::Piece> pieces;
     for (const Handover& h : handovers)
       pieces.push_back({h.pixels.data(), static_cast<size_t>(h.rect.right - h.rect.left), h.rect});
-    if (!pieces.empty()) NativeOf(*w)->image->Put(pieces);
+    if (!pieces.empty()) NativeOf(*w)->image->Put(pieces, w->view);
   }
 }
 
@@ -266,7 +317,10 @@ void Connection::Drain() {
   do {
     XEvent e;
     XNextEvent(display_, &e);
-    Handle(e);
+    // The input method takes the keys of a sequence it composes; their
+    // key messages still go, their text comes with the key that ends it.
+    const bool filtered = XFilterEvent(&e, None);
+    if (!filtered || e.type == KeyPress || e.type == KeyRelease) Handle(e, filtered);
   } while (display_ && XEventsQueued(display_, QueuedAlready) > 0);
 }
 
@@ -281,7 +335,7 @@ bool Connection::ReadyToWait() {
   return !handoversWaiting_;
 }
 
-void Connection::Handle(XEvent& e) {
+void Connection::Handle(XEvent& e, bool filtered) {
   if (e.type == MappingNotify) {
     XRefreshKeyboardMapping(&e.xmapping);
     if (e.xmapping.request != MappingPointer) keys_ = std::make_unique<x11::KeyMap>(display_);
@@ -294,13 +348,48 @@ void Connection::Handle(XEvent& e) {
   switch (e.type) {
     case DestroyNotify: x11::EndIfWatched(e.xdestroywindow.window); break;
     case Expose: {
+      // The server clears the area black first: a bar needs nothing more.
       const XExposeEvent& x = e.xexpose;
-      RECT r{x.x, x.y, x.x + x.width, x.y + x.height};
-      Invalidate(*w, &r, true);
+      RECT r = ClientRectOf(w->view, {x.x, x.y, x.x + x.width, x.y + x.height}, w->clientWidth,
+                            w->clientHeight);
+      if (r.right > r.left) Invalidate(*w, &r, true);
+      break;
+    }
+    case ConfigureNotify: {
+      X11Window* n = NativeOf(*w);
+      if (n->width == e.xconfigure.width && n->height == e.xconfigure.height) break;
+      n->width = e.xconfigure.width;
+      n->height = e.xconfigure.height;
+      if (n->fullScreen) ShowView(*w);
+      break;
+    }
+    case PropertyNotify: {
+      if (e.xproperty.atom != atoms_.netState) break;
+      X11Window* n = NativeOf(*w);
+      const bool full = x11::FullScreenState(display_, atoms_, n->id);
+      if (full == n->fullScreen) break;
+      // The window manager's word holds, whoever asked (its own keys too).
+      n->fullScreen = w->asked.fullScreen = full;
+      ShowView(*w);
       break;
     }
     case KeyPress:
-    case KeyRelease: HandleKey(*w, e.xkey); break;
+    case KeyRelease: HandleKey(*w, e.xkey, filtered); break;
+    case ButtonPress:
+    case ButtonRelease: HandleButton(*w, e.xbutton); break;
+    case MotionNotify: {
+      const POINT at = ClientPointOf(w->view, {e.xmotion.x, e.xmotion.y});
+      QueuePointerMove(*w, at.x, at.y);
+      break;
+    }
+    case EnterNotify: {
+      const POINT at = ClientPointOf(w->view, {e.xcrossing.x, e.xcrossing.y});
+      QueuePointerMove(*w, at.x, at.y);
+      break;
+    }
+    case LeaveNotify:
+      if (e.xcrossing.detail != NotifyInferior) QueuePointerLeave(*w);
+      break;
     case FocusIn:
     case FocusOut: HandleFocus(*w, e.xfocus); break;
     case ClientMessage: HandleClientMessage(*w, e.xclient); break;
@@ -319,9 +408,41 @@ bool Connection::IsAutoRepeatRelease(const XKeyEvent& e) {
          next.xkey.window == e.window;
 }
 
-void Connection::HandleKey(Window& w, XKeyEvent& e) {
+void Connection::HandleKey(Window& w, XKeyEvent& e, bool filtered) {
   if (IsAutoRepeatRelease(e)) return;
   if (int key = keys_->VirtualKeyOf(e.keycode)) QueueKey(w, key, e.type == KeyPress);
+  // Alt's keys are the system's and type nothing (AltGr is another modifier);
+  // nor do the cursor, function and modifier keys, which are not looked up.
+  if (e.type != KeyPress || filtered || (e.state & Mod1Mask)) return;
+  const KeySym plain = XLookupKeysym(&e, 0);
+  if (IsCursorKey(plain) || IsFunctionKey(plain) || IsModifierKey(plain) ||
+      IsMiscFunctionKey(plain) || IsPFKey(plain))
+    return;
+  char text[64];
+  KeySym keysym = NoSymbol;
+  Status status = XLookupNone;
+  int n = 0;
+  if (XIC input = NativeOf(w)->input)
+    n = Xutf8LookupString(input, &e, text, sizeof text, &keysym, &status);
+  if (n > 0 && (status == XLookupChars || status == XLookupBoth))
+    QueueText(w, CodePointsOfUtf8({text, static_cast<size_t>(n)}));
+}
+
+// Buttons 1, 2 and 3 are the left, middle and right ones; 4 and 5 are the
+// wheel turned away from the user and towards, a notch a press.
+void Connection::HandleButton(Window& w, const XButtonEvent& e) {
+  const bool down = e.type == ButtonPress;
+  const POINT at = ClientPointOf(w.view, {e.x, e.y});
+  switch (e.button) {
+    case Button1: QueuePointerButton(w, PointerButton::Left, down, at.x, at.y); break;
+    case Button2: QueuePointerButton(w, PointerButton::Middle, down, at.x, at.y); break;
+    case Button3: QueuePointerButton(w, PointerButton::Right, down, at.x, at.y); break;
+    case Button4:
+    case Button5:
+      if (down) QueuePointerWheel(w, e.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA, at.x, at.y);
+      break;
+    default: break;
+  }
 }
 
 void Connection::HandleFocus(Window& w, const XFocusChangeEvent& e) {
@@ -330,6 +451,7 @@ void Connection::HandleFocus(Window& w, const XFocusChangeEvent& e) {
   bool focused = e.type == FocusIn;
   if (n->focused == focused) return;
   n->focused = focused;
+  if (n->input) (focused ? XSetICFocus : XUnsetICFocus)(n->input);
   QueueFocus(w, focused);
 }
 
@@ -345,6 +467,89 @@ void Connection::HandleClientMessage(Window& w, XClientMessageEvent& e) {
                reinterpret_cast<XEvent*>(&e));
     XFlush(display_);
   }
+}
+
+// The view the window is to show: full screen on its present size, or the
+// window at the factor asked for (the screen's own when none was).
+View Connection::ViewOf(const Window& w) const {
+  const X11Window* n = static_cast<const X11Window*>(w.native.get());
+  if (n->fullScreen) return FullScreenView(w.clientWidth, w.clientHeight, n->width, n->height);
+  return WindowView(w.clientWidth, w.clientHeight,
+                    w.asked.factor ? w.asked.factor : n->screenFactor);
+}
+
+// Shows the view the window is to show, when it is not the one shown: an
+// image of its area, a window of its size (full screen keeps the window
+// manager's), and the whole client drawn anew on black.
+void Connection::ShowView(Window& w) {
+  X11Window* n = NativeOf(w);
+  const View v = ViewOf(w);
+  const View& shown = w.view;
+  if (v.factor == shown.factor && v.origin.x == shown.origin.x && v.origin.y == shown.origin.y &&
+      v.width == shown.width && v.height == shown.height && v.fullScreen == shown.fullScreen)
+    return;
+  auto image = x11::Image::Make(display_, n->id, v.width, v.height);
+  if (!image) return;  // too large for the server: the window stays as it is
+  n->image = std::move(image);
+  {
+    std::lock_guard lock(w.queue->mutex);
+    w.view = v;
+  }
+  if (!v.fullScreen) {
+    x11::SetSizeLimits(display_, n->id, v.width, v.height, true);
+    XResizeWindow(display_, n->id, static_cast<unsigned>(v.width), static_cast<unsigned>(v.height));
+  }
+  XClearWindow(display_, n->id);
+  const RECT whole{0, 0, w.clientWidth, w.clientHeight};
+  Present(w, {&whole, 1});
+  XFlush(display_);
+}
+
+// With no window manager the window covers the monitor itself, from the
+// screen's corner, and goes back to its place after.
+void Connection::ShowWithoutWindowManager(Window& w, bool full) {
+  X11Window* n = NativeOf(w);
+  n->fullScreen = full;
+  if (full) {
+    n->place = w.outer;
+    int width = 0, height = 0;
+    x11::MonitorSize(display_, &width, &height);
+    n->width = width;
+    n->height = height;
+    x11::SetSizeLimits(display_, n->id, width, height, false);
+    XMoveResizeWindow(display_, n->id, 0, 0, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+  } else {
+    const View v = ViewOf(w);
+    n->width = v.width;
+    n->height = v.height;
+    XMoveWindow(display_, n->id, n->place.x, n->place.y);
+  }
+}
+
+void Connection::ApplyView(Window& w) {
+  X11Window* n = NativeOf(w);
+  if (!n || !display_) return;
+  DisplayWait wait(silent_.c_str());
+  if (w.asked.factor == 0)
+    n->screenFactor = x11::ScreenFactor(display_, w.clientWidth + 2 * kFrameWidth,
+                                        w.clientHeight + 2 * kFrameWidth + kCaptionHeight);
+  if (w.asked.fullScreen != n->fullScreen) {
+    if (x11::WindowManagerRuns(display_, atoms_)) {
+      // The view follows once the window manager has done it.
+      if (w.asked.fullScreen) x11::SetSizeLimits(display_, n->id, 0, 0, false);
+      x11::AskFullScreen(display_, atoms_, n->id, w.asked.fullScreen);
+      XFlush(display_);
+      if (w.asked.fullScreen) return;
+    } else {
+      ShowWithoutWindowManager(w, w.asked.fullScreen);
+    }
+  } else if (!n->fullScreen) {
+    // A full screen asked for and taken back before the window manager
+    // granted it: the window's size is fixed again.
+    x11::SetSizeLimits(display_, n->id, w.view.width, w.view.height, true);
+  }
+  ShowView(w);
 }
 
 }  // namespace

@@ -22,12 +22,16 @@ bool ParseOptions(int argc, const char* const* argv, const std::string& defaultG
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--") {
+      o.programArguments.assign(argv + i + 1, argv + argc);
+      break;
+    }
     if (arg == "-h" || arg == "--help") {
       o.help = true;
       continue;
     }
     if (arg != "--frames" && arg != "--seed" && arg != "--keys" && arg != "--png" &&
-        arg != "--gif" && arg != "--every") {
+        arg != "--gif" && arg != "--every" && arg != "--scale") {
       error = "unknown argument '" + arg + "' (see --help)";
       return false;
     }
@@ -43,6 +47,12 @@ bool ParseOptions(int argc, const char* const* argv, const std::string& defaultG
         return false;
       }
       (arg == "--frames" ? o.frames : o.every) = static_cast<int>(n);
+    } else if (arg == "--scale") {
+      if (!ParseNumber(value, 1, kMaxScale, n)) {
+        error = "--scale '" + value + "' is not a factor from 1 to " + std::to_string(kMaxScale);
+        return false;
+      }
+      o.scale = static_cast<int>(n);
     } else if (arg == "--seed") {
       if (!ParseNumber(value, 0, UINT32_MAX, n)) {
         error = "--seed '" + value + "' is not a number from 0 to " + std::to_string(UINT32_MAX);
@@ -69,18 +79,26 @@ bool ParseOptions(int argc, const char* const* argv, const std::string& defaultG
 std::string UsageText(const std::string& program, const std::string& defaultGif) {
   return "usage: " + program +
          " [--frames N] [--seed S] [--keys FILE] [--png DIR] [--gif FILE] [--every K]\n"
+         "       [--scale F] [-- ARGUMENT...]\n"
          "Runs the program on the headless window with a virtual clock and records it.\n"
          "  --frames N   record N frames (default 300); a frame ends where the program\n"
          "               calls Delay\n"
          "  --seed S     the clock starts at S seconds, so Randomize at the start seeds\n"
          "               with S (default: the current time)\n"
-         "  --keys FILE  key events, one a line: 'FRAME down KEY' or 'FRAME up KEY'\n"
+         "  --keys FILE  input, one event a line: 'FRAME down KEY', 'FRAME up KEY',\n"
+         "               'FRAME move X Y', 'FRAME press BUTTON', 'FRAME release BUTTON',\n"
+         "               'FRAME wheel STEPS', 'FRAME leave', 'FRAME type \"TEXT\"'\n"
          "  --png DIR    the picture of every K-th frame as DIR/frame-NNNNN.png\n"
          "  --gif FILE   an animated GIF of the same frames at the program's pace\n"
          "               (default " +
          defaultGif +
          " when neither --gif nor --png is given)\n"
-         "  --every K    keep every K-th frame (default 1)\n";
+         "  --every K    keep every K-th frame (default 1)\n"
+         "  --scale F    each pixel of the window an F x F block of the pictures, 1 to " +
+         std::to_string(kMaxScale) +
+         "\n"
+         "               (default 1: the program's own pixels, whatever the window's scale)\n"
+         "  -- ARGUMENT  what follows goes to the program as its command line\n";
 }
 
 }  // namespace tesselo::record

@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tesselo::record {
+
+// The largest --scale: the window's largest factor.
+inline constexpr int kMaxScale = 8;
 
 struct Options {
   int frames = 300;
@@ -14,7 +18,9 @@ struct Options {
   std::string pngDir;            // empty: no PNG files
   std::string gif;               // empty: no GIF
   int every = 1;
+  int scale = 1;  // each window pixel a scale x scale block of the pictures
   bool help = false;
+  std::vector<std::string> programArguments;  // after "--": the program's own
 };
 
 // Parses argv[1..argc-1]. The GIF goes to defaultGif unless --gif or --png
