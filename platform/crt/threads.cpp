@@ -20,7 +20,7 @@
 
 #include "../common/callback.h"
 #include "../common/faults.h"
-#include "tesselo_testing.h"
+#include "controls.h"
 
 namespace {
 
