@@ -85,6 +85,10 @@ void BodyOffsets(int64_t dx, int64_t dy, int64_t w, Point& out, Point& in) {
 
 namespace {
 
+// Caps narrower than this cover no surface of more than one pixel
+// (CapCoversSurface wants them two pixels clear of the outline).
+constexpr int64_t kCoveringWidth = 9;
+
 // Whether the filled ellipse of the w x w box at (l, t) holds every pixel of
 // the surface: each corner pixel's centre lies inside its circle, two pixels
 // clear of the outline (well beyond any rounding of its rows).
@@ -213,7 +217,7 @@ struct BandScratch {
   std::vector<SlantedBody> slanted;
   DiagonalRows diagonals[2];
   std::vector<std::pair<int64_t, int64_t>> runs;
-  std::vector<uint32_t> byRow, active, next;
+  std::vector<uint32_t> byRow, active, next, starts;
 };
 thread_local Reusable<BandScratch> BandScratches;  // lent by a Lease: one holder at a time
 
@@ -245,7 +249,11 @@ class WideBand {
   int64_t Steady(const Piece& p, int64_t y);
   void Collect(int64_t from, int64_t to);
   void UnitOffsets(int64_t dx, int64_t dy, Point& out, Point& in);
-  const DiagonalRows& Diagonal(int which);
+  const DiagonalRows& Diagonal(int which) {
+    const DiagonalRows& d = scratch_->diagonals[which];
+    return d.made ? d : MakeDiagonal(which);
+  }
+  const DiagonalRows& MakeDiagonal(int which);
 
   const Surface& s_;
   int64_t w_;
@@ -273,9 +281,8 @@ void WideBand::UnitOffsets(int64_t dx, int64_t dy, Point& out, Point& in) {
   out = unitOut_[k], in = unitIn_[k];
 }
 
-const DiagonalRows& WideBand::Diagonal(int which) {
+const DiagonalRows& WideBand::MakeDiagonal(int which) {
   DiagonalRows& d = scratch_->diagonals[which];
-  if (d.made) return d;
   d.made = true;
   const int64_t dy = which == 0 ? 1 : -1;
   Point out, in;
@@ -296,48 +303,62 @@ const DiagonalRows& WideBand::Diagonal(int which) {
 void WideBand::Add(Point v) {
   const bool body = previous_ && (v.x != last_.x || v.y != last_.y);
   if (previous_ && !body) return;  // the same point again adds nothing
-  Piece p;
-  p.cap = v;
+  const Point a = last_;
+  previous_ = true, last_ = v;
   const int64_t capTop = v.y - w_ / 2;
-  p.top = capTop, p.bottom = capTop + w_;
-  if (body) {
-    const Point a = last_;
-    p.top = std::min(p.top, a.y - w_ / 2), p.bottom = std::max(p.bottom, a.y - w_ / 2 + w_);
-    const int64_t dx = v.x - a.x, dy = v.y - a.y;
-    const bool unit = dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1;
-    if (unit && dx != 0 && dy != 0) {
-      // A diagonal step: the rows of the step from its left end.
-      p.body = Piece::Body::Diagonal;
-      p.index = (dx > 0) == (dy > 0) ? 0 : 1;
-      const Point from = dx > 0 ? a : v;
-      p.bx0 = from.x, p.by0 = from.y;
-    } else {
-      Point out, in;
-      if (unit)
-        UnitOffsets(dx, dy, out, in);
-      else
-        BodyOffsets(dx, dy, w_, out, in);
-      const Point q[4] = {{a.x + out.x, a.y + out.y}, {v.x + out.x, v.y + out.y},
-                          {v.x + in.x, v.y + in.y}, {a.x + in.x, a.y + in.y}};
-      if (dx == 0 || dy == 0) {
-        p.body = Piece::Body::Box;
-        p.bx0 = std::min(q[0].x, q[2].x), p.bx1 = std::max(q[0].x, q[2].x);
-        p.by0 = std::min(q[0].y, q[2].y), p.by1 = std::max(q[0].y, q[2].y);
-      } else {
-        p.body = Piece::Body::Slanted;
-        p.index = uint32_t(scratch_->slanted.size());
-        scratch_->slanted.emplace_back(q);
-        p.by0 = q[0].y, p.by1 = q[0].y;
-        for (const Point& c : q) p.by0 = std::min(p.by0, c.y), p.by1 = std::max(p.by1, c.y);
-      }
+  int64_t top = capTop, bottom = capTop + w_;
+  if (body) top = std::min(top, a.y - w_ / 2), bottom = std::max(bottom, a.y - w_ / 2 + w_);
+  // Pieces that miss the surface's rows add nothing.
+  if (bottom <= 0 || top >= s_.height) return;
+  Piece& p = pieces_.emplace_back();
+  p.cap = v, p.top = top, p.bottom = bottom;
+  const int64_t l = v.x - w_ / 2;
+  if (w_ >= kCoveringWidth && l < s_.width && l + w_ > 0 && CapCoversSurface(s_, l, capTop, w_))
+    covers_ = true;
+  if (!body) return;
+  const int64_t dx = v.x - a.x, dy = v.y - a.y;
+  const bool unit = dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1;
+  if (unit && dx != 0 && dy != 0) {
+    // A diagonal step: the rows of the step from its left end.
+    p.body = Piece::Body::Diagonal;
+    p.index = (dx > 0) == (dy > 0) ? 0 : 1;
+    const Point from = dx > 0 ? a : v;
+    p.bx0 = from.x, p.by0 = from.y;
+    return;
+  }
+  Point out, in;
+  if (unit)
+    UnitOffsets(dx, dy, out, in);
+  else
+    BodyOffsets(dx, dy, w_, out, in);
+  const Point q[4] = {{a.x + out.x, a.y + out.y}, {v.x + out.x, v.y + out.y},
+                      {v.x + in.x, v.y + in.y}, {a.x + in.x, a.y + in.y}};
+  if (dx == 0 || dy == 0) {
+    p.body = Piece::Body::Box;
+    p.bx0 = std::min(q[0].x, q[2].x), p.bx1 = std::max(q[0].x, q[2].x);
+    p.by0 = std::min(q[0].y, q[2].y), p.by1 = std::max(q[0].y, q[2].y);
+    return;
+  }
+  p.body = Piece::Body::Slanted;
+  p.index = uint32_t(scratch_->slanted.size());
+  scratch_->slanted.emplace_back(q);
+  p.by0 = q[0].y, p.by1 = q[0].y;
+  for (const Point& c : q) p.by0 = std::min(p.by0, c.y), p.by1 = std::max(p.by1, c.y);
+}
+
+// Takes the run [from, to) into the row's runs: a run that meets the last
+// one (as the runs of neighbouring pieces do) widens it.
+inline void WideBand::Collect(int64_t from, int64_t to) {
+  if (from >= to) return;
+  if (open_) {
+    auto& last = runs_.back();
+    if (from <= last.second && to >= last.first) {
+      last.first = std::min(last.first, from), last.second = std::max(last.second, to);
+      return;
     }
   }
-  previous_ = true, last_ = v;
-  // Pieces that miss the surface's rows add nothing.
-  if (p.bottom <= 0 || p.top >= s_.height) return;
-  const int64_t l = v.x - w_ / 2;
-  if (l < s_.width && l + w_ > 0 && CapCoversSurface(s_, l, capTop, w_)) covers_ = true;
-  pieces_.push_back(p);
+  runs_.push_back({from, to});
+  open_ = true;
 }
 
 // The piece's runs on row y, handed to Collect.
@@ -399,21 +420,6 @@ int64_t WideBand::Steady(const Piece& p, int64_t y) {
   return until;
 }
 
-// Takes the run [from, to) into the row's runs: a run that meets the last
-// one (as the runs of neighbouring pieces do) widens it.
-void WideBand::Collect(int64_t from, int64_t to) {
-  if (from >= to) return;
-  if (open_) {
-    auto& last = runs_.back();
-    if (from <= last.second && to >= last.first) {
-      last.first = std::min(last.first, from), last.second = std::max(last.second, to);
-      return;
-    }
-  }
-  runs_.push_back({from, to});
-  open_ = true;
-}
-
 bool WideBand::Fill() {
   if (covers_) {
     FillSolidBox(s_, 0, 0, s_.width, s_.height, color_);
@@ -425,11 +431,14 @@ bool WideBand::Fill() {
   std::vector<uint32_t>* const byRow = &scratch_->byRow;
   std::vector<uint32_t>* const active = &scratch_->active;
   std::vector<uint32_t>* const next = &scratch_->next;
-  byRow->resize(pieces_.size());
-  for (uint32_t i = 0; i < pieces_.size(); ++i) (*byRow)[i] = i;
   auto firstRow = [&](uint32_t i) { return std::max<int64_t>(pieces_[i].top, 0); };
-  std::stable_sort(byRow->begin(), byRow->end(),
-                   [&](uint32_t a, uint32_t b) { return firstRow(a) < firstRow(b); });
+  // Counted into their rows (every piece's first row lies on the surface).
+  std::vector<uint32_t>& starts = scratch_->starts;
+  starts.assign(size_t(s_.height) + 1, 0);
+  for (uint32_t i = 0; i < pieces_.size(); ++i) ++starts[size_t(firstRow(i)) + 1];
+  for (size_t y = 1; y < starts.size(); ++y) starts[y] += starts[y - 1];
+  byRow->resize(pieces_.size());
+  for (uint32_t i = 0; i < pieces_.size(); ++i) (*byRow)[starts[size_t(firstRow(i))]++] = i;
   active->clear();
   size_t entering = 0;
   for (int64_t y = firstRow((*byRow)[0]); y < s_.height;) {
@@ -437,7 +446,6 @@ bool WideBand::Fill() {
     const size_t from = entering;
     while (entering < byRow->size() && firstRow((*byRow)[entering]) == y) ++entering;
     if (entering > from) {
-      std::sort(byRow->begin() + ptrdiff_t(from), byRow->begin() + ptrdiff_t(entering));
       next->clear();
       std::merge(active->begin(), active->end(), byRow->begin() + ptrdiff_t(from),
                  byRow->begin() + ptrdiff_t(entering), std::back_inserter(*next));
