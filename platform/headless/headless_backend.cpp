@@ -9,8 +9,8 @@
 
 #include "../crt/clock.h"
 #include "../window/text.h"
+#include "controls.h"
 #include "headless_window.h"
-#include "tesselo_testing.h"
 
 namespace platform = tesselo::platform;
 

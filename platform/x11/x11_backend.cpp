@@ -109,7 +109,7 @@ class Connection final : public Backend, public EventSource {
   const std::string silent_;  // the line for a server that stopped answering
   int fd_;
   x11::Atoms atoms_;
-  std::unique_ptr<x11::KeyMap> keys_;
+  std::unique_ptr<KeyMap> keys_;  // null when the server gives no keymap: no keys
   XIM inputMethod_ = nullptr;  // null when none opens: keys then type nothing
   bool detectableRepeat_ = false;
   bool threadGone_ = false;
@@ -143,7 +143,7 @@ Connection::Connection(Display* display)
       silent_(StoppedAnswering()),
       fd_(ConnectionNumber(display)),
       atoms_(display),
-      keys_(std::make_unique<x11::KeyMap>(display)),
+      keys_(x11::KeyMapOf(display)),
       queue_(CurrentQueue()) {
   Bool supported = False;
   detectableRepeat_ = XkbSetDetectableAutoRepeat(display_, True, &supported) && supported;
@@ -338,7 +338,7 @@ bool Connection::ReadyToWait() {
 void Connection::Handle(XEvent& e, bool filtered) {
   if (e.type == MappingNotify) {
     XRefreshKeyboardMapping(&e.xmapping);
-    if (e.xmapping.request != MappingPointer) keys_ = std::make_unique<x11::KeyMap>(display_);
+    if (e.xmapping.request != MappingPointer) keys_ = x11::KeyMapOf(display_);
     return;
   }
   for (auto& [id, w] : windows_)
@@ -410,7 +410,7 @@ bool Connection::IsAutoRepeatRelease(const XKeyEvent& e) {
 
 void Connection::HandleKey(Window& w, XKeyEvent& e, bool filtered) {
   if (IsAutoRepeatRelease(e)) return;
-  if (int key = keys_->VirtualKeyOf(e.keycode)) QueueKey(w, key, e.type == KeyPress);
+  if (int key = keys_ ? keys_->VirtualKeyOf(e.keycode) : 0) QueueKey(w, key, e.type == KeyPress);
   // Alt's keys are the system's and type nothing (AltGr is another modifier);
   // nor do the cursor, function and modifier keys, which are not looked up.
   if (e.type != KeyPress || filtered || (e.state & Mod1Mask)) return;
@@ -484,10 +484,7 @@ View Connection::ViewOf(const Window& w) const {
 void Connection::ShowView(Window& w) {
   X11Window* n = NativeOf(w);
   const View v = ViewOf(w);
-  const View& shown = w.view;
-  if (v.factor == shown.factor && v.origin.x == shown.origin.x && v.origin.y == shown.origin.y &&
-      v.width == shown.width && v.height == shown.height && v.fullScreen == shown.fullScreen)
-    return;
+  if (SameView(v, w.view)) return;
   auto image = x11::Image::Make(display_, n->id, v.width, v.height);
   if (!image) return;  // too large for the server: the window stays as it is
   n->image = std::move(image);
