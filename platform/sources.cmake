@@ -25,7 +25,7 @@ set(TESSELO_PLATFORM_CRT_THREADS_SOURCES crt/threads.cpp)
 set(TESSELO_PLATFORM_WINDOW_SOURCES
   window/backend_select.cpp window/classes.cpp window/defproc.cpp window/events.cpp
   window/handles.cpp window/handover.cpp window/input_rule.cpp window/keyboard.cpp
-  window/paint.cpp window/pointer.cpp window/queue.cpp window/region.cpp window/text.cpp
+  window/marks.cpp window/paint.cpp window/pointer.cpp window/queue.cpp window/region.cpp window/text.cpp
   window/view.cpp window/view_calls.cpp window/window.cpp)
 set(TESSELO_PLATFORM_WINDOW_POLL_SOURCES window/message_box.cpp window/wait_poll.cpp)
 

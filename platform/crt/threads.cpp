@@ -6,11 +6,16 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <linux/membarrier.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <mutex>
 #include <new>
 
 #include "../common/callback.h"
@@ -80,6 +85,38 @@ extern "C" DWORD WINAPI GetCurrentThreadId(void) {
   static std::atomic<DWORD> next{1};
   thread_local const DWORD id = next.fetch_add(1, std::memory_order_relaxed);
   return id;
+}
+
+namespace {
+
+// Whether the kernel runs the expedited process-wide barrier for us, asked
+// and registered for once.
+bool ExpeditedBarrier() {
+  static const bool registered = [] {
+    const long commands = syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+    return commands > 0 && (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) &&
+           syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+  }();
+  return registered;
+}
+
+}  // namespace
+
+// The kernel's expedited barrier interrupts each processor that runs a thread
+// of the process. Without it, a page's protection is changed and put back:
+// the kernel then interrupts those processors to drop their copies of its
+// mapping, which orders their memory accesses just the same.
+extern "C" void WINAPI FlushProcessWriteBuffers(void) {
+  if (ExpeditedBarrier() &&
+      syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0)
+    return;
+  static std::mutex pageMutex;  // one change of the page at a time
+  alignas(65536) static char page[65536];  // a whole page, whatever the page size
+  const size_t size = std::min<size_t>(size_t(sysconf(_SC_PAGESIZE)), sizeof page);
+  std::lock_guard lock(pageMutex);
+  static_cast<volatile char*>(page)[0] = 1;  // mapped, so that there is a mapping to drop
+  mprotect(page, size, PROT_READ);
+  mprotect(page, size, PROT_READ | PROT_WRITE);
 }
 
 extern "C" void TesseloSetThreadAround(TesseloThreadAround around, void* user) {

@@ -393,6 +393,9 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int size
 int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int size, LPSTR out,
                                int outSize, LPCSTR defaultChar, BOOL* usedDefault);
 DWORD WINAPI GetCurrentThreadId(void);
+// A memory barrier on every thread of the process, as if each ran one at this
+// moment: what a thread stored before it is seen by the caller afterwards.
+void WINAPI FlushProcessWriteBuffers(void);
 // The calling process's number; a child of fork has its own.
 DWORD WINAPI GetCurrentProcessId(void);
 HANDLE WINAPI CreateEventA(LPVOID attributes, BOOL manualReset, BOOL initialState, LPCSTR name);

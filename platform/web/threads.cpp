@@ -271,6 +271,9 @@ extern "C" DWORD WINAPI GetCurrentThreadId(void) {
   return s.current ? s.current->id : 1;
 }
 
+// The threads take turns on the page's one thread: their memory is in order.
+extern "C" void WINAPI FlushProcessWriteBuffers(void) {}
+
 extern "C" void _endthread(void) {
   if (platform::web::OnAThread()) platform::web::EndThisThread();
   emscripten_force_exit(0);
