@@ -639,7 +639,7 @@ TEST(WindowsPackage, CProjectBuiltWithCMakeAndPkgConfigRunsUnderWine) {
   std::filesystem::remove_all(build);
   std::string out;
   ASSERT_EQ(RunBounded({TESSELO_CMAKE, "-S", TESSELO_SOURCE "/tests/install/c_project", "-B", build,
-                        "-DCMAKE_TOOLCHAIN_FILE=" TESSELO_SOURCE "/cmake/mingw-w64-x86_64.cmake",
+                        "-DCMAKE_TOOLCHAIN_FILE=" TESSELO_SOURCE "/cmake/mingw-w64.cmake",
                         "-DCMAKE_PREFIX_PATH=" TESSELO_WINE_PREFIX_X64,
                         "-DEXAMPLES_DIR=" TESSELO_SOURCE "/examples", "-DCMAKE_BUILD_TYPE=Release"},
                        {}, 120000, &out, Log),
