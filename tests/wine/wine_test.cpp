@@ -640,6 +640,7 @@ TEST(WindowsPackage, CProjectBuiltWithCMakeAndPkgConfigRunsUnderWine) {
   std::string out;
   ASSERT_EQ(RunBounded({TESSELO_CMAKE, "-S", TESSELO_SOURCE "/tests/install/c_project", "-B", build,
                         "-DCMAKE_TOOLCHAIN_FILE=" TESSELO_SOURCE "/cmake/mingw-w64.cmake",
+                        "-DTESSELO_MINGW_TRIPLET=x86_64-w64-mingw32",
                         "-DCMAKE_PREFIX_PATH=" TESSELO_WINE_PREFIX_X64,
                         "-DEXAMPLES_DIR=" TESSELO_SOURCE "/examples", "-DCMAKE_BUILD_TYPE=Release"},
                        {}, 120000, &out, Log),
