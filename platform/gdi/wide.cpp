@@ -19,6 +19,12 @@
 // A row y takes the pixels from the first column not left of the polygon's
 // left edge up to, not including, the first not left of its right edge, an
 // edge counting for the rows from its upper end to just above its lower one.
+//
+// Several wide lines in a row (a stroke) are one band: each row of the
+// surface takes the runs of every cap and body that covers it, merged, and
+// stores each pixel once; a row whose runs repeat on the rows after it (the
+// sides of a rectangle, a level line) is stored with them as one box. A line
+// alone is merged the same way, without the band's bookkeeping.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

@@ -2,8 +2,9 @@
 //
 // A wide pen draws an ellipse, a rounded box, an arc or a pie along the
 // pixels its one-pixel outline would take: each step from one of them to the
-// next is a wide line (StrokeWideSegment), so every pixel of the thin outline
-// gets a round cap of the pen's width. A pie's two radii are wide lines too.
+// next is a wide line, so every pixel of the thin outline gets a round cap of
+// the pen's width. A pie's two radii are wide lines too. All of a figure's
+// wide lines are filled as one band (StrokeWideFigures), each pixel once.
 #pragma once
 
 #include <cstdint>
@@ -40,8 +41,7 @@ bool StrokeWideFigures(const Surface& s, const DrawState& st, std::span<const Fi
 // walked only over the rows near the surface). Straight runs along a row or
 // a column are kept as one line: a wide line covers every cap along it.
 //
-// Strokes only after everything is gathered: the caps are ellipses, and
-// drawing them reuses the per-thread rows of the last ellipse drawn.
+// Strokes only after everything is gathered, as one band.
 class WideOutline {
  public:
   WideOutline(const Surface& s, const DrawState& st);
