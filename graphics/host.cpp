@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "draw_state.h"
+#include "sound_output.h"
 #include "tesselo.h"
 
 namespace tesselo {
@@ -243,6 +244,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Closing.store(1, std::memory_order_release);
   Teardown(first);
   if (drawing) AwaitDrawingThread(deadline);
+  CloseSoundOutput();
   ExitCode.store(static_cast<int>(msg.wParam), std::memory_order_relaxed);
   HostEnded.store(1, std::memory_order_release);
   return static_cast<int>(msg.wParam);

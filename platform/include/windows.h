@@ -309,6 +309,26 @@ UINT WINAPI GetBoundsRect(HDC dc, LPRECT rect, UINT flags);
 void WINAPI Sleep(DWORD milliseconds);
 DWORD WINAPI GetTickCount(void);
 
+// KERNEL32 threads and events. A thread from CreateThread runs `start` and
+// nothing around it; its handle is signalled once it has ended. An event is
+// signalled by SetEvent; WaitForSingleObject takes an auto-reset event's
+// signal, and a manual-reset event stays signalled until ResetEvent.
+#define INFINITE 0xFFFFFFFFu
+#define WAIT_OBJECT_0 0x00000000u
+#define WAIT_TIMEOUT 0x00000102u
+#define WAIT_FAILED 0xFFFFFFFFu
+typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID parameter);
+typedef struct _SECURITY_ATTRIBUTES SECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
+HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, size_t stackSize,
+                           LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD flags,
+                           DWORD* threadId);
+HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState,
+                           LPCSTR name);
+BOOL WINAPI SetEvent(HANDLE event);
+BOOL WINAPI ResetEvent(HANDLE event);
+DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
+BOOL WINAPI CloseHandle(HANDLE object);
+
 // The program's entry point, called by the layer's run-time start-up. It
 // goes by a name under the project's prefix, so that it is never taken for
 // a function of a program's own that happens to bear the plain name.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -199,7 +200,9 @@ TEST_P(WindowsProgram, IsAStrippedGuiProgramImportingOnlySystemLibraries) {
   EXPECT_NE(headers.find("(Windows GUI)"), std::string::npos) << "not a GUI program";
   EXPECT_NE(headers.find("symbols stripped"), std::string::npos) << "not stripped";
   EXPECT_EQ(sections.find(".debug"), std::string::npos) << "debugging information left in";
-  const std::set<std::string> system = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "msvcrt.dll"};
+  // Names compared in lower case, as the system compares them.
+  const std::set<std::string> system = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll",
+                                        "winmm.dll"};
   std::istringstream lines(headers);
   std::string line;
   int imports = 0;
@@ -208,7 +211,9 @@ TEST_P(WindowsProgram, IsAStrippedGuiProgramImportingOnlySystemLibraries) {
     if (at == std::string::npos) continue;
     std::string dll = line.substr(at + 10);
     ++imports;
-    EXPECT_TRUE(system.count(dll)) << dll << " is not a system library";
+    std::string lower = dll;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(system.count(lower)) << dll << " is not a system library";
   }
   EXPECT_GT(imports, 0) << "no import table found";
 }
