@@ -456,13 +456,13 @@ POINT RayEnd(const ArcFigure& f, Vec ray) {
 bool DrawLargePie(const Surface& s, const DrawState& st, PenPlotter& pen, const ArcFigure& f,
                   const EllipseHalf& half) {
   const RoundedBox& b = f.Box();
-  if (st.brush.style != BS_NULL) {
-    const int64_t y0 = std::max<int64_t>(b.top, 0), y1 = std::min<int64_t>(b.top + b.h, s.height);
+  int64_t y0 = b.top, y1 = b.top + b.h;
+  if (st.brush.style != BS_NULL && ClipRows(s, y0, y1)) {
     for (int64_t y = y0; y < y1; ++y) {
       const int64_t by = y - b.top;
       const int64_t k = by >= b.h / 2 ? by - b.h / 2 : b.h - 1 - by - b.h / 2;
-      const int64_t x0 = std::max<int64_t>(b.LeftX(half.Right(k)), 0);
-      const int64_t x1 = std::min<int64_t>(b.RightX(half.Right(k)) + 1, s.width);
+      int64_t x0 = b.LeftX(half.Right(k)), x1 = b.RightX(half.Right(k)) + 1;
+      if (!ClipSpan(s, y, x0, x1)) continue;
       for (int64_t x = x0; x < x1; ++x)
         if (Within(f, f.Direction({x - b.left, by}))) FillSpan(s, st.brush, y, x, x + 1);
     }

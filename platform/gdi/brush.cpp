@@ -1,9 +1,5 @@
 #include "brush.h"
 
-#include <algorithm>
-
-#include "spans.h"
-
 namespace tesselo::gdi {
 namespace {
 
@@ -36,33 +32,30 @@ void HatchRunFrom(unsigned bits, int64_t x, uint32_t fg, uint32_t bg, uint32_t (
 void StoreHatchLines(uint32_t* row, unsigned bits, int64_t x0, int64_t x1, uint32_t fg) {
   for (unsigned rest = bits; rest; rest &= rest - 1) {
     const int64_t bit = __builtin_ctz(rest);
-    for (int64_t x = x0 + ((bit - x0) & 7); x < x1; x += 8) row[x] = fg;
+    for (int64_t x = x0 + ((bit - x0) & 7); x < x1; x += 8) StorePixel(row + x, fg);
   }
 }
 
 }  // namespace
 
-void FillSpan(const Surface& s, const BrushState& brush, int64_t y, int64_t x0, int64_t x1) {
-  if (brush.style == BS_NULL || y < 0 || y >= s.height) return;
-  x0 = std::max<int64_t>(x0, 0);
-  x1 = std::min<int64_t>(x1, s.width);
-  if (x0 >= x1) return;
+void StoreHatchedSpan(const Surface& s, const BrushState& brush, int64_t y, int64_t x0,
+                      int64_t x1) {
   uint32_t* row = s.Row(int(y));
   const uint32_t fg = PixelOf(brush.color);
-  const unsigned bits = brush.style == BS_SOLID ? 0xFFu : HatchRow(brush.hatch, y);
+  const unsigned bits = HatchRow(brush.hatch, y);
   if (bits == 0xFFu) {
-    FillPixels(row + x0, x1 - x0, fg);
+    StoreSolid(row + x0, x1 - x0, fg);
     return;
   }
   if (brush.bkMode == OPAQUE) {
     const uint32_t bg = PixelOf(brush.bkColor);
     if (bits == 0) {  // a row between the pattern's lines: background only
-      FillPixels(row + x0, x1 - x0, bg);
+      StoreSolid(row + x0, x1 - x0, bg);
       return;
     }
     uint32_t from[16];
     HatchRunFrom(bits, x0, fg, bg, from);
-    FillRepeating(row + x0, x1 - x0, from);
+    StoreRepeating(row + x0, x1 - x0, from);
     return;
   }
   StoreHatchLines(row, bits, x0, x1, fg);  // nothing on rows the lines miss
@@ -83,7 +76,7 @@ void FillHatchedBox(const Surface& s, const BrushState& brush, int64_t x0, int64
     for (int64_t y = y0; y < y1; ++y) {
       const unsigned bits = rowBits[y & 7];
       if (bits == 0xFFu)
-        FillPixels(s.Row(int(y)) + x0, n, fg);
+        StoreSolid(s.Row(int(y)) + x0, n, fg);
       else
         StoreHatchLines(s.Row(int(y)), bits, x0, x1, fg);
     }
@@ -95,9 +88,9 @@ void FillHatchedBox(const Surface& s, const BrushState& brush, int64_t x0, int64
     uint32_t* row = s.Row(int(y)) + x0;
     const unsigned bits = rowBits[y & 7];
     if (bits == 0xFFu || bits == 0)
-      FillPixels(row, n, bits ? fg : bg);
+      StoreSolid(row, n, bits ? fg : bg);
     else
-      FillRepeating(row, n, runs[y & 7]);
+      StoreRepeating(row, n, runs[y & 7]);
   }
 }
 
@@ -105,27 +98,11 @@ void FillHatchedBox(const Surface& s, const BrushState& brush, int64_t x0, int64
 
 void FillBox(const Surface& s, const BrushState& brush, int64_t x0, int64_t y0, int64_t x1,
              int64_t y1) {
-  if (brush.style == BS_NULL) return;
-  x0 = std::max<int64_t>(x0, 0);
-  x1 = std::min<int64_t>(x1, s.width);
-  y0 = std::max<int64_t>(y0, 0);
-  y1 = std::min<int64_t>(y1, s.height);
-  if (x0 >= x1) return;
-  if (brush.style != BS_SOLID) {
+  if (brush.style == BS_NULL || !ClipBox(s, x0, y0, x1, y1)) return;
+  if (brush.style == BS_SOLID)
+    FillSolidBox(s, x0, y0, x1, y1, PixelOf(brush.color));
+  else
     FillHatchedBox(s, brush, x0, y0, x1, y1);
-    return;
-  }
-  const uint32_t fg = PixelOf(brush.color);
-  const int64_t n = x1 - x0;
-  if (n < kShortRun) {
-    for (int64_t y = y0; y < y1; ++y) FillShortRun(s.Row(int(y)) + x0, n, fg);
-    return;
-  }
-  if (n == s.width) {  // whole rows lie one after the other: one run
-    FillPixels(s.Row(int(y0)), n * (y1 - y0), fg);
-    return;
-  }
-  for (int64_t y = y0; y < y1; ++y) FillPixels(s.Row(int(y)) + x0, n, fg);
 }
 
 }  // namespace tesselo::gdi

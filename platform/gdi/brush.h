@@ -1,14 +1,28 @@
-// Brush fills: spans and boxes in a solid or hatched brush.
+// Brush fills: spans and boxes in a solid or hatched brush, through the
+// stores of spans.h.
 #pragma once
 
+#include "spans.h"
 #include "surface.h"
 
 namespace tesselo::gdi {
 
+// A hatched brush's row y, from x0 up to x1, already clipped.
+void StoreHatchedSpan(const Surface& s, const BrushState& brush, int64_t y, int64_t x0,
+                      int64_t x1);
+
 // Fills row y from x0 to x1 (exclusive) with the brush: solid, hatched (the
 // pattern aligned to the surface origin; gaps in the brush's background
-// colour when its mode is opaque) or null. Clips to the surface.
-void FillSpan(const Surface& s, const BrushState& brush, int64_t y, int64_t x0, int64_t x1);
+// colour when its mode is opaque, left alone when transparent) or null.
+// Clips to the surface.
+inline void FillSpan(const Surface& s, const BrushState& brush, int64_t y, int64_t x0,
+                     int64_t x1) {
+  if (brush.style == BS_NULL || !ClipSpan(s, y, x0, x1)) return;
+  if (brush.style == BS_SOLID)
+    StoreSolid(s.Row(int(y)) + x0, x1 - x0, PixelOf(brush.color));
+  else
+    StoreHatchedSpan(s, brush, y, x0, x1);
+}
 
 // Fills the box [x0, x1) x [y0, y1) with the brush, as FillSpan row by row.
 // Clips to the surface.

@@ -28,8 +28,8 @@ namespace {
 
 void FillRounded(const Surface& s, const DrawState& st, const RoundedBox& f,
                  const EllipseHalf& half) {
-  if (st.brush.style == BS_NULL) return;
-  const int64_t y0 = std::max<int64_t>(f.top, 0), y1 = std::min<int64_t>(f.top + f.h, s.height);
+  int64_t y0 = f.top, y1 = f.top + f.h;
+  if (st.brush.style == BS_NULL || !ClipRows(s, y0, y1)) return;
   const int64_t upperEnd = f.Upper(0), lowerStart = f.Lower(0);
   for (int64_t y = y0; y < y1; ++y) {
     int64_t x0 = f.left, x1 = f.left + f.w;
@@ -41,15 +41,15 @@ void FillRounded(const Surface& s, const DrawState& st, const RoundedBox& f,
   }
 }
 
-// Hands the outline's runs to the pen: a solid pen's straight to the pixels,
-// a patterned one's through the pen's own stepping when the run lies on the
-// surface; the pen clips what does not. The runs are short (a curve's come a
-// pixel or two at a time), so a call for each would cost more than the run.
+// Hands the outline's runs to the pen: one that lies on the surface straight
+// to the pen's pixels, one that does not through the pen's own clipping (a
+// solid pen's not at all when it misses the surface: there is no pattern to
+// step on). The runs are short (a curve's come a pixel or two at a time), so
+// a call for each would cost more than the run.
 struct OutlineSink {
   const Surface& s;
   PenPlotter& pen;
   bool solid;
-  uint32_t color;
 
   void PlotRun(int64_t x, int64_t y, int dx, int dy, int64_t count) {
     const int64_t xEnd = x + dx * (count - 1), yEnd = y + dy * (count - 1);
@@ -60,10 +60,6 @@ struct OutlineSink {
     }
     uint32_t* p = s.Row(int(y)) + x;
     const int64_t stride = int64_t{dy} * s.width + dx;
-    if (solid) {
-      for (int64_t i = 0; i < count; ++i, p += stride) *p = color;
-      return;
-    }
     pen.PlotEach(count, [&] {
       uint32_t* at = p;
       p += stride;
@@ -83,16 +79,10 @@ struct OutlineSink {
 // rounded box's straight edges.)
 void StrokeSolidEllipse(const Surface& s, const RoundedBox& f, const EllipseHalf& half,
                         uint32_t color) {
-  const int64_t width = s.width;
   auto runs = [&](int64_t y, int64_t k) {
-    uint32_t* const row = s.Row(int(y));
     const int64_t inner = half.RunStart(k), outer = half.Right(k);
-    const int64_t r0 = std::max<int64_t>(f.RightX(inner), 0);
-    const int64_t r1 = std::min<int64_t>(f.RightX(outer), width - 1);
-    for (int64_t x = r0; x <= r1; ++x) row[x] = color;
-    const int64_t l0 = std::max<int64_t>(f.LeftX(outer), 0);
-    const int64_t l1 = std::min<int64_t>(f.LeftX(inner), width - 1);
-    for (int64_t x = l0; x <= l1; ++x) row[x] = color;
+    FillSolidSpan(s, y, f.RightX(inner), f.RightX(outer) + 1, color);
+    FillSolidSpan(s, y, f.LeftX(outer), f.LeftX(inner) + 1, color);
   };
   const int64_t rows = half.Rows(), up = f.Upper(0), down = f.Lower(0);
   // Upper row up - k and lower row down + k, for the k whose row is on the surface.
@@ -111,7 +101,7 @@ void StrokeRounded(const Surface& s, const DrawState& st, PenPlotter& pen, const
     StrokeSolidEllipse(s, f, half, PixelOf(st.pen.color));
     return;
   }
-  OutlineSink sink{s, pen, solid, PixelOf(st.pen.color)};
+  OutlineSink sink{s, pen, solid};
   TraceOutline(f, half, 0, s.height, sink);
 }
 

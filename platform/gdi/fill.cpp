@@ -1,9 +1,8 @@
-// Rectangle fills without an outline: FillRect and plain colour fills.
+// Rectangle fills without an outline: FillRect.
 #include <climits>
 
 #include "brush.h"
 #include "raster.h"
-#include "spans.h"
 
 namespace tesselo::gdi {
 namespace {
@@ -23,14 +22,6 @@ void FillExtent(LONG a, LONG b, int64_t& from, int64_t& to) {
 }
 
 }  // namespace
-
-void FillSolidRect(const Surface& s, const RECT& r, COLORREF color) {
-  const int64_t x0 = std::max<int64_t>(r.left, 0), x1 = std::min<int64_t>(r.right, s.width);
-  const int64_t y0 = std::max<int64_t>(r.top, 0), y1 = std::min<int64_t>(r.bottom, s.height);
-  if (x0 >= x1) return;
-  const uint32_t p = PixelOf(color);
-  for (int64_t y = y0; y < y1; ++y) FillPixels(s.Row(int(y)) + x0, x1 - x0, p);
-}
 
 void FillRectWithBrush(const Surface& s, const BrushState& brush, RECT r) {
   int64_t x0, x1, y0, y1;

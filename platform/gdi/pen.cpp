@@ -78,7 +78,7 @@ void PenPlotter::PlotRun(int64_t x, int64_t y, int dx, int dy, int64_t count) {
   const int64_t stride = int64_t{dy} * s_.width + dx;
   int64_t at = (y + lo * dy) * s_.width + (x + lo * dx);
   if (onMask_ == kSolid && dy == 0 && dx != 0) {
-    FillPixels(s_.pixels + (dx > 0 ? at : at - (hi - lo - 1)), hi - lo, on_);
+    StoreSolid(s_.pixels + (dx > 0 ? at : at - (hi - lo - 1)), hi - lo, on_);
   } else {
     uint32_t* pixels = s_.pixels;
     PlotEach(hi - lo, [&] {

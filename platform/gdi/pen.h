@@ -1,13 +1,15 @@
 // Pen pixels: one-pixel strokes in the pen's dash pattern, and wide strokes.
 #pragma once
 
+#include "spans.h"
 #include "surface.h"
 
 namespace tesselo::gdi {
 
 // Plots the pixels of one pen stroke in order, following the pen's dash
 // pattern: "on" pixels in the pen colour, gaps in the background colour when
-// the mode is opaque, untouched when transparent.
+// the mode is opaque, untouched when transparent. Its pixels go through the
+// stores of spans.h: one at a time, a solid level run as one run.
 class PenPlotter {
  public:
   // Every dash pattern repeats after this many pixels.
@@ -36,9 +38,9 @@ class PenPlotter {
   void Step() { phase_ = phase_ == kPeriod - 1 ? 0 : phase_ + 1; }
   void PlotInside(uint32_t* p) const {
     if ((onMask_ >> phase_) & 1)
-      *p = on_;
+      StorePixel(p, on_);
     else if (opaque_)
-      *p = off_;
+      StorePixel(p, off_);
   }
 
   const Surface& s_;
@@ -74,7 +76,7 @@ void PenPlotter::PlotEach(int64_t count, Next next) {
   }
   const uint32_t on = on_, off = off_, mask = onMask_;
   if (mask == (1u << kPeriod) - 1) {
-    for (int64_t i = 0; i < count; ++i) *next() = on;
+    for (int64_t i = 0; i < count; ++i) StorePixel(next(), on);
     return;
   }
   const bool opaque = opaque_;
@@ -82,9 +84,9 @@ void PenPlotter::PlotEach(int64_t count, Next next) {
   for (int64_t i = 0; i < count; ++i) {
     uint32_t* p = next();
     if ((mask >> phase) & 1)
-      *p = on;
+      StorePixel(p, on);
     else if (opaque)
-      *p = off;
+      StorePixel(p, off);
     phase = phase == kPeriod - 1 ? 0 : phase + 1;
   }
   phase_ = phase;

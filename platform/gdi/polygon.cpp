@@ -13,61 +13,20 @@
 #include <span>
 
 #include "brush.h"
+#include "edges.h"
 #include "pen.h"
 #include "scratch.h"
-#include "spans.h"
 
 namespace tesselo::gdi {
 namespace {
 
-// An edge of a filled polygon, and where it crosses the row it is at: the
-// crossing is (q + rest / dy) for 0 <= rest < dy, so the first pixel column
-// right of (or on) it is q, or q + 1 when rest > 0. Each row down adds dx / dy.
+// An edge of a filled polygon that crosses the surface's rows, and its walk.
 struct Edge {
   Point top, bottom;   // top.y < bottom.y
   int64_t first, end;  // rows [first, end) on the surface
-  int64_t q, rest, dy, stepQ, stepRest;
+  EdgeWalker walk;
 
-  void Start() {
-    dy = bottom.y - top.y;
-    const int64_t dx = bottom.x - top.x;
-    const int64_t down = first - top.y;
-    // An edge starting on the surface crosses its first row at its top;
-    // one a row high (most of a figure traced pixel by pixel) needs no
-    // division at all.
-    if (dy == 1) {
-      q = top.x, rest = 0, stepQ = dx, stepRest = 0;
-      return;
-    }
-    stepQ = dx / dy;
-    stepRest = dx % dy;
-    if (stepRest < 0) stepRest += dy, --stepQ;
-    if (down == 0) {
-      q = top.x, rest = 0;
-      return;
-    }
-    if (IsNarrow(top.x) && IsNarrow(dy) && IsNarrow(dx) && IsNarrow(down)) {
-      const int64_t num = top.x * dy + down * dx;
-      q = num / dy, rest = num % dy;
-      if (rest < 0) rest += dy, --q;
-      return;
-    }
-    const Wide num = Wide(top.x) * dy + Wide(down) * dx;
-    Wide wq = num / dy, wr = num % dy;
-    if (wr < 0) wr += dy, --wq;
-    // Far outside the surface only the crossing's side matters.
-    constexpr Wide kFar = Wide(1) << 62;
-    q = int64_t(std::clamp(wq, -kFar, kFar));
-    rest = int64_t(wr);
-  }
-  // Without branches: which way a row goes is hard to foresee.
-  int64_t Column() const { return q + (rest > 0); }
-  void Down() {
-    rest += stepRest;
-    const bool carry = rest >= dy;
-    q += stepQ + carry;
-    rest -= carry ? dy : 0;
-  }
+  void Start() { walk.Start(top, bottom, first); }
 };
 
 // The figures' edges that cross the surface's rows (emptied first).
@@ -79,8 +38,8 @@ void EdgesOnSurface(const Surface& s, std::span<const Figure> figures, std::vect
       Point a = f[i], b = f[i + 1 < n ? i + 1 : 0];
       if (a.y == b.y) continue;
       if (a.y > b.y) std::swap(a, b);
-      const int64_t first = std::max<int64_t>(a.y, 0), end = std::min<int64_t>(b.y, s.height);
-      if (first < end) edges.push_back({a, b, first, end, 0, 0, 1, 0, 0});
+      int64_t first = a.y, end = b.y;
+      if (ClipRows(s, first, end)) edges.push_back({a, b, first, end, {}});
     }
   }
 }
@@ -91,16 +50,6 @@ void OrderByFirstRow(std::vector<Edge>& edges, std::vector<Edge*>& order) {
   for (Edge& e : edges) order.push_back(&e);
   std::sort(order.begin(), order.end(),
             [](const Edge* l, const Edge* r) { return l->first < r->first; });
-}
-
-// Fills one span of a row, a solid brush's straight into the pixels.
-void FillRowSpan(const Surface& s, const BrushState& brush, int64_t y, int64_t x0, int64_t x1) {
-  if (brush.style == BS_SOLID) {
-    x0 = std::max<int64_t>(x0, 0), x1 = std::min<int64_t>(x1, s.width);
-    if (x0 < x1) FillPixels(s.pixels + y * s.width + x0, x1 - x0, PixelOf(brush.color));
-  } else {
-    FillSpan(s, brush, y, x0, x1);
-  }
 }
 
 // The fill of one figure whose rows each cross it a few times: a pie,
@@ -115,8 +64,7 @@ bool FillByRowSlots(const Surface& s, const BrushState& brush, const Figure& f,
   constexpr size_t kSlots = 8;
   int64_t top = f[0].y, bottom = f[0].y;
   for (const Point& v : f) top = std::min(top, v.y), bottom = std::max(bottom, v.y);
-  top = std::max<int64_t>(top, 0), bottom = std::min<int64_t>(bottom, s.height);
-  if (top >= bottom) return true;
+  if (!ClipRows(s, top, bottom)) return true;
   const size_t rows = size_t(bottom - top);
   if (slots.size() < rows * kSlots) slots.resize(rows * kSlots);
   counts.assign(rows, 0);
@@ -129,8 +77,8 @@ bool FillByRowSlots(const Surface& s, const BrushState& brush, const Figure& f,
     if (a.y > b.y) std::swap(a, b);
     const int64_t first = std::max(a.y, top), end = std::min(b.y, bottom);
     if (first >= end) continue;
-    Edge e{a, b, first, end, 0, 0, 1, 0, 0};
-    e.Start();
+    EdgeWalker e;
+    e.Start(a, b, first);
     for (int64_t y = first; y < end; ++y) {
       const size_t r = size_t(y - top);
       if (count[r] == kSlots) return false;
@@ -143,12 +91,12 @@ bool FillByRowSlots(const Surface& s, const BrushState& brush, const Figure& f,
     const size_t m = count[r];
     const int64_t y = top + int64_t(r);
     if (m == 2) {  // the common case
-      FillRowSpan(s, brush, y, std::min(c[0], c[1]), std::max(c[0], c[1]));
+      FillSpan(s, brush, y, std::min(c[0], c[1]), std::max(c[0], c[1]));
       continue;
     }
     for (size_t i = 1; i < m; ++i)  // a handful at most: insertion
       for (size_t j = i; j > 0 && c[j - 1] > c[j]; --j) std::swap(c[j - 1], c[j]);
-    for (size_t i = 0; i + 1 < m; i += 2) FillRowSpan(s, brush, y, c[i], c[i + 1]);
+    for (size_t i = 0; i + 1 < m; i += 2) FillSpan(s, brush, y, c[i], c[i + 1]);
   }
   return true;
 }
@@ -157,6 +105,9 @@ bool FillByRowSlots(const Surface& s, const BrushState& brush, const Figure& f,
 
 void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> figures) {
   if (st.brush.style == BS_NULL) return;
+  // A copy of its own: the pixel stores cannot alias it, so it stays in
+  // registers from span to span.
+  const BrushState brush = st.brush;
   // Scratch kept by each drawing thread from fill to fill, so that a fill
   // allocates nothing once the buffers have grown to its figures' size.
   struct Scratch {
@@ -169,7 +120,7 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
   Lease<Scratch> lease(kept);
   Scratch& scratch = *lease;
   if (figures.size() == 1 && !figures[0].empty() &&
-      FillByRowSlots(s, st.brush, figures[0], scratch.slots, scratch.counts))
+      FillByRowSlots(s, brush, figures[0], scratch.slots, scratch.counts))
     return;
   std::vector<Edge>& edges = scratch.edges;
   std::vector<Edge*>& order = scratch.order;
@@ -186,11 +137,7 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
   int64_t* const columns = scratch.columns.data();
   Edge* const* const sorted = order.data();
   const size_t edgeCount = order.size();
-  const int64_t width = s.width, height = s.height;
-  uint32_t* const pixels = s.pixels;
-  // A solid brush's spans go straight to the pixels, as FillSpan puts them.
-  const bool solid = st.brush.style == BS_SOLID;
-  const uint32_t color = PixelOf(st.brush.color);
+  const int64_t height = s.height;
   size_t next = 0, live = 0;             // edges started; edges active, in active[0, live)
   int64_t nextEnd = INT64_MAX;           // the first row past an active edge
   int64_t nextFirst = sorted[0]->first;  // the first row of the next edge to start
@@ -222,8 +169,8 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
     if (live == 2) {
       // The common case, rows crossing the outline twice: until an edge ends
       // or starts, the two edges are stepped in locals and nothing is sorted.
-      Edge& e0 = *active[0];
-      Edge& e1 = *active[1];
+      EdgeWalker& e0 = active[0]->walk;
+      EdgeWalker& e1 = active[1]->walk;
       const int64_t stop = std::min({nextEnd, nextFirst, height});
       int64_t q0 = e0.q, r0 = e0.rest, q1 = e1.q, r1 = e1.rest;
       const int64_t sq0 = e0.stepQ, sr0 = e0.stepRest, d0 = e0.dy;
@@ -235,23 +182,18 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
         q0 += sq0 + carry0, q1 += sq1 + carry1;
         r0 -= carry0 ? d0 : 0, r1 -= carry1 ? d1 : 0;
         if (c0 > c1) std::swap(c0, c1);
-        if (solid) {
-          c0 = std::max<int64_t>(c0, 0), c1 = std::min(c1, width);
-          if (c0 < c1) FillPixels(pixels + y * width + c0, c1 - c0, color);
-        } else {
-          FillSpan(s, st.brush, y, c0, c1);
-        }
+        FillSpan(s, brush, y, c0, c1);
       }
       e0.q = q0, e0.rest = r0, e1.q = q1, e1.rest = r1;
       --y;  // the loop's step brings it back to stop
       continue;
     }
     for (size_t i = 0; i < live; ++i) {
-      columns[i] = active[i]->Column();
-      active[i]->Down();
+      columns[i] = active[i]->walk.Column();
+      active[i]->walk.Down();
     }
     std::sort(columns, columns + live);
-    for (size_t i = 0; i + 1 < live; i += 2) FillSpan(s, st.brush, y, columns[i], columns[i + 1]);
+    for (size_t i = 0; i + 1 < live; i += 2) FillSpan(s, brush, y, columns[i], columns[i + 1]);
   }
 }
 

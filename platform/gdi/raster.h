@@ -25,9 +25,6 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
 // A line from st.pos to (x, y), end point not drawn; st.pos becomes (x, y).
 bool DrawLineTo(const Surface& s, DrawState& st, int x, int y);
 
-// Fills [left, right) x [top, bottom) with one colour; the rectangle is taken
-// as ordered by the caller.
-void FillSolidRect(const Surface& s, const RECT& r, COLORREF color);
 // FillRect semantics with a brush: solid, hatched or null.
 void FillRectWithBrush(const Surface& s, const BrushState& brush, RECT r);
 

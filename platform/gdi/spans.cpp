@@ -1,23 +1,25 @@
 #include "spans.h"
 
-#include <algorithm>
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
+#define TESSELO_AVX2_STORES 1
 #endif
 
 namespace tesselo::gdi {
+
+std::atomic<StorePath> ForcedStorePath{StorePath::Best};
+
 namespace {
 
-// The run of a period-8 pattern that starts at phase: pattern[(phase + i) & 7]
-// at offset i.
-void RunFrom(const uint32_t (&pattern)[8], int64_t phase, uint32_t (&from)[16]) {
-  for (int64_t i = 0; i < 16; ++i) from[i] = pattern[(phase + i) & 7];
+#ifdef TESSELO_AVX2_STORES
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
 // One pixel value over count pixels (count >= 8) in 32-byte stores, for
 // processors that have them: the whole-surface fills take half the time.
-__attribute__((target("avx2"))) void StoreSolidWide(uint32_t* p, int64_t count, uint32_t pixel) {
+__attribute__((target("avx2"))) void StoreSolidAvx2(uint32_t* p, int64_t count, uint32_t pixel) {
   const __m256i v = _mm256_set1_epi32(int(pixel));
   // An unaligned first store, then aligned ones from the next 32-byte
   // boundary; the last, partial store overlaps the one before it.
@@ -34,29 +36,67 @@ __attribute__((target("avx2"))) void StoreSolidWide(uint32_t* p, int64_t count, 
 }
 #endif
 
-}  // namespace
-
-void FillPixels(uint32_t* p, int64_t count, uint32_t pixel) {
-  if (count < kShortRun) {
-    FillShortRun(p, count, pixel);
-    return;
-  }
-#if defined(__x86_64__) && defined(__GNUC__)
-  static const bool wide = __builtin_cpu_supports("avx2");
-  if (wide) {
-    StoreSolidWide(p, count, pixel);
-    return;
-  }
+// The path a long run takes: the forced one, else the widest there is.
+StorePath LongPath() {
+  const StorePath forced = Forced();
+  if (forced != StorePath::Best) return forced;
+#ifdef TESSELO_AVX2_STORES
+  if (HasAvx2()) return StorePath::Avx2;
 #endif
-  uint32_t from[16];
-  std::fill(from, from + 16, pixel);
-  FillRepeating(p, count, from);
+#ifdef __SSE2__
+  return StorePath::Sse2;
+#else
+  return StorePath::Generic;
+#endif
 }
 
-void FillPattern(uint32_t* p, int64_t count, const uint32_t (&pattern)[8], int64_t phase) {
-  uint32_t from[16];
-  RunFrom(pattern, phase, from);
-  FillRepeating(p, count, from);
+}  // namespace
+
+bool StorePathRuns(StorePath path) {
+  switch (path) {
+    case StorePath::Best:
+    case StorePath::Generic: return true;
+#ifdef __SSE2__
+    case StorePath::Sse2: return true;
+#endif
+#ifdef TESSELO_AVX2_STORES
+    case StorePath::Avx2: return HasAvx2();
+#endif
+    default: return false;
+  }
+}
+
+void StoreLongSolid(uint32_t* p, int64_t count, uint32_t pixel) {
+  switch (LongPath()) {
+#ifdef TESSELO_AVX2_STORES
+    case StorePath::Avx2: StoreSolidAvx2(p, count, pixel); return;
+#endif
+#ifdef __SSE2__
+    case StorePath::Sse2: {
+      uint32_t from[16];
+      for (uint32_t& f : from) f = pixel;
+      StoreRepeating(p, count, from);
+      return;
+    }
+#endif
+    default:
+      for (int64_t i = 0; i < count; ++i) StorePixel(p + i, pixel);
+  }
+}
+
+void FillSolidBox(const Surface& s, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                  uint32_t pixel) {
+  if (!ClipBox(s, x0, y0, x1, y1)) return;
+  const int64_t n = x1 - x0;
+  if (n == s.width) {  // whole rows lie one after the other: one run
+    StoreSolid(s.Row(int(y0)), n * (y1 - y0), pixel);
+    return;
+  }
+  if (n < kShortRun) {
+    for (int64_t y = y0; y < y1; ++y) StoreShortSolid(s.Row(int(y)) + x0, n, pixel);
+    return;
+  }
+  for (int64_t y = y0; y < y1; ++y) StoreLongSolid(s.Row(int(y)) + x0, n, pixel);
 }
 
 }  // namespace tesselo::gdi

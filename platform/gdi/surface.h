@@ -27,10 +27,6 @@ constexpr COLORREF ColorOf(uint32_t p) {
   return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
 }
 
-inline void PutPixel(const Surface& s, int64_t x, int64_t y, uint32_t pixel) {
-  if (s.Contains(x, y)) s.Row(static_cast<int>(y))[x] = pixel;
-}
-
 struct PenState {
   UINT style = PS_SOLID;
   LONG width = 0;

@@ -6,6 +6,7 @@
 
 #include "font.h"
 #include "raster.h"
+#include "spans.h"
 
 namespace tesselo::gdi {
 namespace {
@@ -42,24 +43,8 @@ VisibleBytes FindVisibleBytes(const Font& font, int64_t x, const char* text, int
   return v;
 }
 
-void FillBox(const Surface& s, int64_t left, int64_t top, int64_t right, int64_t bottom,
-             uint32_t pixel) {
-  left = std::max<int64_t>(left, 0), right = std::min<int64_t>(right, s.width);
-  top = std::max<int64_t>(top, 0), bottom = std::min<int64_t>(bottom, s.height);
-  if (left >= right) return;
-  for (int64_t y = top; y < bottom; ++y)
-    std::fill(s.Row(static_cast<int>(y)) + left, s.Row(static_cast<int>(y)) + right, pixel);
-}
-
 void DrawGlyph(const Surface& s, const Glyph& glyph, int64_t x, int64_t y, uint32_t pixel) {
-  for (const InkRun& run : glyph.ink) {
-    const int64_t row = y + run.dy;
-    if (row < 0 || row >= s.height) continue;
-    const int64_t x0 = std::max<int64_t>(x + run.x0, 0);
-    const int64_t x1 = std::min<int64_t>(x + run.x1, s.width);
-    if (x0 < x1)
-      std::fill(s.Row(static_cast<int>(row)) + x0, s.Row(static_cast<int>(row)) + x1, pixel);
-  }
+  for (const InkRun& run : glyph.ink) FillSolidSpan(s, y + run.dy, x + run.x0, x + run.x1, pixel);
 }
 
 }  // namespace
@@ -74,7 +59,7 @@ bool DrawText(const Surface& s, const DrawState& st, int x, int y, const char* t
 
   const VisibleBytes v = FindVisibleBytes(*font, x, text, count, s.width);
   if (st.bkMode == OPAQUE)
-    FillBox(s, v.left, top, v.right, top + font->Height(), PixelOf(st.bkColor));
+    FillSolidBox(s, v.left, top, v.right, top + font->Height(), PixelOf(st.bkColor));
   const uint32_t ink = PixelOf(st.textColor);
   int64_t pen = v.left;
   for (int i = v.first; i < v.end; ++i) {

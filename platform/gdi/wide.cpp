@@ -27,6 +27,7 @@
 #include "wide.h"
 
 #include "conic.h"
+#include "edges.h"
 #include "geometry.h"
 #include "pen.h"
 #include "raster.h"
@@ -35,43 +36,6 @@
 
 namespace tesselo::gdi {
 namespace {
-
-
-// An edge of the body from its upper end a to its lower end b, stepped row
-// by row: at row y its crossing is a.x + (y - a.y) * dx / dy = q + rest / dy
-// with 0 <= rest < dy, so the first column not left of it is q, or q + 1
-// when rest > 0.
-struct EdgeSteps {
-  int64_t from, to;  // rows [from, to)
-  int64_t q, rest, dy, stepQ, stepRest;
-
-  // Starts at the first of the edge's rows that is not above the surface.
-  void Start(Point a, Point b) {
-    from = std::max<int64_t>(a.y, 0), to = b.y;
-    dy = b.y - a.y;
-    const int64_t dx = b.x - a.x;
-    stepQ = dx / dy, stepRest = dx % dy;
-    if (stepRest < 0) stepRest += dy, --stepQ;
-    const Wide num = Wide{from - a.y} * dx;
-    Wide wq = num / dy, wr = num % dy;
-    if (wr < 0) wr += dy, --wq;
-    q = a.x + int64_t(wq), rest = int64_t(wr);
-  }
-  int64_t Column() const { return q + (rest > 0); }
-  void Down() {
-    q += stepQ, rest += stepRest;
-    if (rest >= dy) rest -= dy, ++q;
-  }
-};
-
-// Fills [x0, x1) x [y0, y1), clipped to the surface.
-void FillSolidBox(const Surface& s, uint32_t color, int64_t x0, int64_t y0, int64_t x1,
-                  int64_t y1) {
-  x0 = std::max<int64_t>(x0, 0), x1 = std::min<int64_t>(x1, s.width);
-  y0 = std::max<int64_t>(y0, 0), y1 = std::min<int64_t>(y1, s.height);
-  if (x0 >= x1) return;
-  for (int64_t y = y0; y < y1; ++y) FillPixels(s.Row(int(y)) + x0, x1 - x0, color);
-}
 
 // Whether the corners go round a rectangle along the axes, the first edge
 // level or plumb (a level or plumb line's body).
@@ -85,11 +49,16 @@ void FillQuad(const Surface& s, uint32_t color, const Point (&p)[4]) {
   if (IsUpright(p)) {  // its left and right edges are its two columns
     const int64_t x0 = std::min(p[0].x, p[2].x), x1 = std::max(p[0].x, p[2].x);
     const int64_t y0 = std::min(p[0].y, p[2].y), y1 = std::max(p[0].y, p[2].y);
-    FillSolidBox(s, color, x0, y0, x1, y1);
+    FillSolidBox(s, x0, y0, x1, y1, color);
     return;
   }
-  const int64_t height = s.height, width = s.width;
-  EdgeSteps edges[4];
+  // The body's edges that cross the surface's rows, each with its rows.
+  struct Edge {
+    int64_t from, to;
+    EdgeWalker walk;
+  };
+  const int64_t height = s.height;
+  Edge edges[4];
   int count = 0;
   int64_t top = p[0].y, bottom = p[0].y;
   for (int i = 0; i < 4; ++i) {
@@ -98,32 +67,31 @@ void FillQuad(const Surface& s, uint32_t color, const Point (&p)[4]) {
     if (a.y == b.y) continue;
     if (a.y > b.y) std::swap(a, b);
     if (b.y <= 0 || a.y >= height) continue;
-    edges[count++].Start(a, b);
+    Edge& e = edges[count++];
+    e.from = std::max<int64_t>(a.y, 0), e.to = b.y;
+    e.walk.Start(a, b, e.from);
   }
-  const int64_t y0 = std::max<int64_t>(top, 0), y1 = std::min<int64_t>(bottom, height);
-  auto fill = [&](int64_t y, int64_t left, int64_t right) {
-    const int64_t x0 = std::max<int64_t>(left, 0), x1 = std::min<int64_t>(right, width);
-    if (x0 < x1) FillPixels(s.Row(int(y)) + x0, x1 - x0, color);
-  };
+  int64_t y0 = top, y1 = bottom;
+  if (!ClipRows(s, y0, y1)) return;
   // Band by band: the rows up to the next corner have the same edges, two
   // of them but where the polygon folds onto itself.
   for (int64_t y = y0; y < y1;) {
-    EdgeSteps* live[4];
+    EdgeWalker* live[4];
     int n = 0;
     int64_t end = y1;
     for (int i = 0; i < count; ++i) {
-      EdgeSteps& e = edges[i];
+      Edge& e = edges[i];
       if (y >= e.from && y < e.to)
-        live[n++] = &e, end = std::min(end, e.to);
+        live[n++] = &e.walk, end = std::min(end, e.to);
       else if (e.from > y)
         end = std::min(end, e.from);
     }
     if (n == 2) {
-      EdgeSteps &a = *live[0], &b = *live[1];
+      EdgeWalker &a = *live[0], &b = *live[1];
       for (; y < end; ++y) {
         const int64_t xa = a.Column(), xb = b.Column();
         a.Down(), b.Down();
-        fill(y, std::min(xa, xb), std::max(xa, xb));
+        FillSolidSpan(s, y, std::min(xa, xb), std::max(xa, xb), color);
       }
       continue;
     }
@@ -135,7 +103,7 @@ void FillQuad(const Surface& s, uint32_t color, const Point (&p)[4]) {
         live[i]->Down();
         left = std::min(left, x), right = std::max(right, x);
       }
-      fill(y, left, right);
+      FillSolidSpan(s, y, left, right, color);
     }
   }
 }
@@ -197,11 +165,11 @@ const std::vector<std::pair<int64_t, int64_t>>& CapRowsOf(LastCap& last, int64_t
 void FillCap(const Surface& s, uint32_t color, int64_t l, int64_t t, int64_t w) {
   Lease<LastCap> last(LastCaps);
   const auto& rows = CapRowsOf(*last, w);
-  const int64_t r0 = std::max<int64_t>(0, -t), r1 = std::min<int64_t>(w, s.height - t);
-  for (int64_t r = r0; r < r1; ++r) {
-    const int64_t x0 = std::max<int64_t>(l + rows[size_t(r)].first, 0);
-    const int64_t x1 = std::min<int64_t>(l + rows[size_t(r)].second, s.width);
-    if (x0 < x1) FillPixels(s.Row(int(t + r)) + x0, x1 - x0, color);
+  int64_t y0 = t, y1 = t + w;
+  if (!ClipRows(s, y0, y1)) return;
+  for (int64_t y = y0; y < y1; ++y) {
+    const auto& row = rows[size_t(y - t)];
+    FillSolidSpan(s, y, l + row.first, l + row.second, color);
   }
 }
 
@@ -229,7 +197,7 @@ bool StrokeWideStep(const Surface& s, const DrawState& st, int64_t x0, int64_t y
     const int64_t l = x - w / 2, t = y - w / 2;
     if (l >= s.width || t >= s.height || l + w <= 0 || t + w <= 0) return false;  // misses it
     if (CapCoversSurface(s, l, t, w)) {
-      for (int row = 0; row < s.height; ++row) std::fill(s.Row(row), s.Row(row) + s.width, color);
+      FillSolidBox(s, 0, 0, s.width, s.height, color);
       return true;
     }
     if (w <= kMaxCapRows)

@@ -111,6 +111,18 @@ size_t TesseloLiveGdiObjects(void);
 typedef void (*TesseloInvalidateObserver)(void* user, void* window, const int32_t* ltrb);
 void TesseloSetInvalidateObserver(TesseloInvalidateObserver observer, void* user);
 
+// The instructions the rasterizer's pixel stores use from now on:
+// TesseloStoreBest (the widest the processor has, as programs run), or one
+// path forced on. Returns 0, changing nothing, when the processor cannot run
+// that path. Call it while nothing draws.
+enum TesseloStorePath {
+  TesseloStoreBest = 0,
+  TesseloStoreGeneric = 1,
+  TesseloStoreSse2 = 2,
+  TesseloStoreAvx2 = 3
+};
+int TesseloForceStorePath(enum TesseloStorePath path);
+
 #ifdef __cplusplus
 }
 #endif

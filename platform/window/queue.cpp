@@ -258,14 +258,6 @@ LRESULT SendToWindow(const std::shared_ptr<Window>& window, UINT message, WPARAM
   return s->result;
 }
 
-void QueueInput(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
-  ThreadQueue& q = *window.queue;
-  std::lock_guard lock(q.mutex);
-  if (window.destroying || q.input.size() >= kMaxQueued) return;
-  q.input.push_back(MakeMsg(window.handle, message, wParam, lParam));
-  NotifyLocked(q);
-}
-
 void QueueKey(Window& window, int virtualKey, bool down) {
   ThreadQueue& q = *window.queue;
   std::lock_guard lock(q.mutex);

@@ -144,8 +144,6 @@ LRESULT CallProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
 // Sends to a window of any thread; `ok` false when it could not be delivered.
 LRESULT SendToWindow(const std::shared_ptr<Window>& window, UINT message, WPARAM wParam,
                      LPARAM lParam, bool* ok);
-// Input from the back end, in order with keys and focus changes.
-void QueueInput(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
 // A key change as the keyboard reports it; becomes a key message.
 void QueueKey(Window& window, int virtualKey, bool down);
 // The window lost (false) or got the keyboard focus.
