@@ -63,7 +63,11 @@ Clip ToClip(const WavSamples& samples) {
     clip.samples = std::move(in);
     return clip;
   }
-  if (rate > kRate) in = RunningMean(in, static_cast<int>(RoundedQuotient(rate, kRate)));
+  if (rate > kRate) {
+    // Twice: a triangle as wide as two output frames.
+    const auto width = static_cast<int>(RoundedQuotient(rate, kRate));
+    in = RunningMean(RunningMean(in, width), width);
+  }
   const auto frames = static_cast<int64_t>(samples.frames);
   const int64_t outFrames = (frames * kRate + rate - 1) / rate;
   clip.samples.resize(static_cast<size_t>(outFrames) * kChannels);

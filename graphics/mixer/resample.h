@@ -9,8 +9,9 @@ namespace tesselo::mixer {
 // Converts a WAV file's samples to the mixer's rate and layout: 8-bit
 // samples are widened (128 is silence), a mono channel goes to both sides,
 // and another rate is resampled by straight-line interpolation between
-// neighbouring frames, after a running mean over the frames that each
-// output frame spans when the rate is higher than the mixer's. A clip of
+// neighbouring frames, after a running mean (taken twice) over the frames
+// that each output frame spans when the rate is higher than the mixer's,
+// which damps what the mixer's rate cannot hold. A clip of
 // n frames at rate r has ceil(n * kRate / r) frames; at kRate the 16-bit
 // samples come out unchanged.
 Clip ToClip(const WavSamples& samples);

@@ -27,7 +27,7 @@ bool ParseOptions(int argc, const char* const* argv, const std::string& defaultG
       continue;
     }
     if (arg != "--frames" && arg != "--seed" && arg != "--keys" && arg != "--png" &&
-        arg != "--gif" && arg != "--every") {
+        arg != "--gif" && arg != "--every" && arg != "--wav" && arg != "--video") {
       error = "unknown argument '" + arg + "' (see --help)";
       return false;
     }
@@ -53,6 +53,10 @@ bool ParseOptions(int argc, const char* const* argv, const std::string& defaultG
       o.keys = value;
     } else if (arg == "--png") {
       o.pngDir = value;
+    } else if (arg == "--wav") {
+      o.wav = value;
+    } else if (arg == "--video") {
+      o.video = value;
     } else {
       o.gif = value;
     }
@@ -61,7 +65,7 @@ bool ParseOptions(int argc, const char* const* argv, const std::string& defaultG
     error = "--every " + std::to_string(o.every) + " keeps no frame of " + std::to_string(o.frames);
     return false;
   }
-  if (o.gif.empty() && o.pngDir.empty()) o.gif = defaultGif;
+  if (o.gif.empty() && o.pngDir.empty() && o.wav.empty() && o.video.empty()) o.gif = defaultGif;
   options = o;
   return true;
 }
@@ -69,6 +73,7 @@ bool ParseOptions(int argc, const char* const* argv, const std::string& defaultG
 std::string UsageText(const std::string& program, const std::string& defaultGif) {
   return "usage: " + program +
          " [--frames N] [--seed S] [--keys FILE] [--png DIR] [--gif FILE] [--every K]\n"
+         "       [--wav FILE] [--video FILE]\n"
          "Runs the program on the headless window with a virtual clock and records it.\n"
          "  --frames N   record N frames (default 300); a frame ends where the program\n"
          "               calls Delay\n"
@@ -79,8 +84,12 @@ std::string UsageText(const std::string& program, const std::string& defaultGif)
          "  --gif FILE   an animated GIF of the same frames at the program's pace\n"
          "               (default " +
          defaultGif +
-         " when neither --gif nor --png is given)\n"
-         "  --every K    keep every K-th frame (default 1)\n";
+         " when no other output is given)\n"
+         "  --every K    keep every K-th frame (default 1)\n"
+         "  --wav FILE   the program's sound, 48000 Hz stereo, exactly as long as the\n"
+         "               recording\n"
+         "  --video FILE a video of the same frames with the sound, made by ffmpeg\n"
+         "               (its format by the file's extension: .mp4, .mkv, .webm, ...)\n";
 }
 
 }  // namespace tesselo::record
