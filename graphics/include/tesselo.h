@@ -234,9 +234,10 @@ void Randomize(void);
 // plays none opens no device, starts no thread and loads no sound library.
 // On Linux the sound goes to the desktop's sound server (PulseAudio, or
 // PipeWire's PulseAudio service), or to ALSA's default device where no
-// server answers; with TESSELO_SOUND=alsa, pulse, silent or none in the
-// environment, to that one only (none: no sound). Windows on the headless
-// back end play silently, at the pace of real time. Where no device
+// server answers; TESSELO_SOUND=pulse or alsa in the environment sends it
+// to that one only, and TESSELO_SOUND=none nowhere. Windows on the
+// headless back end play nowhere too; sound that goes nowhere is taken at
+// the pace of real time, as a device would. Where no device
 // plays, the program goes on silently and says so once on standard error.
 // In a browser the sound goes to the page's Web Audio, which the browser
 // starts at the page's first key press or click. Sound ends with the

@@ -25,8 +25,8 @@ extern const SoundBackend kWebBackend;      // the page's Web Audio (web/web_sou
 
 // Opens the device's stream on the back end it goes to: the recorder's
 // capture when one waits for a device; the one TESSELO_SOUND names
-// (pulse, alsa, silent; none opens nothing); the silent one when windows go
-// to the headless back end; in a page, Web Audio; else PulseAudio, and ALSA
+// (pulse, alsa; none: the silent one); the silent one when windows go to
+// the headless back end; in a page, Web Audio; else PulseAudio, and ALSA
 // where no sound server answers. Null when none plays, with `why` saying
 // what each back end tried answered.
 std::unique_ptr<SoundStream> OpenSoundStream(WaveDevice& device, std::string& why);

@@ -30,9 +30,8 @@ std::unique_ptr<SoundStream> OpenSoundStream(WaveDevice& device, std::string& wh
   if (const char* asked = std::getenv("TESSELO_SOUND"); asked && *asked) {
     if (std::strcmp(asked, "pulse") == 0) return OpenOn(kPulseBackend, device, why);
     if (std::strcmp(asked, "alsa") == 0) return OpenOn(kAlsaBackend, device, why);
-    if (std::strcmp(asked, "silent") == 0) return OpenOn(kSilentBackend, device, why);
-    why = std::strcmp(asked, "none") == 0 ? "TESSELO_SOUND=none"
-                                          : "TESSELO_SOUND is none of pulse, alsa, silent, none";
+    if (std::strcmp(asked, "none") == 0) return OpenOn(kSilentBackend, device, why);
+    why = "TESSELO_SOUND is none of pulse, alsa, none";
     return nullptr;
   }
   if (HeadlessRequested()) return OpenOn(kSilentBackend, device, why);
