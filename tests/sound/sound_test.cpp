@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
-#include <regex>
 
 #include "child.h"
 #include "sound_analysis.h"
@@ -239,10 +238,11 @@ TEST_F(Sound, AServerLostWhilePlayingLeavesTheProgramGoingOn) {
   const long long killed = test_support::NowMs();
   EXPECT_EQ(player->Wait(10000), 0);
   EXPECT_LT(test_support::NowMs() - killed, 3000);
-  EXPECT_TRUE(std::regex_match(player->Stderr(),
-                               std::regex("Tesselo: lost the sound: the sound server \\([^)]*\\); the "
-                                          "program goes on without sound\n")))
-      << player->Stderr();
+  const std::string said = player->Stderr();
+  EXPECT_TRUE(said.starts_with("Tesselo: lost the sound: the sound server (") &&
+              said.ends_with("); the program goes on without sound\n") &&
+              std::count(said.begin(), said.end(), '\n') == 1)
+      << said;
 }
 
 }  // namespace
