@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The demo's page in headless Chromium, served on 127.0.0.1 and driven
 through WebDriver: the first frame's pixels, the keys, the end of the
-program, the frame pacing and the page's CPU.
+program, the frame pacing and the page's CPU; and the tone keys' sound
+through the page's Web Audio.
 
 Exits 77 (skipped) with a message when the browser or its driver is missing.
 """
@@ -31,6 +32,14 @@ STATIC_AREAS = [
     ("panel below the gauges", 370, 334, 570, 350),
 ]
 DIAL_X, DIAL_Y = 500, 280
+# The page's AudioContext's state, and its analyser's loudest frequency in
+# Hz with its level in dB.
+AUDIO_STATE = "var a = Module.tesseloAudio; return a ? a.context.state : null;"
+PEAK = """var a = Module.tesseloAudio; var n = a.analyser.frequencyBinCount;
+var level = new Float32Array(n); a.analyser.getFloatFrequencyData(level);
+var best = 1; for (var i = 1; i < n; ++i) if (level[i] > level[best]) best = i;
+// Silence is -Infinity, which would come back as null.
+return [best * a.context.sampleRate / a.analyser.fftSize, Math.max(level[best], -1000)];"""
 OPTIONS = None  # set by main()
 
 
@@ -123,8 +132,10 @@ class DemoPage(unittest.TestCase):
         threading.Thread(target=cls.server.serve_forever, daemon=True).start()
         options = webdriver.ChromeOptions()
         options.binary_location = OPTIONS.chromium
+        # The pages' sound goes to a fake audio output, never to a speaker.
         for a in ["--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=800,600",
-                  "--disable-background-timer-throttling", "--disable-renderer-backgrounding"]:
+                  "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+                  "--disable-audio-output"]:
             options.add_argument(a)
         # Last: a failure in setUpClass skips tearDownClass, which would leave
         # the browser running.
@@ -290,6 +301,27 @@ class DemoPage(unittest.TestCase):
         self.assertGreater(fps, 20, "the page draws too few frames")
         self.assertLess(fps, 40, "the page does not wait its Delay")
         self.end_with_escape()
+
+    def test_sound_plays_through_the_pages_web_audio(self):
+        """The tone keys' page: its AudioContext waits for the page's first
+        key press, as browsers ask, then runs; a held G plays 392 Hz, which
+        the page's analyser hears."""
+        self.open("tone-keys.html")
+        self.assertTrue(wait_until(lambda: self.driver.execute_script(AUDIO_STATE), 5), "no AudioContext")
+        self.assertEqual(self.driver.execute_script(AUDIO_STATE), "suspended")
+        self.hold("a", "KeyA", 65, 0.05)
+        self.assertTrue(wait_until(lambda: self.driver.execute_script(AUDIO_STATE) == "running", 5),
+                        self.driver.execute_script(AUDIO_STATE))
+        # The greeting and the A's note, which the running context now
+        # plays, end first.
+        time.sleep(1)
+        self.assertTrue(wait_until(lambda: self.driver.execute_script(PEAK)[1] < -70, 5), "never quiet")
+        self.key("keyDown", "g", "KeyG", 71)
+        peak = wait_until(lambda: (lambda p: p if p[1] > -40 else None)(self.driver.execute_script(PEAK)), 3)
+        self.key("keyUp", "g", "KeyG", 71)
+        self.assertTrue(peak, "nothing loud reached the analyser")
+        self.assertAlmostEqual(peak[0], 392, delta=48000 / 8192)
+        self.hold("Escape", "Escape", 27, 0.2)
 
     def test_bouncing_ball_page_runs(self):
         self.open("bouncing-ball.html")
