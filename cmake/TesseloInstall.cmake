@@ -9,7 +9,7 @@ install(EXPORT TesseloTargets NAMESPACE Tesselo:: DESTINATION ${TESSELO_CMAKE_DI
 configure_package_config_file(cmake/TesseloConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/TesseloConfig.cmake INSTALL_DESTINATION ${TESSELO_CMAKE_DIR})
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/TesseloConfigVersion.cmake
-  COMPATIBILITY SameMinorVersion)
+  COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/TesseloConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/TesseloConfigVersion.cmake DESTINATION ${TESSELO_CMAKE_DIR})
 if(NOT WIN32)
@@ -18,8 +18,13 @@ endif()
 
 # pkg-config: the start-up, asked for by its marker so that a program's own
 # main fails to link, then the library and, for the archive, what it links
-# (C programs do not bring the C++ run-time themselves).
-if(IS_ABSOLUTE ${CMAKE_INSTALL_LIBDIR})
+# (C programs do not bring the C++ run-time themselves). Beside a shared
+# library that is what `pkg-config --static` adds, for the archive a
+# distribution's package installs as well. The file finds its prefix from
+# where it lies unless TESSELO_PC_RELOCATABLE is off, as for a system's
+# package, where it names the prefix itself.
+option(TESSELO_PC_RELOCATABLE "tesselo.pc finds the prefix from where it is installed" ON)
+if(IS_ABSOLUTE ${CMAKE_INSTALL_LIBDIR} OR NOT TESSELO_PC_RELOCATABLE)
   set(TESSELO_PC_PREFIX ${CMAKE_INSTALL_PREFIX})
 else()
   file(RELATIVE_PATH TESSELO_PC_UP /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
@@ -28,6 +33,7 @@ else()
 endif()
 set(TESSELO_PC_REQUIRES "")
 set(TESSELO_PC_REQUIRES_PRIVATE "")
+set(TESSELO_PC_LIBS_PRIVATE "")
 if(WIN32)
   set(TESSELO_PC_LIBS "-ltesselo -lgdi32 -luser32")
 else()
@@ -38,6 +44,7 @@ else()
   if(BUILD_SHARED_LIBS)
     set(TESSELO_PC_REQUIRES_PRIVATE ${platform_packages})
     set(TESSELO_PC_LIBS "-Wl,-u,TesseloEntryPoint -ltesselo-main -ltesselo")
+    set(TESSELO_PC_LIBS_PRIVATE "-lstdc++ -lm -pthread")
   else()
     set(TESSELO_PC_REQUIRES ${platform_packages})
     set(TESSELO_PC_LIBS "-Wl,-u,TesseloEntryPoint -ltesselo-main -ltesselo -lstdc++ -lm -pthread")

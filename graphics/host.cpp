@@ -3,11 +3,11 @@
 #include "host.h"
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
+#include <cstring>
+#include <new>
+#include <string>
 
 #include "draw_state.h"
 #include "sound_output.h"
@@ -25,49 +25,66 @@ std::mutex SurfaceMutex;
 
 namespace {
 
-// How long the window's thread waits at closing for the drawing thread.
-constexpr auto kDrawingEndWait = std::chrono::seconds(1);
-
-// The drawing thread's end, which the window's thread awaits at closing.
-// Never destroyed: a drawing thread may still end while the process exits.
-struct DrawingEnd {
-  std::mutex mutex;
-  std::condition_variable signal;
-  bool ended = false;  // guarded by mutex
+// What the close means for the body. The body's first WindowClosed moves
+// Open to Watched; at the close the window's thread moves Open to Left or
+// Watched to Awaited. Nothing moves back. Written by both threads with
+// compare-and-swap, so the body and the close agree on the order.
+enum BodyState : uint8_t {
+  kOpen,     // the window is open; the body has not asked WindowClosed
+  kWatched,  // open, and the body has asked
+  kAwaited,  // closed; the body had asked: the host waits until it returns
+  kLeft,     // closed; the body had not asked: it ends with the window
 };
-DrawingEnd& TheDrawingEnd() {
-  static DrawingEnd* end = new DrawingEnd;
-  return *end;
-}
+std::atomic<uint8_t> Body{kOpen};
 
-// Set by WinMain before the drawing thread starts, then only read.
-std::thread::id WindowThread;
-// 1 once the message loop has ended: what WindowClosed says. Written once by
-// the window's thread.
-std::atomic<uint8_t> Closed;
-// 1 once the body has asked WindowClosed: the window's thread then lets it
-// return before raising Closing. Written by the drawing thread.
-std::atomic<uint8_t> BodyWatchesClosing;
+// Set when the drawing thread ends (RunDemo returned, or a check ended it).
+// The event is made before the drawing thread starts, never closed; the
+// flag says the same to the tests.
+HANDLE DrawingEnded;
+std::atomic<uint8_t> DrawingEndedFlag;
+// The two threads' ids: the window's set by WinMain before the drawing
+// thread starts, the drawing thread's by itself as it starts.
+std::atomic<DWORD> WindowThreadId;
+std::atomic<DWORD> DrawingThreadId;
 // 1 once WinMain is about to return, with its result in ExitCode. Written by
 // the window's thread.
 std::atomic<uint8_t> HostEnded;
 std::atomic<int> ExitCode;
-// Whether the calling thread is the drawing thread.
-thread_local bool OnDrawingThread = false;
+
+bool OnDrawingThread() {
+  return DrawingThreadId.load(std::memory_order_acquire) == GetCurrentThreadId();
+}
 
 void MarkDrawingThreadEnded() {
-  DrawingEnd& e = TheDrawingEnd();
-  std::lock_guard lock(e.mutex);
-  e.ended = true;
-  e.signal.notify_all();
+  DrawingEndedFlag.store(1, std::memory_order_release);
+  SetEvent(DrawingEnded);
 }
 
-// Waits until the drawing thread has ended or the deadline has passed.
-void AwaitDrawingThread(std::chrono::steady_clock::time_point deadline) {
-  DrawingEnd& e = TheDrawingEnd();
-  std::unique_lock lock(e.mutex);
-  e.signal.wait_until(lock, deadline, [&] { return e.ended; });
+// Waits, with no deadline, until the drawing thread has ended. Messages
+// sent to the window's thread meanwhile are answered, so that a drawing
+// call which reached the window just before it closed (SetTitle waits for
+// the window's thread) returns.
+void AwaitDrawingThread() {
+  for (;;) {
+    const DWORD woke =
+        MsgWaitForMultipleObjects(1, &DrawingEnded, FALSE, INFINITE, QS_SENDMESSAGE);
+    if (woke != WAIT_OBJECT_0 + 1) return;  // ended, or nothing to wait with
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  }
 }
+
+// At the close: whether the body asked WindowClosed, and so is awaited.
+bool DecideAtClose() {
+  uint8_t state = Body.load(std::memory_order_acquire);
+  while (!Body.compare_exchange_weak(state, state == kWatched ? kAwaited : kLeft,
+                                     std::memory_order_acq_rel)) {
+  }
+  return state == kWatched;
+}
+
+// Whether the window has closed, as the body sees it.
+bool WindowHasClosed() { return Body.load(std::memory_order_acquire) >= kAwaited; }
 
 // Ends the calling thread without unwinding its stack, so that no destructor,
 // noexcept function or catch clause of the body runs or sees it. On the
@@ -75,8 +92,9 @@ void AwaitDrawingThread(std::chrono::steady_clock::time_point deadline) {
 // handler of the program) the thread is the process's last: the process ends
 // there with WinMain's exit code, its C streams flushed.
 void EndCallingThread() {
-  if (OnDrawingThread) MarkDrawingThreadEnded();
-  if (HostEnded.load(std::memory_order_acquire) && std::this_thread::get_id() == WindowThread) {
+  if (OnDrawingThread()) MarkDrawingThreadEnded();
+  if (HostEnded.load(std::memory_order_acquire) &&
+      GetCurrentThreadId() == WindowThreadId.load(std::memory_order_acquire)) {
     std::fflush(nullptr);
     std::_Exit(ExitCode.load(std::memory_order_relaxed));
   }
@@ -89,6 +107,10 @@ void CloseCheck() {
   if (Closing.load(std::memory_order_acquire)) EndCallingThread();
 }
 
+void EndWithTheWindow() {
+  if (Body.load(std::memory_order_acquire) == kLeft && OnDrawingThread()) EndCallingThread();
+}
+
 std::unique_lock<std::mutex> EnterSurface() {
   std::unique_lock lock(SurfaceMutex);
   if (Closing.load(std::memory_order_acquire)) {
@@ -98,11 +120,7 @@ std::unique_lock<std::mutex> EnterSurface() {
   return lock;
 }
 
-bool DrawingThreadEnded() {
-  DrawingEnd& e = TheDrawingEnd();
-  std::lock_guard lock(e.mutex);
-  return e.ended;
-}
+bool DrawingThreadEnded() { return DrawingEndedFlag.load(std::memory_order_acquire) != 0; }
 
 namespace {
 
@@ -156,7 +174,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 void __cdecl DrawingThread(void*) {
-  OnDrawingThread = true;
+  DrawingThreadId.store(GetCurrentThreadId(), std::memory_order_release);
   RunDemo();
   MarkDrawingThreadEnded();
 }
@@ -171,14 +189,20 @@ int StartFailure(const char* text) {
   return 1;
 }
 
-void Teardown(const FirstObjects& first) {
+void ReleaseWindow() {
+  ReleaseDC(MainWindow, WindowDC);
+  DestroyWindow(MainWindow);
+}
+
+// The surface and its objects go, and then the window unless it went
+// before.
+void Teardown(const FirstObjects& first, bool windowToo) {
   std::lock_guard lock(SurfaceMutex);
   DeleteObject(SelectObject(SurfaceDC, first.brush));
   DeleteObject(SelectObject(SurfaceDC, first.pen));
   DeleteObject(SelectObject(SurfaceDC, first.bitmap));
   DeleteDC(SurfaceDC);
-  ReleaseDC(MainWindow, WindowDC);
-  DestroyWindow(MainWindow);
+  if (windowToo) ReleaseWindow();
 }
 
 }  // namespace
@@ -227,40 +251,63 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   CurrentX = 0;
   CurrentY = 0;
 
-  WindowThread = std::this_thread::get_id();
-  const bool drawing = _beginthread(DrawingThread, 0, nullptr) != static_cast<uintptr_t>(-1);
+  DrawingEnded = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (!DrawingEnded) return StartFailure("CreateEvent failed");
+  WindowThreadId.store(GetCurrentThreadId(), std::memory_order_release);
+  if (_beginthread(DrawingThread, 0, nullptr) == static_cast<uintptr_t>(-1))
+    return StartFailure("_beginthread failed");
 
   MSG msg{};
   while (GetMessageA(&msg, nullptr, 0, 0)) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
-  Closed.store(1, std::memory_order_release);
-  // A body that watches WindowClosed may finish and return before its
-  // drawing calls end; any other is ended at its next closing check. Either
-  // way the process ends only once the drawing thread has, or after a second.
-  const auto deadline = std::chrono::steady_clock::now() + kDrawingEndWait;
-  if (drawing && BodyWatchesClosing.load(std::memory_order_acquire)) AwaitDrawingThread(deadline);
+  // The window has closed. A body that never asked WindowClosed ends with
+  // it: the process ends now, and the drawing thread with it, at its next
+  // library call if it gets that far. A body that asked runs until it
+  // returns, on the hidden surface: the window goes at once, and the calls
+  // that would reach it return at once.
+  const bool awaited = DecideAtClose();
+  if (awaited) {
+    ReleaseWindow();
+    AwaitDrawingThread();
+  }
   Closing.store(1, std::memory_order_release);
-  Teardown(first);
-  if (drawing) AwaitDrawingThread(deadline);
+  Teardown(first, !awaited);
   CloseSoundOutput();
   ExitCode.store(static_cast<int>(msg.wParam), std::memory_order_relaxed);
   HostEnded.store(1, std::memory_order_release);
   return static_cast<int>(msg.wParam);
 }
 
-void SetTitle(const char* text, int32_t) {
+void SetTitle(const char* text, int32_t size) {
   CloseCheck();
-  SetWindowTextA(MainWindow, text);
+  if (WindowHasClosed()) return;
+  // The caption is the text up to its first zero, read no further than
+  // size bytes: an array without a zero ends with the array.
+  const size_t length = text && size > 0 ? strnlen(text, static_cast<size_t>(size)) : 0;
+  std::string caption;
+  try {
+    caption.assign(text ? text : "", length);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  SetWindowTextA(MainWindow, caption.c_str());
 }
 
 bool WindowClosed(void) {
-  BodyWatchesClosing.store(1, std::memory_order_release);
-  return Closed.load(std::memory_order_acquire) != 0;
+  uint8_t state = kOpen;
+  if (Body.compare_exchange_strong(state, kWatched, std::memory_order_acq_rel) ||
+      state == kWatched)
+    return false;
+  // Asked first after the close: the body did not watch it, and ends with
+  // the window.
+  if (state == kLeft && OnDrawingThread()) EndCallingThread();
+  return true;
 }
 
 void RequestClose(void) {
   CloseCheck();
+  if (WindowHasClosed()) return;
   PostMessageA(MainWindow, WM_DESTROY, 0, 0);
 }

@@ -35,6 +35,12 @@ extern std::mutex SurfaceMutex;
 // its stack not unwound, and never runs again.
 void CloseCheck();
 
+// Ends the drawing thread once the window has closed, when its body never
+// asked WindowClosed: such a body ends with the window, so KeyPressed,
+// Delay, Random and Randomize run this check first (and Delay again after
+// its sleep), and nothing more of the body runs. Other threads go on.
+void EndWithTheWindow();
+
 // The same for drawing operations: takes the surface guard first, and lets
 // go of it before ending the thread. Hold the returned lock to the end.
 [[nodiscard]] std::unique_lock<std::mutex> EnterSurface();

@@ -1,4 +1,6 @@
 // Text output and measurement in the surface's default font.
+#include <cstring>
+
 #include "host.h"
 #include "invalidate.h"
 #include "tesselo.h"
@@ -7,15 +9,22 @@ using namespace tesselo;
 
 namespace {
 
-// The count never exceeds the array: the library counts with the size alone.
-int32_t TextCount(int32_t size, int32_t n) { return size < n ? size : n; }
+// The characters a call hands the platform: the first min(size, n), never
+// more than the array holds, and none from its terminating zero on, so a
+// character array passed with sizeof ends where its text does.
+int32_t TextCount(const char* text, int32_t size, int32_t n) {
+  int32_t count = size < n ? size : n;
+  if (!text || count <= 0) return count;
+  const void* zero = std::memchr(text, 0, static_cast<size_t>(count));
+  return zero ? static_cast<int32_t>(static_cast<const char*>(zero) - text) : count;
+}
 
 // The platform's extent of the counted characters, or a zero size when it
 // cannot measure them.
 SIZE TextExtent(const char* text, int32_t size, int32_t n) {
   auto lock = EnterSurface();
   SIZE extent{};
-  if (!GetTextExtentPoint32A(SurfaceDC, text, TextCount(size, n), &extent)) return SIZE{};
+  if (!GetTextExtentPoint32A(SurfaceDC, text, TextCount(text, size, n), &extent)) return SIZE{};
   return extent;
 }
 
@@ -27,7 +36,7 @@ void WriteText(int32_t x, int32_t y, const char* text, int32_t size) {
 
 void WriteTextN(int32_t x, int32_t y, const char* text, int32_t size, int32_t n) {
   auto lock = EnterSurface();
-  TextOutA(SurfaceDC, x, y, text, TextCount(size, n));
+  TextOutA(SurfaceDC, x, y, text, TextCount(text, size, n));
   InvalidateAll();
 }
 

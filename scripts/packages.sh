@@ -22,6 +22,11 @@ WEB_BUILD_PACKAGES=(emscripten)
 # WebDriver by Debian's Selenium.
 WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
 TEST_PACKAGES+=("${WEB_BUILD_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}")
+# The Debian packages (scripts/build-packages): the build's tools and its
+# manual pages, and lintian to check them. Their test, which runs as root
+# only, installs them into a clean Debian made with debootstrap.
+PACKAGING_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev debhelper help2man lintian)
+PACKAGE_TEST_PACKAGES=("${PACKAGING_PACKAGES[@]}" debootstrap)
 # The Windows programs' test: both cross compilers, the 64-bit wine, the
 # 32-bit wine (an i386 package: install_missing adds dpkg's i386
 # architecture for it), the locale definitions the Russian locale is made

@@ -37,9 +37,9 @@
 
 // The library's version; the build reads it from here.
 #define TESSELO_VERSION_MAJOR 0
-#define TESSELO_VERSION_MINOR 2
+#define TESSELO_VERSION_MINOR 3
 #define TESSELO_VERSION_PATCH 0
-#define TESSELO_VERSION_STRING "0.2.0"
+#define TESSELO_VERSION_STRING "0.3.0"
 
 #ifdef __cplusplus
 extern "C" {
@@ -54,8 +54,11 @@ void RunDemo(void);
 
 // ---- Window host -------------------------------------------------------
 
-// Sets the window's caption to text (size counts the terminating zero and is
-// not used: the caption ends at the zero). Waits until the window took it.
+// Sets the window's caption to text: its characters up to the first zero,
+// and never more than size bytes (size counts the terminating zero, so
+// sizeof of a character array is right; an array without a zero gives all
+// its size bytes; size 0 or less, or no text, an empty caption). Waits
+// until the window took it.
 void SetTitle(const char* text, int32_t size);
 // Asks the window to close and the program to end with exit code 0.
 void RequestClose(void);
@@ -183,6 +186,12 @@ void MovePen(int32_t x, int32_t y);
 // A closed wedge of the circle of centre (x, y), radius r, from angle start
 // over sweep degrees, counter-clockwise from the direction of growing x.
 void DrawWedge(int32_t x, int32_t y, int32_t r, double start, double sweep);
+// Text is a character array and its size, which counts the terminating
+// zero: sizeof of an array is right. The text calls take the first
+// min(size, n) characters, and stop before that at the first zero among
+// them, so the bytes after the zero (what snprintf left in the array) never
+// show; nothing is read beyond size bytes.
+
 // The first size - 1 characters of text (code page 1251) at (x, y), the
 // top-left of the text.
 void WriteText(int32_t x, int32_t y, const char* text, int32_t size);

@@ -5,15 +5,22 @@
 
 #include <cstdint>
 
+#include "per_thread.h"
+
 namespace {
 
-thread_local uint32_t State = 1;
+struct Generator {
+  uint32_t state = 1;
+};
+
+uint32_t& State() { return tesselo::platform::ThisThreads<Generator, Generator>().state; }
 
 }  // namespace
 
 extern "C" int TesseloRand(void) {
-  State = State * 214013u + 2531011u;
-  return static_cast<int>((State >> 16) & 0x7FFF);
+  uint32_t& state = State();
+  state = state * 214013u + 2531011u;
+  return static_cast<int>((state >> 16) & 0x7FFF);
 }
 
-extern "C" void TesseloSrand(unsigned seed) { State = seed; }
+extern "C" void TesseloSrand(unsigned seed) { State() = seed; }

@@ -8,11 +8,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <new>
 
 #include "../common/callback.h"
+#include "../common/faults.h"
 #include "tesselo_testing.h"
 
 namespace {
@@ -74,7 +76,7 @@ bool StartDetached(Start* record, size_t stackSize, pthread_t& thread) {
 }  // namespace
 
 extern "C" uintptr_t _beginthread(void (*start)(void*), unsigned stackSize, void* arg) {
-  if (!start) return static_cast<uintptr_t>(-1);
+  if (!start || tesselo::platform::CallFails("_beginthread")) return static_cast<uintptr_t>(-1);
   pthread_t thread{};
   if (!StartDetached(new (std::nothrow) Start(StartOf(start, arg)), stackSize, thread))
     return static_cast<uintptr_t>(-1);
@@ -85,6 +87,13 @@ bool tesselo::platform::StartPlainThread(void (*start)(void*), void* arg, size_t
   pthread_t thread{};
   return start &&
          StartDetached(new (std::nothrow) Start{start, arg, nullptr, nullptr}, stackSize, thread);
+}
+
+// Numbers from 1 up in the order threads first ask, never reused.
+extern "C" DWORD WINAPI GetCurrentThreadId(void) {
+  static std::atomic<DWORD> next{1};
+  thread_local const DWORD id = next.fetch_add(1, std::memory_order_relaxed);
+  return id;
 }
 
 extern "C" void TesseloSetThreadAround(TesseloThreadAround around, void* user) {

@@ -154,6 +154,19 @@ typedef struct tagLOGBRUSH {
 #define WM_SYSKEYUP 0x0105
 #define WM_SYSCHAR 0x0106
 #define WM_SYSCOMMAND 0x0112
+#define WM_MOUSEMOVE 0x0200
+#define WM_LBUTTONDOWN 0x0201
+#define WM_LBUTTONUP 0x0202
+#define WM_LBUTTONDBLCLK 0x0203
+#define WM_RBUTTONDOWN 0x0204
+#define WM_RBUTTONUP 0x0205
+#define WM_RBUTTONDBLCLK 0x0206
+#define WM_MBUTTONDOWN 0x0207
+#define WM_MBUTTONUP 0x0208
+#define WM_MBUTTONDBLCLK 0x0209
+#define WM_XBUTTONDOWN 0x020B
+#define WM_XBUTTONUP 0x020C
+#define WM_XBUTTONDBLCLK 0x020D
 #define SC_CLOSE 0xF060
 #define SC_MINIMIZE 0xF020
 #define SC_RESTORE 0xF120
@@ -192,6 +205,19 @@ typedef struct tagLOGBRUSH {
 #define VK_RMENU 0xA5
 
 // Message boxes, resources.
+// Waits: MsgWaitForMultipleObjects and PeekMessageA.
+#define INFINITE 0xFFFFFFFF
+#define WAIT_OBJECT_0 0x00000000L
+#define WAIT_TIMEOUT 0x00000102L
+#define WAIT_FAILED ((DWORD)0xFFFFFFFF)
+#define QS_KEY 0x0001
+#define QS_POSTMESSAGE 0x0008
+#define QS_PAINT 0x0020
+#define QS_SENDMESSAGE 0x0040
+#define QS_ALLINPUT 0x04FF
+#define PM_NOREMOVE 0x0000
+#define PM_REMOVE 0x0001
+
 #define MB_OK 0x00000000L
 #define MB_ICONERROR 0x00000010L
 #define IDOK 1
@@ -248,6 +274,9 @@ BOOL WINAPI GetClientRect(HWND window, LPRECT rect);
 HDC WINAPI GetDC(HWND window);
 int WINAPI ReleaseDC(HWND window, HDC dc);
 BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax);
+BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT remove);
+DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
+                                       DWORD milliseconds, DWORD wakeMask);
 BOOL WINAPI TranslateMessage(const MSG* msg);
 LRESULT WINAPI DispatchMessageA(const MSG* msg);
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -308,26 +337,19 @@ UINT WINAPI GetBoundsRect(HDC dc, LPRECT rect, UINT flags);
 // KERNEL32.
 void WINAPI Sleep(DWORD milliseconds);
 DWORD WINAPI GetTickCount(void);
-
-// KERNEL32 threads and events. A thread from CreateThread runs `start` and
-// nothing around it; its handle is signalled once it has ended. An event is
-// signalled by SetEvent; WaitForSingleObject takes an auto-reset event's
-// signal, and a manual-reset event stays signalled until ResetEvent.
-#define INFINITE 0xFFFFFFFFu
-#define WAIT_OBJECT_0 0x00000000u
-#define WAIT_TIMEOUT 0x00000102u
-#define WAIT_FAILED 0xFFFFFFFFu
-typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID parameter);
-typedef struct _SECURITY_ATTRIBUTES SECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
-HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, size_t stackSize,
-                           LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD flags,
-                           DWORD* threadId);
-HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState,
-                           LPCSTR name);
+DWORD WINAPI GetCurrentThreadId(void);
+HANDLE WINAPI CreateEventA(LPVOID attributes, BOOL manualReset, BOOL initialState, LPCSTR name);
 BOOL WINAPI SetEvent(HANDLE event);
 BOOL WINAPI ResetEvent(HANDLE event);
-DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
 BOOL WINAPI CloseHandle(HANDLE object);
+// A thread from CreateThread runs `start` and nothing around it (no
+// routine of TesseloSetThreadAround); its handle is signalled once it has
+// ended. WaitForSingleObject waits for an event or a thread: it takes an
+// auto-reset event's signal, and leaves a manual-reset event's.
+typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID parameter);
+HANDLE WINAPI CreateThread(LPVOID attributes, size_t stackSize, LPTHREAD_START_ROUTINE start,
+                           LPVOID parameter, DWORD flags, DWORD* threadId);
+DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
 
 // The program's entry point, called by the layer's run-time start-up. It
 // goes by a name under the project's prefix, so that it is never taken for

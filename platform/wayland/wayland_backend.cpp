@@ -10,7 +10,13 @@
 // Present from another thread copies the rectangle's pixels aside under the
 // queue's mutex and wakes the window's thread, which takes them into the
 // next frame with its next look at the connection.
+//
+// Every wait on the compositor is bounded (DisplayWait), from the opening to
+// the close. Requests never fail for a full socket: before and after each
+// group of them the connection waits, bounded, until the socket has room
+// (SendAll), reading what the compositor sends meanwhile.
 #include <libdecor.h>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -18,12 +24,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <vector>
 
+#include "../common/display_wait.h"
+#include "../common/quoted.h"
 #include "../window/handover.h"
 #include "../window/text.h"
 #include "../window/thread_connection.h"
@@ -36,6 +45,9 @@ namespace {
 
 // Key repeats taken from one timer expiry at most, however late it is read.
 constexpr uint64_t kMaxRepeatsAtOnce = 4;
+// The longest caption sent, in bytes of UTF-8: a request must fit the
+// 4096-byte buffer of the protocol library, with its header.
+constexpr size_t kMaxCaptionBytes = 4000;
 
 class Connection;
 
@@ -62,16 +74,26 @@ struct WaylandWindow : NativeWindow {
 WaylandWindow* NativeOf(Window& w) { return static_cast<WaylandWindow*>(w.native.get()); }
 
 [[noreturn]] void ConnectionLost() {
-  static const char line[] = "Error: lost the connection to the Wayland compositor\n";
-  if (write(STDERR_FILENO, line, sizeof line - 1) < 0) {
-    // Nowhere left to report to.
-  }
-  _exit(1);
+  EndProcess("Error: lost the connection to the Wayland compositor\n");
+}
+
+// The caption as UTF-8, cut at a character boundary to what a request
+// carries.
+std::string CaptionToSend(const std::string& caption1251) {
+  std::string utf8 = Utf8From1251(caption1251);
+  if (utf8.size() <= kMaxCaptionBytes) return utf8;
+  size_t end = kMaxCaptionBytes;
+  while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+  utf8.resize(end);
+  return utf8;
 }
 
 class Connection final : public Backend, public EventSource {
  public:
   static Connection* Open();
+  // The compositor as the lines name it: WAYLAND_DISPLAY's value (or the
+  // socket WAYLAND_SOCKET hands over), quoted.
+  static std::string QuotedName();
 
   // The thread that owns the connection ends; it closes once its windows
   // are gone too. The object itself stays: other threads may still hold
@@ -98,26 +120,40 @@ class Connection final : public Backend, public EventSource {
   void CloseRequested(WaylandWindow& n) { QueueNotify(*n.window, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
  private:
-  Connection(wl_display* display, libdecor* decor);
+  Connection(wl_display* display, const std::string& name);
+  // Makes the connection's parts, with the round trips that bring them;
+  // false with the cause noted.
+  bool SetUp();
+  void NoteFailure(const std::string& what);
   void CloseWhenUnused();
   void Disconnect();
+  // Sends everything buffered and waits until the socket has room for more.
+  void SendAll();
+  // Reads what has arrived into the queue, for a later dispatch; false when
+  // the queue holds events already (nothing more can be read until then).
+  bool ReadWithoutDispatch();
   void TakeHandovers();
   void SendFrames();
   void RepeatKeys();
   void StopRepeat();
+  // A key of the focused window pressed (or found down) or released.
+  void KeyChanged(uint32_t key, bool down);
   Window* Find(wl_surface* surface);
 
   static void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
                        uint32_t version);
   static void OnSeatCapabilities(void* data, wl_seat* seat, uint32_t capabilities);
   static void OnKeymap(void* data, wl_keyboard*, uint32_t format, int fd, uint32_t size);
-  static void OnEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*);
+  static void OnEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array* keys);
   static void OnLeave(void* data, wl_keyboard*, uint32_t, wl_surface* surface);
   static void OnKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state);
   static void OnRepeatInfo(void* data, wl_keyboard*, int32_t rate, int32_t delay);
 
   wl_display* display_;
-  libdecor* decor_;
+  const std::string name_;    // QuotedName() at the opening
+  const std::string silent_;  // the line for a compositor that stopped answering
+  libdecor* decor_ = nullptr;
+  bool decorReady_ = false;  // libdecor and its plug-in have what they asked for
   wl_registry* registry_ = nullptr;
   wl_compositor* compositor_ = nullptr;
   wl_shm* shm_ = nullptr;
@@ -140,11 +176,7 @@ thread_local ThreadConnection<Connection> Current;
 
 libdecor_interface DecorInterface = {
     [](libdecor*, libdecor_error, const char* message) {
-      std::string line = std::string("Error: Wayland decorations: ") + message + "\n";
-      if (write(STDERR_FILENO, line.data(), line.size()) < 0) {
-        // Nowhere left to report to.
-      }
-      _exit(1);
+      EndProcess((std::string("Error: Wayland decorations: ") + message + "\n").c_str());
     },
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
@@ -160,26 +192,41 @@ libdecor_frame_interface FrameInterface = {
     [](libdecor_frame*, void* data) { wl_surface_commit(static_cast<WaylandWindow*>(data)->surface); },
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
+std::string Connection::QuotedName() {
+  const char* socket = std::getenv("WAYLAND_SOCKET");
+  if (socket && *socket) return Quoted(std::string("WAYLAND_SOCKET=") + socket);
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  return Quoted(name && *name ? name : "wayland-0");
+}
+
 Connection* Connection::Open() {
-  wl_display* display = wl_display_connect(nullptr);
-  if (!display) return nullptr;
-  libdecor* decor = libdecor_new(display, &DecorInterface);
-  if (!decor) {
-    wl_display_disconnect(display);
+  if (std::string problem = DisplayTimeLimitProblem(); !problem.empty()) {
+    NoteDisplayFailure(problem);
     return nullptr;
   }
-  std::unique_ptr<Connection> c(new Connection(display, decor));
-  // Two round trips: the globals, then the seat's capabilities and keymap.
-  if (wl_display_roundtrip(display) < 0 || !c->compositor_ || !c->shm_ ||
-      wl_display_roundtrip(display) < 0 || c->epoll_ < 0 || c->repeatFd_ < 0) {
+  const std::string name = QuotedName();
+  const std::string silent = "Error: the Wayland compositor " + name + " did not answer within " +
+                             DisplayTimeLimitText() + " s\n";
+  DisplayWait wait(silent.c_str());
+  wl_display* display = wl_display_connect(nullptr);
+  if (!display) {
+    NoteDisplayFailure("Error: cannot connect to the Wayland compositor " + name + " (" +
+                       std::strerror(errno) + ")");
+    return nullptr;
+  }
+  std::unique_ptr<Connection> c(new Connection(display, name));
+  if (!c->SetUp()) {
     c->Disconnect();
     return nullptr;
   }
   return KeepForGood(std::move(c));
 }
 
-Connection::Connection(wl_display* display, libdecor* decor)
-    : display_(display), decor_(decor), queue_(CurrentQueue()) {
+Connection::Connection(wl_display* display, const std::string& name)
+    : display_(display),
+      name_(name),
+      silent_("Error: the Wayland compositor " + name + " stopped answering\n"),
+      queue_(CurrentQueue()) {
   static const wl_registry_listener listener = {OnGlobal, [](void*, wl_registry*, uint32_t) {}};
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &listener, this);
@@ -194,12 +241,45 @@ Connection::Connection(wl_display* display, libdecor* decor)
   queue_->source = this;
 }
 
+// Two round trips: the globals, then the seat's capabilities and keymap.
+// libdecor comes only after them, on a connection known to work, and is
+// kept only once a third has brought what it and its plug-in asked for: a
+// plug-in torn down half-made touches objects it never got.
+bool Connection::SetUp() {
+  if (epoll_ < 0 || repeatFd_ < 0) {
+    NoteFailure(std::string("cannot wait on it: ") + std::strerror(errno));
+    return false;
+  }
+  if (wl_display_roundtrip(display_) < 0) return NoteFailure("failed at start"), false;
+  if (!compositor_ || !shm_) {
+    NoteDisplayFailure("Error: the Wayland compositor " + name_ + " offers no " +
+                       (compositor_ ? "wl_shm" : "wl_compositor"));
+    return false;
+  }
+  if (wl_display_roundtrip(display_) < 0) return NoteFailure("failed at start"), false;
+  decor_ = libdecor_new(display_, &DecorInterface);
+  if (!decor_) return NoteFailure("gave no window decorations"), false;
+  if (wl_display_roundtrip(display_) < 0) return NoteFailure("failed at start"), false;
+  decorReady_ = true;
+  return true;
+}
+
+// The line says what failed and, when the connection broke, the system's cause.
+void Connection::NoteFailure(const std::string& what) {
+  std::string line = "Error: the Wayland compositor " + name_ + " " + what;
+  if (int error = wl_display_get_error(display_)) line += std::string(": ") + std::strerror(error);
+  NoteDisplayFailure(line);
+}
+
 void Connection::CloseWhenUnused() {
   if (threadGone_ && windows_.empty()) Disconnect();
 }
 
+// Only what was made whole is given back: a libdecor that never got its
+// answers is left as it is (its plug-in would destroy objects it never made).
 void Connection::Disconnect() {
   if (!display_) return;
+  DisplayWait wait(silent_.c_str());
   if (queue_->source == this) queue_->source = nullptr;
   keys_.reset();
   if (keyboard_) wl_keyboard_destroy(keyboard_);
@@ -207,7 +287,8 @@ void Connection::Disconnect() {
   if (shm_) wl_shm_destroy(shm_);
   if (compositor_) wl_compositor_destroy(compositor_);
   if (registry_) wl_registry_destroy(registry_);
-  libdecor_unref(decor_);
+  if (decor_ && decorReady_ && wl_display_get_error(display_) == 0) libdecor_unref(decor_);
+  decor_ = nullptr;
   wl_display_disconnect(display_);
   display_ = nullptr;
   for (int fd : {epoll_, repeatFd_})
@@ -256,10 +337,17 @@ void Connection::OnKeymap(void* data, wl_keyboard*, uint32_t format, int fd, uin
   close(fd);
 }
 
-void Connection::OnEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
+// The keys already down when the focus comes (pressed before the window
+// showed, or held across a change of focus) come with it, not as presses
+// of their own: each is down from here, and the last that repeats repeats.
+void Connection::OnEnter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array* keys) {
   auto* c = static_cast<Connection*>(data);
   c->focus_ = c->Find(surface);
-  if (c->focus_) QueueFocus(*c->focus_, true);
+  if (!c->focus_) return;
+  QueueFocus(*c->focus_, true);
+  if (!keys || !c->keys_) return;
+  const auto* held = static_cast<const uint32_t*>(keys->data);
+  for (size_t i = 0; i < keys->size / sizeof(uint32_t); ++i) c->KeyChanged(held[i], true);
 }
 
 void Connection::OnLeave(void* data, wl_keyboard*, uint32_t, wl_surface* surface) {
@@ -272,23 +360,25 @@ void Connection::OnLeave(void* data, wl_keyboard*, uint32_t, wl_surface* surface
 
 void Connection::OnKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key,
                        uint32_t state) {
-  auto* c = static_cast<Connection*>(data);
-  if (!c->focus_ || !c->keys_) return;
-  bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
-  int code = c->keys_->VirtualKeyOf(key);
-  if (code) QueueKey(*c->focus_, code, down);
+  static_cast<Connection*>(data)->KeyChanged(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
+}
+
+void Connection::KeyChanged(uint32_t key, bool down) {
+  if (!focus_ || !keys_) return;
+  int code = keys_->VirtualKeyOf(key);
+  if (code) QueueKey(*focus_, code, down);
   // The compositor sends each press once; a held key repeats here.
-  if (down && code && c->repeatRate_ > 0 && c->keys_->Repeats(key)) {
-    c->repeatKey_ = key;
+  if (down && code && repeatRate_ > 0 && keys_->Repeats(key)) {
+    repeatKey_ = key;
     itimerspec t{};
-    t.it_value.tv_sec = c->repeatDelay_ / 1000;
-    t.it_value.tv_nsec = (c->repeatDelay_ % 1000) * 1000000L + 1;
-    long interval = 1000000000L / c->repeatRate_;
+    t.it_value.tv_sec = repeatDelay_ / 1000;
+    t.it_value.tv_nsec = (repeatDelay_ % 1000) * 1000000L + 1;
+    long interval = 1000000000L / repeatRate_;
     t.it_interval.tv_sec = interval / 1000000000L;
     t.it_interval.tv_nsec = interval % 1000000000L;
-    timerfd_settime(c->repeatFd_, 0, &t, nullptr);
-  } else if (!down && key == c->repeatKey_) {
-    c->StopRepeat();
+    timerfd_settime(repeatFd_, 0, &t, nullptr);
+  } else if (!down && key == repeatKey_) {
+    StopRepeat();
   }
 }
 
@@ -322,6 +412,7 @@ Window* Connection::Find(wl_surface* surface) {
 
 std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
   if (!display_) return nullptr;
+  SendAll();
   int width = std::max(w.clientWidth, 1), height = std::max(w.clientHeight, 1);
   auto n = std::make_unique<WaylandWindow>();
   n->connection = this;
@@ -344,8 +435,9 @@ std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
 
 void Connection::Show(Window& w) {
   WaylandWindow* n = NativeOf(w);
+  SendAll();
   libdecor_frame_map(n->frame);
-  wl_display_flush(display_);
+  SendAll();
 }
 
 void Connection::Configure(WaylandWindow& n, libdecor_configuration* configuration) {
@@ -366,8 +458,9 @@ void Connection::Destroy(Window& w) {
     focus_ = nullptr;
     StopRepeat();
   }
+  if (display_) SendAll();
   n->Release();
-  if (display_) wl_display_flush(display_);
+  if (display_) SendAll();
   CloseWhenUnused();
 }
 
@@ -377,13 +470,15 @@ void Connection::ShowCaption(Window& w) {
     std::lock_guard lock(w.queue->mutex);
     caption = w.caption;
   }
-  libdecor_frame_set_title(NativeOf(w)->frame, Utf8From1251(caption).c_str());
-  wl_display_flush(display_);
+  SendAll();
+  libdecor_frame_set_title(NativeOf(w)->frame, CaptionToSend(caption).c_str());
+  SendAll();
 }
 
 void Connection::Minimize(Window& w) {
+  SendAll();
   libdecor_frame_set_minimized(NativeOf(w)->frame);
-  wl_display_flush(display_);
+  SendAll();
 }
 
 // xdg-shell has no request to bring a minimised window back: the
@@ -398,7 +493,10 @@ void Connection::Present(Window& w, std::span<const RECT> rects) {
     for (const RECT& r : rects)
       n->buffers->Take(w.shown.data() + static_cast<size_t>(r.top) * w.clientWidth + r.left,
                        static_cast<size_t>(w.clientWidth), r);
-    if (n->configured) n->buffers->Send(n->surface);
+    if (n->configured) {
+      SendAll();
+      n->buffers->Send(n->surface);
+    }
     return;
   }
   std::lock_guard lock(w.queue->mutex);
@@ -434,22 +532,65 @@ void Connection::SendFrames() {
   }
 }
 
+// The handlers of what is dispatched make requests of their own (a
+// configure's commit): the socket has room for them first.
 void Connection::Drain() {
   if (!display_) return;
   TakeHandovers();
-  if (libdecor_dispatch(decor_, 0) < 0) ConnectionLost();
+  SendAll();
+  int dispatched;
+  {
+    DisplayWait wait(silent_.c_str());
+    dispatched = libdecor_dispatch(decor_, 0);
+  }
+  if (dispatched < 0) ConnectionLost();
   RepeatKeys();
+  SendAll();
   SendFrames();
 }
 
+// Events that SendAll read wait in the queue, where the socket's readiness
+// no longer shows them: they are dispatched here before the thread sleeps.
 bool Connection::ReadyToWait() {
   if (!display_) return true;
+  SendAll();
   int dispatched = wl_display_dispatch_pending(display_);
   if (dispatched < 0) ConnectionLost();
-  if (wl_display_flush(display_) < 0 && errno != EAGAIN) ConnectionLost();
   if (dispatched > 0) return false;
   std::lock_guard lock(queue_->mutex);
   return !handoversWaiting_;
+}
+
+// A unix socket polls writable while less than a quarter of its buffer is
+// in use, so the next group of requests, far smaller than the rest, goes
+// without the protocol library ever meeting a full socket.
+void Connection::SendAll() {
+  DisplayWait wait(silent_.c_str());
+  const int fd = wl_display_get_fd(display_);
+  bool canRead = true;
+  for (;;) {
+    const int flushed = wl_display_flush(display_);
+    if (flushed < 0 && errno != EAGAIN) ConnectionLost();
+    pollfd p{fd, static_cast<short>(POLLOUT | (canRead ? POLLIN : 0)), 0};
+    // All sent: a look at the room left; else a wait for it.
+    const int ready = poll(&p, 1, flushed >= 0 ? 0 : -1);
+    if (ready < 0 && errno != EINTR) ConnectionLost();
+    if (ready <= 0 && flushed >= 0) {
+      // No room yet: wait for it (or for events to read).
+      p.revents = 0;
+      if (poll(&p, 1, -1) < 0 && errno != EINTR) ConnectionLost();
+    }
+    if (p.revents & (POLLERR | POLLNVAL)) ConnectionLost();
+    // The compositor may wait to send to us before it reads again.
+    if (p.revents & (POLLIN | POLLHUP)) canRead = ReadWithoutDispatch();
+    if (flushed >= 0 && (p.revents & POLLOUT)) return;
+  }
+}
+
+bool Connection::ReadWithoutDispatch() {
+  if (wl_display_prepare_read(display_) != 0) return false;
+  if (wl_display_read_events(display_) < 0) ConnectionLost();
+  return true;
 }
 
 }  // namespace

@@ -1,26 +1,35 @@
 // Threads in a page: cooperative threads on one browser thread. Each thread
 // of the program is a fiber with its own stacks; a thread runs until it
-// waits (Sleep, an empty message queue, its end), and then the scheduler
-// runs the next ready one. When none is ready the scheduler sleeps, which
-// hands the browser its turn: its events run, the canvas shows what was
-// drawn, and key events wake the window's thread.
+// waits (Sleep, an empty message queue, MsgWaitForMultipleObjects, its end),
+// and then the scheduler runs the next ready one. When none is ready the
+// scheduler sleeps, which hands the browser its turn: its events run, the
+// canvas shows what was drawn, and key events and set events wake the
+// threads that wait for them. Every wait goes through the scheduler: none
+// spins, and none blocks the others.
 //
-// A page has no preemption, so the layer's mutexes are never contended and
-// its condition variables are never waited on: a send to a window of
-// another thread is called in place, since every thread here is the window
-// owner's.
+// A page has no preemption: a thread never gives up its turn inside a call
+// of the layer, so the layer's mutexes are never contended, and state that
+// lives only for one call (the rasterizer's scratch) may be shared. State
+// that a thread keeps from call to call is its own (per_thread.h): each
+// thread here has its values, its generator, its message queue. A send to a
+// window of another thread is called in place, since every thread here runs
+// on the window owner's browser thread; no thread waits on a condition
+// variable, which would spin here.
 #include "threads.h"
 
 #include <emscripten.h>
 #include <emscripten/fiber.h>
 #include <process.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "../common/faults.h"
 #include "../crt/kernel_wait.h"
+#include "../crt/per_thread.h"
 #include "../crt/threads.h"
 #include "../window/wait.h"
 
@@ -30,15 +39,34 @@ namespace tesselo::platform::web {
 
 enum class State { Ready, Sleeping, Waiting, Done };
 
+// One value a thread keeps for itself (per_thread.h).
+struct ThreadValue {
+  const void* key;
+  void* value;
+  void (*destroy)(void*);
+};
+
 struct Thread {
   void (*start)(void*) = nullptr;
   void* arg = nullptr;
+  DWORD id = 0;
   State state = State::Ready;
   double wakeAt = 0;  // while Sleeping, or Waiting with a time limit, on emscripten_get_now's clock
   bool waitLimited = false;  // while Waiting: whether wakeAt ends the wait
   std::vector<char> stack, suspended;
   emscripten_fiber_t fiber{};
+  std::vector<ThreadValue> values;
 };
+
+// Ends the values in the reverse order of their making, as a native
+// thread's thread_locals end.
+void EndValues(std::vector<ThreadValue>& values) {
+  while (!values.empty()) {
+    ThreadValue v = values.back();
+    values.pop_back();
+    v.destroy(v.value);
+  }
+}
 
 namespace {
 
@@ -59,6 +87,8 @@ struct Scheduler {
   std::vector<char> ownSuspended = std::vector<char>(kSuspendedBytes);
   std::vector<std::unique_ptr<Thread>> threads;
   Thread* current = nullptr;  // null while the scheduler itself runs
+  std::vector<ThreadValue> ownValues;  // the values of code outside the threads
+  DWORD nextId = 2;  // 1 is the page's own code outside the threads
 };
 
 Scheduler& TheScheduler() {
@@ -77,6 +107,7 @@ void Suspend(State state) {
 void RunThread(void* record) {
   auto* t = static_cast<Thread*>(record);
   t->start(t->arg);
+  EndValues(t->values);
   Suspend(State::Done);
 }
 
@@ -151,6 +182,7 @@ Thread* StartThread(void (*start)(void*), size_t stackBytes, void* arg) {
   auto t = std::make_unique<Thread>();
   t->start = start;
   t->arg = arg;
+  t->id = TheScheduler().nextId++;
   t->stack.resize(std::max(stackBytes, kStackBytes));
   t->suspended.resize(kSuspendedBytes);
   emscripten_fiber_init(&t->fiber, RunThread, t.get(), t->stack.data(), t->stack.size(),
@@ -178,6 +210,8 @@ int RunUntilDone(void (*start)(void*), void* arg) {
   }
 }
 
+// The thread stops where it stands, as a native _endthread: its values are
+// not ended (the record that lists them goes, the values stay).
 void EndThisThread() {
   for (;;) Suspend(State::Done);
 }
@@ -187,6 +221,16 @@ bool OnAThread() { return TheScheduler().current != nullptr; }
 }  // namespace tesselo::platform::web
 
 namespace tesselo::platform {
+
+void* CooperativeThreadValue(const void* key, void* (*make)(), void (*destroy)(void*)) {
+  web::Scheduler& s = web::TheScheduler();
+  std::vector<web::ThreadValue>& values = s.current ? s.current->values : s.ownValues;
+  for (const web::ThreadValue& v : values)
+    if (v.key == key) return v.value;
+  void* value = make();
+  values.push_back({key, value, destroy});
+  return value;
+}
 
 void SleepThisThread(DWORD ms) {
   web::Scheduler& s = web::TheScheduler();
@@ -226,34 +270,49 @@ void WakeSleepingOwnerAfter(ThreadQueue& q, long) { WakeSleepingOwner(q); }
 // Kernel objects: a waiting thread waits as a queue's owner does, with a
 // time limit or without; any change wakes every waiting thread, and each
 // looks again.
-void WaitForKernelChange(std::unique_lock<std::mutex>& lock, int64_t deadlineMs) {
+namespace {
+// Changes counted so far; used on the browser's thread only.
+uint64_t KernelChangeCount = 0;
+}  // namespace
+
+uint64_t KernelChanges() { return KernelChangeCount; }
+
+void AwaitKernelChange(uint64_t seen, int64_t deadlineMs) {
   web::Scheduler& s = web::TheScheduler();
-  lock.unlock();
+  if (KernelChangeCount != seen) return;
   if (!s.current) {
-    emscripten_sleep(deadlineMs < 0 ? web::kIdleLookMs
-                                    : std::clamp<int64_t>(deadlineMs - KernelNowMs(), 0, web::kIdleLookMs));
-  } else {
-    s.current->waitLimited = deadlineMs >= 0;
-    s.current->wakeAt = static_cast<double>(deadlineMs);
-    web::Suspend(web::State::Waiting);
+    const int64_t left = deadlineMs < 0 ? web::kIdleLookMs : deadlineMs - KernelNowMs();
+    emscripten_sleep(static_cast<unsigned>(std::clamp<int64_t>(left, 0, web::kIdleLookMs)));
+    return;
   }
-  lock.lock();
+  s.current->waitLimited = deadlineMs >= 0;
+  s.current->wakeAt = static_cast<double>(deadlineMs);
+  web::Suspend(web::State::Waiting);
 }
 
-void NotifyKernelChange() { web::WakeWaitingThreads(); }
+void NotifyKernelChange() {
+  ++KernelChangeCount;
+  web::WakeWaitingThreads();
+}
 
 int64_t KernelNowMs() { return static_cast<int64_t>(emscripten_get_now()); }
 
 bool StartPlainThread(void (*start)(void*), void* arg, size_t stackSize) {
   return start && web::StartThread(start, stackSize, arg);
 }
+
 void CancelTimedWake(ThreadQueue&) {}
 
 }  // namespace tesselo::platform
 
 extern "C" uintptr_t _beginthread(void (*start)(void*), unsigned stackSize, void* arg) {
-  if (!start) return static_cast<uintptr_t>(-1);
+  if (!start || platform::CallFails("_beginthread")) return static_cast<uintptr_t>(-1);
   return reinterpret_cast<uintptr_t>(platform::web::StartThread(start, stackSize, arg));
+}
+
+extern "C" DWORD WINAPI GetCurrentThreadId(void) {
+  platform::web::Scheduler& s = platform::web::TheScheduler();
+  return s.current ? s.current->id : 1;
 }
 
 extern "C" void _endthread(void) {

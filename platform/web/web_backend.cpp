@@ -1,7 +1,7 @@
 // The web back end: a window is the page's canvas. A present copies the
 // rectangle of the shown pixels into the canvas; the page's key and focus
-// events become the window's input. The newest window has the canvas; an
-// older one keeps drawing but shows nothing.
+// events become the window's input, and its close button the window's. The
+// newest window has the canvas; an older one keeps drawing but shows nothing.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -86,10 +86,20 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*) {
   return EM_FALSE;
 }
 
+// The page's close button (the element with the id "close", where the page
+// has one) is the window's: the window with the canvas closes as it would
+// from its system menu.
+EM_BOOL OnCloseClick(int, const EmscriptenMouseEvent*, void*) {
+  Canvas& canvas = TheCanvas();
+  if (canvas.window) QueueNotify(*canvas.window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  return EM_TRUE;
+}
+
 void ListenOnce() {
   static bool listening = false;
   if (listening) return;
   listening = true;
+  emscripten_set_click_callback("#close", nullptr, EM_TRUE, OnCloseClick);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnKey);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnFocus);

@@ -44,7 +44,8 @@ class Backend {
 // TESSELO_HEADLESS=1 or TESSELO_BACKEND=headless), else in a browser the
 // page's canvas, else the one TESSELO_BACKEND names (wayland or x11), else
 // Wayland when WAYLAND_DISPLAY names a compositor that answers, else X11
-// when a display opens; null, with the reason noted, when there is none.
+// when a display opens (a compositor that fails with no DISPLAY set gives
+// null, its failure noted); null, with the reason noted, when there is none.
 // Called on the creating thread.
 Backend* BackendForNewWindow();
 // Whether the program asked for the headless back end.

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "backend.h"
+#ifndef __EMSCRIPTEN__
+#include "../crt/standard_streams.h"
+#endif
 #include "tesselo_platform.h"
 
 namespace tesselo::platform {
@@ -60,6 +63,7 @@ Backend* BackendForNewWindow() {
 #ifdef __EMSCRIPTEN__
   return WebBackend();
 #else
+  KeepStandardStreamsOpen();  // before a connection can take one of their numbers
   if (Is("TESSELO_BACKEND", "wayland")) {
     Backend* b = WaylandBackendForThisThread();
     if (!b) NoteDisplayFailure("Error: no Wayland compositor answers (TESSELO_BACKEND=wayland)");
@@ -70,9 +74,23 @@ Backend* BackendForNewWindow() {
     NoteDisplayFailure("Error: TESSELO_BACKEND is none of wayland, x11, headless");
     return nullptr;
   }
-  if (Set("WAYLAND_DISPLAY") || Set("WAYLAND_SOCKET"))
+  const bool wayland = Set("WAYLAND_DISPLAY") || Set("WAYLAND_SOCKET");
+  constexpr const char* kHeadlessHint = " (TESSELO_HEADLESS=1 runs without a display)";
+  if (wayland) {
     if (Backend* b = WaylandBackendForThisThread()) return b;
-  return X11BackendForThisThread();
+    // Without an X display the compositor's failure is the one to tell, and
+    // the line says there is no X display to fall back to.
+    if (!Set("DISPLAY")) {
+      std::string line = DisplayFailure();
+      if (line.empty()) line = "Error: no Wayland compositor answers at WAYLAND_DISPLAY";
+      NoteDisplayFailure(line + ", and DISPLAY is not set" + kHeadlessHint);
+      return nullptr;
+    }
+  }
+  Backend* x11 = X11BackendForThisThread();
+  if (!x11 && !Set("DISPLAY"))
+    NoteDisplayFailure(std::string("Error: neither WAYLAND_DISPLAY nor DISPLAY is set") + kHeadlessHint);
+  return x11;
 #endif
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "../crt/standard_streams.h"
 #include "backend.h"
 #include "text.h"
 
@@ -17,6 +18,7 @@ extern "C" int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
   std::string title = caption ? caption : "Error";
   const char* display = std::getenv("DISPLAY");
   std::string failure = platform::DisplayFailure();
+  platform::KeepStandardStreamsOpen();
   if (!platform::HeadlessRequested() && display && *display && failure.empty() &&
       platform::X11MessageBox(body, title))
     return IDOK;

@@ -7,10 +7,14 @@
 // return it sleeps (wait.h) until a posting thread, its show timer or the
 // back end's connection wakes it. Paint requests from other threads only
 // set the show timer: it runs out just after the marking thread has gone to
-// sleep, or after a short bound.
+// sleep, or after a short bound. PeekMessageA looks the same way without
+// sleeping; MsgWaitForMultipleObjects sleeps the same way until an event is
+// set or a message of the kinds it names arrives.
 #include <algorithm>
 
 #include "../crt/clock.h"
+#include "../crt/per_thread.h"
+#include "events.h"
 #include "present.h"
 #include "wait.h"
 #include "window.h"
@@ -20,8 +24,8 @@ namespace platform = tesselo::platform;
 namespace tesselo::platform {
 namespace {
 
-// A queue holds at most this many posted and this many input messages;
-// posting to a full queue fails.
+// A queue holds at most this many posted messages; posting to a full queue
+// fails. (Input has a rule of its own: kMaxQueuedInput.)
 constexpr size_t kMaxQueued = 10000;
 
 // Keeps the thread's queue while the thread runs; at the thread's end its
@@ -31,11 +35,16 @@ struct QueueHolder {
   ~QueueHolder();
 };
 
-thread_local QueueHolder Holder;
+QueueHolder& Holder() { return ThisThreads<QueueHolder, QueueHolder>(); }
 
 // The queues of other threads that this thread marked without waking them.
 // The thread's own; AnnounceMarks empties it.
-thread_local std::vector<std::shared_ptr<ThreadQueue>> QuietlyMarked;
+struct MarkedQueues {
+  std::vector<std::shared_ptr<ThreadQueue>> queues;
+};
+std::vector<std::shared_ptr<ThreadQueue>>& QuietlyMarked() {
+  return ThisThreads<MarkedQueues, MarkedQueues>().queues;
+}
 
 // With the queue's mutex held: wakes the sleeping owner.
 void WakeLocked(ThreadQueue& q) {
@@ -77,12 +86,13 @@ bool Matches(const MSG& m, HWND filter, UINT lo, UINT hi) {
   return (lo == 0 && hi == 0) || (m.message >= lo && m.message <= hi);
 }
 
-bool TakeMatching(std::deque<MSG>& from, HWND filter, UINT lo, UINT hi, MSG* out) {
+bool TakeMatching(std::deque<MSG>& from, HWND filter, UINT lo, UINT hi, MSG* out,
+                  bool remove = true) {
   auto it = std::find_if(from.begin(), from.end(),
                          [&](const MSG& m) { return Matches(m, filter, lo, hi); });
   if (it == from.end()) return false;
   *out = *it;
-  from.erase(it);
+  if (remove) from.erase(it);
   return true;
 }
 
@@ -138,6 +148,50 @@ void WaitForWork(ThreadQueue& q, std::unique_lock<std::mutex>& lock) {
   q.timerArmed = false;
 }
 
+// What GetMessageA and PeekMessageA look for, with the lock held: runs the
+// sent messages, takes in the connection's events, then finds the next
+// message to return; false when there is none. `remove` takes it off the
+// queue (WM_PAINT stays until the window is painted).
+bool FindNext(ThreadQueue& q, std::unique_lock<std::mutex>& lock, HWND filter, UINT lo, UINT hi,
+              MSG* msg, bool remove) {
+  for (;;) {
+    if (!q.sent.empty()) {
+      DeliverSent(q, lock);
+      continue;
+    }
+    if (q.source) {
+      lock.unlock();
+      q.source->Drain();
+      lock.lock();
+      if (!q.sent.empty()) continue;
+    }
+    break;
+  }
+  if (TakeMatching(q.posted, filter, lo, hi, msg, remove)) return true;
+  if (TakeMatching(q.input, filter, lo, hi, msg, remove)) {
+    if (remove) NoteTakenInput(q, *msg);
+    return true;
+  }
+  if (q.quit && Matches(MakeMsg(nullptr, WM_QUIT, 0, 0), nullptr, lo, hi)) {
+    if (remove) q.quit = false;
+    *msg = MakeMsg(nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0);
+    return true;
+  }
+  if (Window* w = WindowToPaint(q, filter, lo, hi)) {
+    *msg = MakeMsg(w->handle, WM_PAINT, 0, 0);
+    return true;
+  }
+  return false;
+}
+
+// Whether the queue holds a message of the kinds in `mask` (QS_ flags).
+bool HoldsKinds(ThreadQueue& q, DWORD mask) {
+  if ((mask & QS_SENDMESSAGE) && !q.sent.empty()) return true;
+  if ((mask & QS_POSTMESSAGE) && (!q.posted.empty() || q.quit)) return true;
+  if ((mask & QS_KEY) && !q.input.empty()) return true;
+  return (mask & QS_PAINT) && WindowToPaint(q, nullptr, 0, 0);
+}
+
 bool PostLocked(ThreadQueue& q, const MSG& m) {
   if (q.posted.size() >= kMaxQueued) return false;
   q.posted.push_back(m);
@@ -170,8 +224,9 @@ ThreadQueue::~ThreadQueue() {
 }
 
 std::shared_ptr<ThreadQueue> CurrentQueue() {
-  if (!Holder.queue) Holder.queue = std::make_shared<ThreadQueue>();
-  return Holder.queue;
+  QueueHolder& holder = Holder();
+  if (!holder.queue) holder.queue = std::make_shared<ThreadQueue>();
+  return holder.queue;
 }
 
 void NotifyLocked(ThreadQueue& q) {
@@ -196,8 +251,8 @@ void NotifyPaintLocked(const std::shared_ptr<ThreadQueue>& queue) {
   // The marks are announced when this thread sleeps.
   static const bool announcedOnSleep = (SetBeforeSleep(AnnounceMarks), true);
   (void)announcedOnSleep;
-  if (std::find(QuietlyMarked.begin(), QuietlyMarked.end(), queue) == QuietlyMarked.end())
-    QuietlyMarked.push_back(queue);
+  std::vector<std::shared_ptr<ThreadQueue>>& marked = QuietlyMarked();
+  if (std::find(marked.begin(), marked.end(), queue) == marked.end()) marked.push_back(queue);
 }
 
 // The marks stay quiet (due) until the owner wakes, so that later ones do
@@ -213,9 +268,9 @@ void AnnounceMarksLocked(ThreadQueue& q) {
 }
 
 void AnnounceMarks() {
-  if (QuietlyMarked.empty()) return;
+  if (QuietlyMarked().empty()) return;
   std::vector<std::shared_ptr<ThreadQueue>> marked;
-  marked.swap(QuietlyMarked);
+  marked.swap(QuietlyMarked());
   for (const std::shared_ptr<ThreadQueue>& q : marked) {
     std::lock_guard lock(q->mutex);
     AnnounceMarksLocked(*q);
@@ -258,24 +313,31 @@ LRESULT SendToWindow(const std::shared_ptr<Window>& window, UINT message, WPARAM
   return s->result;
 }
 
+void QueueInput(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+  ThreadQueue& q = *window.queue;
+  std::lock_guard lock(q.mutex);
+  if (window.destroying) return;
+  if (QueueInputLocked(q, window, MakeMsg(window.handle, message, wParam, lParam)))
+    NotifyLocked(q);
+}
+
 void QueueKey(Window& window, int virtualKey, bool down) {
   ThreadQueue& q = *window.queue;
   std::lock_guard lock(q.mutex);
   KeyMessage k;
-  if (window.destroying || q.input.size() >= kMaxQueued ||
-      !window.keys.Translate(virtualKey, down, &k))
-    return;
-  q.input.push_back(MakeMsg(window.handle, k.message, k.key, k.lParam));
-  NotifyLocked(q);
+  if (window.destroying || !window.keys.Translate(virtualKey, down, &k)) return;
+  if (QueueInputLocked(q, window, MakeMsg(window.handle, k.message, k.key, k.lParam)))
+    NotifyLocked(q);
 }
 
 void QueueFocus(Window& window, bool focused) {
   ThreadQueue& q = *window.queue;
   std::lock_guard lock(q.mutex);
-  if (window.destroying || q.input.size() >= kMaxQueued) return;
+  if (window.destroying) return;
   if (!focused) window.keys.Clear();
-  q.input.push_back(MakeMsg(window.handle, focused ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0));
-  NotifyLocked(q);
+  if (QueueInputLocked(q, window,
+                       MakeMsg(window.handle, focused ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0)))
+    NotifyLocked(q);
 }
 
 void QueueNotify(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -300,34 +362,57 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND filter, UINT lo, UINT hi) {
   ThreadQueue& q = *queue;
   std::unique_lock lock(q.mutex);
   for (;;) {
-    if (!q.sent.empty()) {
-      platform::DeliverSent(q, lock);
-      continue;
-    }
-    if (q.source) {
-      lock.unlock();
-      q.source->Drain();
-      lock.lock();
-      if (!q.sent.empty()) continue;
-    }
-    if (platform::TakeMatching(q.posted, filter, lo, hi, msg)) return msg->message != WM_QUIT;
-    if (platform::TakeMatching(q.input, filter, lo, hi, msg)) {
-      platform::NoteTakenInput(q, *msg);
-      return TRUE;
-    }
-    if (q.quit && platform::Matches(platform::MakeMsg(nullptr, WM_QUIT, 0, 0), nullptr, lo, hi)) {
-      q.quit = false;
-      *msg = platform::MakeMsg(nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0);
-      return FALSE;
-    }
-    if (platform::Window* w = platform::WindowToPaint(q, filter, lo, hi)) {
-      *msg = platform::MakeMsg(w->handle, WM_PAINT, 0, 0);
-      return TRUE;
-    }
+    if (platform::FindNext(q, lock, filter, lo, hi, msg, true)) return msg->message != WM_QUIT;
     q.handled = q.requested;
     q.idle.notify_all();
     platform::WaitForWork(q, lock);
   }
+}
+
+BOOL WINAPI PeekMessageA(LPMSG msg, HWND filter, UINT lo, UINT hi, UINT remove) {
+  if (!msg || (filter && !platform::LookupWindow(filter))) return FALSE;
+  std::shared_ptr<ThreadQueue> queue = platform::CurrentQueue();
+  ThreadQueue& q = *queue;
+  std::unique_lock lock(q.mutex);
+  return platform::FindNext(q, lock, filter, lo, hi, msg, (remove & PM_REMOVE) != 0) ? TRUE
+                                                                                      : FALSE;
+}
+
+// Waits for any one of the events (waitAll is not part of the subset), or
+// for a message of the kinds in wakeMask; sent messages are not run here
+// (PeekMessageA runs them). The time-out is INFINITE or 0.
+DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
+                                       DWORD milliseconds, DWORD wakeMask) {
+  if (waitAll || (count && !handles) || (milliseconds != 0 && milliseconds != INFINITE))
+    return WAIT_FAILED;
+  for (DWORD i = 0; i < count; ++i)
+    if (!platform::IsEvent(handles[i])) return WAIT_FAILED;
+  std::shared_ptr<ThreadQueue> queue = platform::CurrentQueue();
+  ThreadQueue& q = *queue;
+  for (DWORD i = 0; i < count; ++i) platform::ListWaiter(handles[i], queue);
+  DWORD result = WAIT_TIMEOUT;
+  std::unique_lock lock(q.mutex);
+  for (;;) {
+    if (q.source) {
+      lock.unlock();
+      q.source->Drain();
+      lock.lock();
+    }
+    // From here to the sleep the lock is held: an event set after this look
+    // wakes the queue (SetEvent takes the lock), so none is missed.
+    for (DWORD i = 0; i < count && result == WAIT_TIMEOUT; ++i)
+      if (platform::TakeEvent(handles[i])) result = WAIT_OBJECT_0 + i;
+    if (result != WAIT_TIMEOUT) break;
+    if (platform::HoldsKinds(q, wakeMask)) {
+      result = WAIT_OBJECT_0 + count;
+      break;
+    }
+    if (milliseconds == 0) break;
+    platform::WaitForWork(q, lock);
+  }
+  lock.unlock();
+  for (DWORD i = 0; i < count; ++i) platform::UnlistWaiter(handles[i], queue);
+  return result;
 }
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

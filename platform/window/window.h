@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <bitset>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -58,6 +59,38 @@ class EventSource {
 
 struct Window;
 
+// Input messages by what they tell. The kinds decide what a full queue does.
+enum class InputKind {
+  Press,    // a key going down (not held before), a button going down
+  Release,  // a key or a button going up
+  Repeat,   // a key-down of a key held already (auto-repeat)
+  Focus,    // the focus coming or going (WM_SETFOCUS, WM_KILLFOCUS)
+  Motion,   // the pointer moving (WM_MOUSEMOVE)
+  Other,    // anything else a back end queues
+};
+InputKind KindOf(const MSG& message);
+
+// Input waiting in a queue (ThreadQueue::input), at most kMaxQueuedInput
+// messages but for releases. Below that bound every message is queued as it
+// comes. At the bound:
+// - a release is always queued, so no key or button stays down;
+// - so is a focus change, but that a loss takes the place of a gain just
+//   before it (the keys are let go all the same);
+// - a press is refused, and with it its repeats and its release (the key or
+//   button pairs them), so the program sees a key either pressed and
+//   released or not at all;
+// - a repeat adds one to the repeat count (the lParam's low 16 bits) of its
+//   key's key-down still queued, or is dropped when none is (the program has
+//   seen the key down);
+// - a motion replaces a motion at the queue's end, or is queued after a
+//   release (so the pointer's last position is kept);
+// - anything else is dropped.
+// So past the bound the queue holds at most one release a key and button,
+// one focus change, and a motion after each of them; and what the keys, the
+// buttons and the focus are once the queue has been read is what the input
+// said last.
+inline constexpr size_t kMaxQueuedInput = 10000;
+
 struct ThreadQueue {
   ThreadQueue();
   ~ThreadQueue();
@@ -68,7 +101,7 @@ struct ThreadQueue {
   std::mutex mutex;
   // Guarded by mutex:
   std::deque<MSG> posted;
-  std::deque<MSG> input;
+  std::deque<MSG> input;  // by the rule of kMaxQueuedInput
   std::deque<std::shared_ptr<SentMessage>> sent;
   std::vector<Window*> windows;  // live windows of the thread, oldest first
   bool quit = false;
@@ -126,6 +159,10 @@ struct Window {
   bool destroying = false;
   std::vector<HDC> dcs;  // from GetDC and BeginPaint, not yet released
   KeyboardState keys;    // as the keyboard reported them
+  // The keys (by code) and the buttons (256 on) whose press a full queue
+  // refused, until their release comes.
+  static constexpr size_t kInputPairs = 264;
+  std::bitset<kInputPairs> refusedPresses;
 
   // The owner's only: the region that the BeginPaint in progress validated.
   const UpdateRegion* painting = nullptr;
@@ -144,6 +181,13 @@ LRESULT CallProc(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
 // Sends to a window of any thread; `ok` false when it could not be delivered.
 LRESULT SendToWindow(const std::shared_ptr<Window>& window, UINT message, WPARAM wParam,
                      LPARAM lParam, bool* ok);
+// Input from the back end, in order with keys and focus changes, by the rule
+// of kMaxQueuedInput.
+void QueueInput(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+// With the queue's mutex held: queues, merges or refuses the window's input
+// message by that rule; true when it was added to the queue (the owner is
+// then to be notified).
+bool QueueInputLocked(ThreadQueue& queue, Window& window, const MSG& message);
 // A key change as the keyboard reports it; becomes a key message.
 void QueueKey(Window& window, int virtualKey, bool down);
 // The window lost (false) or got the keyboard focus.

@@ -14,9 +14,10 @@
 #include <cstring>
 #include <optional>
 
+#include "../common/display_wait.h"
+#include "../common/quoted.h"
 #include "../window/backend.h"
 #include "errors.h"
-#include "server_wait.h"
 
 namespace tesselo::platform::x11 {
 namespace {
@@ -97,23 +98,7 @@ std::string WhyNotOpened(const std::string& name) {
 
 std::string QuotedDisplayName() {
   const char* name = std::getenv("DISPLAY");
-  std::string quoted = "\"";
-  size_t n = 0;
-  for (const char* c = name ? name : ""; *c; ++c, ++n) {
-    if (n == 40) {
-      quoted += "...";
-      break;
-    }
-    auto u = static_cast<unsigned char>(*c);
-    if (u < 0x20 || u >= 0x7F || u == '"' || u == '\\') {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", u);
-      quoted += escaped;
-    } else {
-      quoted += *c;
-    }
-  }
-  return quoted + "\"";
+  return Quoted(name ? name : "");
 }
 
 Display* OpenDisplay() {
@@ -123,12 +108,13 @@ Display* OpenDisplay() {
     NoteDisplayFailure("Error: DISPLAY is not set (TESSELO_HEADLESS=1 runs without a display)");
     return nullptr;
   }
-  auto seconds = static_cast<double>(ServerTimeLimit().count()) / 1000;
-  char limit[32];
-  std::snprintf(limit, sizeof limit, "%g", seconds);
-  const std::string silent =
-      "Error: the X display " + QuotedDisplayName() + " did not answer within " + limit + " s\n";
-  ServerWait wait(silent.c_str());
+  if (std::string problem = DisplayTimeLimitProblem(); !problem.empty()) {
+    NoteDisplayFailure(problem);
+    return nullptr;
+  }
+  const std::string silent = "Error: the X display " + QuotedDisplayName() +
+                             " did not answer within " + DisplayTimeLimitText() + " s\n";
+  DisplayWait wait(silent.c_str());
   Display* display = XOpenDisplay(nullptr);
   if (!display) NoteDisplayFailure(WhyNotOpened(name));
   return display;

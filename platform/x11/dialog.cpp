@@ -12,15 +12,16 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../common/display_wait.h"
 #include "../window/backend.h"
 #include "connect.h"
 #include "errors.h"
 #include "image.h"
 #include "properties.h"
-#include "server_wait.h"
 #include "tesselo_platform.h"
 
 namespace tesselo::platform {
@@ -147,10 +148,8 @@ bool Dismisses(KeySym s) {
 
 // Runs the dialog until it is dismissed.
 void RunDialog(Display* d, const x11::Atoms& atoms, ::Window w, x11::Image& image,
-               const Picture& p) {
+               const Picture& p, const std::string& silent) {
   bool pressedOnButton = false;
-  const std::string silent =
-      "Error: the X display " + x11::QuotedDisplayName() + " stopped answering\n";
   for (;;) {
     XEvent e;
     XNextEvent(d, &e);
@@ -159,7 +158,7 @@ void RunDialog(Display* d, const x11::Atoms& atoms, ::Window w, x11::Image& imag
       case MapNotify: XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime); break;
       case Expose:
         if (e.xexpose.count == 0) {
-          x11::ServerWait wait(silent.c_str());
+          DisplayWait wait(silent.c_str());
           image.Put(p.pixels.data(), p.width, {0, 0, p.width, p.height});
         }
         break;
@@ -193,6 +192,10 @@ bool X11MessageBox(const std::string& text, const std::string& caption) {
   if (!MakePicture(text, picture)) return false;
   Display* d = x11::OpenDisplay();
   if (!d) return false;
+  // Every step but the wait for the user's answer is bounded.
+  const std::string silent =
+      "Error: the X display " + x11::QuotedDisplayName() + " stopped answering\n";
+  std::optional<DisplayWait> wait(std::in_place, silent.c_str());
   int screen = DefaultScreen(d);
   int x = std::max(0, (DisplayWidth(d, screen) - picture.width) / 2);
   int y = std::max(0, (DisplayHeight(d, screen) - picture.height) / 2);
@@ -208,7 +211,9 @@ bool X11MessageBox(const std::string& text, const std::string& caption) {
   bool shown = false;
   if (std::unique_ptr<x11::Image> image = x11::Image::Make(d, w, picture.width, picture.height)) {
     XMapRaised(d, w);
-    RunDialog(d, atoms, w, *image, picture);
+    wait.reset();
+    RunDialog(d, atoms, w, *image, picture, silent);
+    wait.emplace(silent.c_str());
     shown = true;
   }
   XDestroyWindow(d, w);

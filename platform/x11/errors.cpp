@@ -3,12 +3,11 @@
 // innermost trap and its own watched windows.
 #include "errors.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstring>
 #include <mutex>
 #include <vector>
+
+#include "../common/display_wait.h"
 
 namespace tesselo::platform::x11 {
 namespace {
@@ -25,13 +24,6 @@ constexpr char kWindowLost[] = "Error: the window was destroyed by another X cli
 }
 
 }  // namespace
-
-void EndProcess(const char* line) {
-  if (write(STDERR_FILENO, line, std::strlen(line)) < 0) {
-    // Nowhere left to report to.
-  }
-  _exit(1);
-}
 
 void WatchWindow(::Window window) { Watched.push_back(window); }
 

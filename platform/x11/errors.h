@@ -12,10 +12,6 @@ namespace tesselo::platform::x11 {
 // Installs the process's X error handlers; once, from any thread.
 void InstallErrorHandlers();
 
-// Writes `line` (ending in a newline) to standard error and ends the process
-// with exit code 1 at once. Async-signal-safe.
-[[noreturn]] void EndProcess(const char* line);
-
 // The calling thread's windows: an error naming one of them means it is gone.
 void WatchWindow(::Window window);
 void UnwatchWindow(::Window window);

@@ -7,7 +7,8 @@
 // rectangle's pixels aside under the queue's mutex and wakes the window's
 // thread, which sends them with its next look at the connection.
 //
-// Every call that talks to the server is bounded in time (ServerWait). A
+// Every call that talks to the server is bounded in time (DisplayWait),
+// from the connection's opening to its close. A
 // window destroyed by another client ends the process as a lost server
 // does: its DestroyNotify, or the error of a request on it, whichever the
 // thread reads first.
@@ -22,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "../common/display_wait.h"
 #include "../window/handover.h"
 #include "../window/thread_connection.h"
 #include "../window/window.h"
@@ -30,7 +32,6 @@
 #include "image.h"
 #include "keymap.h"
 #include "properties.h"
-#include "server_wait.h"
 
 namespace tesselo::platform {
 namespace {
@@ -71,6 +72,7 @@ class Connection final : public Backend, public EventSource {
 
  private:
   explicit Connection(Display* display);
+  static std::string StoppedAnswering();
   void CloseWhenUnused();
   void Handle(XEvent& e);
   void HandleKey(Window& w, XKeyEvent& e);
@@ -99,6 +101,9 @@ thread_local ThreadConnection<Connection> Current;
 Connection* Connection::Open() {
   Display* display = x11::OpenDisplay();
   if (!display) return nullptr;
+  // Making the connection's parts asks the server (atoms, the keyboard).
+  const std::string silent = StoppedAnswering();
+  DisplayWait wait(silent.c_str());
   if (!x11::ScreenUsable(display)) {
     XCloseDisplay(display);
     return nullptr;
@@ -106,9 +111,13 @@ Connection* Connection::Open() {
   return KeepForGood(std::unique_ptr<Connection>(new Connection(display)));
 }
 
+std::string Connection::StoppedAnswering() {
+  return "Error: the X display " + x11::QuotedDisplayName() + " stopped answering\n";
+}
+
 Connection::Connection(Display* display)
     : display_(display),
-      silent_("Error: the X display " + x11::QuotedDisplayName() + " stopped answering\n"),
+      silent_(StoppedAnswering()),
       fd_(ConnectionNumber(display)),
       atoms_(display),
       keys_(std::make_unique<x11::KeyMap>(display)),
@@ -118,8 +127,11 @@ Connection::Connection(Display* display)
   queue_->source = this;
 }
 
+// The close waits for the server to take what is still buffered (XSync); it
+// may come as the process exits, from the thread's last destructors.
 void Connection::CloseWhenUnused() {
   if (!threadGone_ || !windows_.empty() || !display_) return;
+  DisplayWait wait(silent_.c_str());
   queue_->source = nullptr;
   keys_.reset();
   XCloseDisplay(display_);
@@ -134,7 +146,7 @@ Window* Connection::Find(::Window id) {
 
 std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
   if (!display_) return nullptr;
-  x11::ServerWait wait(silent_.c_str());
+  DisplayWait wait(silent_.c_str());
   int width = std::max(w.clientWidth, 1), height = std::max(w.clientHeight, 1);
   int screen = DefaultScreen(display_);
   XSetWindowAttributes a{};
@@ -160,13 +172,13 @@ std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
 }
 
 void Connection::Show(Window& w) {
-  x11::ServerWait wait(silent_.c_str());
+  DisplayWait wait(silent_.c_str());
   XMapWindow(display_, NativeOf(w)->id);
   XFlush(display_);
 }
 
 void Connection::Destroy(Window& w) {
-  x11::ServerWait wait(silent_.c_str());
+  DisplayWait wait(silent_.c_str());
   X11Window* n = NativeOf(w);
   windows_.erase(n->id);
   x11::UnwatchWindow(n->id);
@@ -182,19 +194,19 @@ void Connection::ShowCaption(Window& w) {
     std::lock_guard lock(w.queue->mutex);
     caption = w.caption;
   }
-  x11::ServerWait wait(silent_.c_str());
+  DisplayWait wait(silent_.c_str());
   x11::SetCaption(display_, atoms_, NativeOf(w)->id, caption);
   XFlush(display_);
 }
 
 void Connection::Minimize(Window& w) {
-  x11::ServerWait wait(silent_.c_str());
+  DisplayWait wait(silent_.c_str());
   XIconifyWindow(display_, NativeOf(w)->id, DefaultScreen(display_));
   XFlush(display_);
 }
 
 void Connection::Restore(Window& w) {
-  x11::ServerWait wait(silent_.c_str());
+  DisplayWait wait(silent_.c_str());
   XMapRaised(display_, NativeOf(w)->id);
   XFlush(display_);
 }
@@ -203,7 +215,7 @@ void Connection::Present(Window& w, std::span<const RECT> rects) {
   if (w.OnOwnerThread()) {
     X11Window* n = NativeOf(w);
     if (!n || !display_) return;
-    x11::ServerWait wait(silent_.c_str());
+    DisplayWait wait(silent_.c_str());
     SendWaitingHandovers();  // older pixels first
     std::vector<x11::Image::Piece> pieces;
     pieces.reserve(rects.size());
@@ -246,7 +258,7 @@ void Connection::SendWaitingHandovers() {
 
 void Connection::Drain() {
   if (!display_) return;
-  x11::ServerWait wait(silent_.c_str());
+  DisplayWait wait(silent_.c_str());
   SendWaitingHandovers();
   // One read from the socket; the events it brought are handled from the
   // queue without asking the socket again after each.
@@ -261,7 +273,7 @@ void Connection::Drain() {
 bool Connection::ReadyToWait() {
   if (!display_) return true;
   {
-    x11::ServerWait wait(silent_.c_str());
+    DisplayWait wait(silent_.c_str());
     XFlush(display_);
   }
   if (XEventsQueued(display_, QueuedAlready) > 0) return false;

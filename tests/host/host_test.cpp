@@ -103,18 +103,41 @@ TEST_F(HostTest, CloseButtonWhileTheBodyDrawsEndsCleanly) {
   EXPECT_EXIT(std::exit(RunHost(driver)), ExitedWithCode(0), "");
 }
 
-TEST_F(HostTest, OperationsAfterClosingEndTheDrawingThread) {
+// Waits (bounded) for the drawing thread to end, then says whether it did.
+bool DrawingThreadEnds() {
+  for (int i = 0; i < 10000 && !tesselo::DrawingThreadEnded(); ++i) Sleep(1);
+  return tesselo::DrawingThreadEnded();
+}
+
+// A body that never asked WindowClosed ends with the window: the host does
+// not wait for it, and its next library call of any kind ends its thread.
+struct NextCall {
+  const char* name;
+  void (*call)();
+};
+
+class LeftBodyTest : public testing::TestWithParam<NextCall> {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+std::atomic<void (*)()> TheNextCall;
+
+TEST_P(LeftBodyTest, EndsAtItsNextCallAndTheHostDoesNotWait) {
+  TheNextCall = GetParam().call;
   SetBody([] {
-    while (!tesselo::Closing.load()) Delay(1);
-    SetPenColor(0x123456);
-    Check(false, "SetPenColor returned after closing");
+    SetTitle(kTitle, sizeof kTitle);
+    // Busy, with no library call, until the window has closed.
+    while (!tesselo::Closing.load()) std::this_thread::yield();
+    TheNextCall.load()();
+    Check(false, "the call after the close returned");
   });
   auto run = [] {
     int code = RunHost([] {
-      WaitForWindow();
+      WaitForCaption(kTitle);
       TesseloHeadlessClose();
     });
-    Check(tesselo::DrawingThreadEnded(), "the drawing thread ended");
+    Check(DrawingThreadEnds(), "the drawing thread ended");
     Check(tesselo::PenRecord.lopnColor == 0xFFFFFF, "the pen record is untouched");
     Report();
     return code;
@@ -122,18 +145,42 @@ TEST_F(HostTest, OperationsAfterClosingEndTheDrawingThread) {
   EXPECT_EXIT(std::exit(run()), ExitedWithCode(0), "CHECKS PASSED");
 }
 
-TEST_F(HostTest, SetTitleAndRequestCloseAfterClosingDoNothing) {
+INSTANTIATE_TEST_SUITE_P(
+    EachKind, LeftBodyTest,
+    testing::Values(NextCall{"Drawing", [] { SetPenColor(0x123456); }},
+                    NextCall{"SetTitle", [] { SetTitle("changed", 8); }},
+                    NextCall{"RequestClose", [] { RequestClose(); }},
+                    NextCall{"Delay", [] { Delay(1); }},
+                    NextCall{"KeyPressed", [] { (void)KeyPressed(VK_ESCAPE); }},
+                    NextCall{"Random", [] { (void)Random(10); }},
+                    NextCall{"WindowClosed", [] { (void)WindowClosed(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A body that asked WindowClosed runs on after the close until it returns:
+// the window is gone, its drawing goes to the hidden surface, and SetTitle,
+// RequestClose and drawing calls return at once.
+TEST_F(HostTest, ABodyThatAskedRunsOnAfterTheCloseUntilItReturns) {
+  static std::atomic<bool> finished{false};
   SetBody([] {
     SetTitle(kTitle, sizeof kTitle);
-    while (!tesselo::Closing.load()) Delay(1);
-    SetTitle("changed", 8);
-    Check(false, "SetTitle returned after closing");
+    while (!WindowClosed()) Delay(1);
+    Check(!IsWindow(tesselo::MainWindow), "the window went at the close");
+    SetTitle("after the close", 16);
+    RequestClose();
+    SetBrushColor(0x00FF00);
+    WriteText(0, 0, kTitle, sizeof kTitle);
+    DrawRectangle(100, 100, 120, 120);
+    Check(GetPixel(tesselo::SurfaceDC, 110, 110) == 0x00FF00, "drawing goes to the hidden surface");
+    Check(WindowClosed() && !tesselo::Closing.load(), "nothing ends the body");
+    Delay(300);
+    finished = true;
   });
   auto run = [] {
     int code = RunHost([] {
       WaitForCaption(kTitle);
       TesseloHeadlessClose();
     });
+    Check(finished, "the host waited until the body returned");
     Check(tesselo::DrawingThreadEnded(), "the drawing thread ended");
     Report();
     return code;
@@ -174,7 +221,9 @@ INSTANTIATE_TEST_SUITE_P(
                     StartFailure{"CreatePenIndirect", 1, "CreatePenIndirect failed"},
                     StartFailure{"SelectObject", 2, "Pen Selection failed"},
                     StartFailure{"CreateBrushIndirect", 1, "CreateBrushIndirect failed"},
-                    StartFailure{"SelectObject", 3, "Brush Selection failed"}),
+                    StartFailure{"SelectObject", 3, "Brush Selection failed"},
+                    StartFailure{"CreateEventA", 1, "CreateEvent failed"},
+                    StartFailure{"_beginthread", 1, "_beginthread failed"}),
     [](const auto& info) { return std::to_string(info.index) + "_" + info.param.call; });
 
 TEST_F(HostTest, WithoutDisplayOrHeadlessRequestWindowCreationFails) {

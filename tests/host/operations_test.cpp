@@ -7,7 +7,11 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "body.h"
 #include "draw_state.h"
@@ -355,6 +359,82 @@ TEST(OperationsTest, TextCountsNeverPassTheArray) {
     WriteText(0, 0, text, INT32_MIN);
     WriteText(0, 0, text, 0);
     Check(true, "no count reads past the array");
+  });
+}
+
+// The surface's top rows, where text is written.
+std::vector<COLORREF> TextRows() {
+  std::vector<COLORREF> rows;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < SurfaceWidth; ++x) rows.push_back(GetPixel(tesselo::SurfaceDC, x, y));
+  return rows;
+}
+
+std::vector<COLORREF> Written(const std::function<void()>& write) {
+  ClearSurface();
+  write();
+  return TextRows();
+}
+
+// A character array filled by snprintf holds bytes after its zero: what
+// they are must not show.
+TEST(OperationsTest, TextStopsAtTheFirstZeroWithinItsCount) {
+  ExpectInBody([] {
+    char line[40];
+    std::memset(line, 'W', sizeof line);
+    std::snprintf(line, sizeof line, "Score: %d", 42);
+    const char exact[] = "Score: 42";
+    char leadingZero[8] = {'\0', 'W', 'W', 'W', 'W', 'W', 'W', 'W'};
+    SetFontColor(0xFFFFFF);
+    const auto shown = Written([&] { WriteText(0, 0, exact, sizeof exact); });
+    const auto empty = Written([] {});
+    struct Case {
+      const char* what;
+      std::function<void()> write;
+      const std::vector<COLORREF>& expected;
+    };
+    const Case cases[] = {
+        {"WriteText with sizeof", [&] { WriteText(0, 0, line, sizeof line); }, shown},
+        {"WriteTextN beyond the zero", [&] { WriteTextN(0, 0, line, sizeof line, 30); }, shown},
+        {"an array that starts with its zero", [&] { WriteText(0, 0, leadingZero, 8); }, empty},
+    };
+    for (const Case& c : cases) Check(Written(c.write) == c.expected, c.what);
+    const auto part = Written([&] { WriteTextN(0, 0, exact, sizeof exact, 5); });
+    Check(Written([&] { WriteTextN(0, 0, line, sizeof line, 5); }) == part,
+          "a count short of the zero still counts");
+    Check(part != shown && shown != empty, "the cases tell the texts apart");
+    const int32_t width = MeasureTextWidth(exact, sizeof exact, sizeof exact - 1);
+    Check(width > 0 && MeasureTextWidth(line, sizeof line, sizeof line - 1) == width,
+          "the width ends at the zero");
+    Check(MeasureTextWidth(leadingZero, 8, 8) == 0, "nothing before the zero, no width");
+  });
+}
+
+// The caption is read up to its zero and never past size bytes; the
+// heap array without a zero is exactly as long as its text, so a read past
+// it is a fault the address sanitizer reports.
+TEST(OperationsTest, TitleReadsAtMostSizeBytesUpToTheZero) {
+  ExpectInBody([] {
+    auto caption = [] {
+      char text[64] = {};
+      GetWindowTextA(tesselo::MainWindow, text, sizeof text);
+      return std::string(text);
+    };
+    const char padded[] = "Title\0junk";
+    SetTitle(padded, sizeof padded);
+    Check(caption() == "Title", "the caption ends at the zero: " + caption());
+    std::unique_ptr<char[]> unterminated(new char[5]);
+    std::memcpy(unterminated.get(), "Hello", 5);
+    SetTitle(unterminated.get(), 5);
+    Check(caption() == "Hello", "an array without a zero ends with its size: " + caption());
+    SetTitle(unterminated.get(), 3);
+    Check(caption() == "Hel", "a shorter size cuts the caption: " + caption());
+    for (int32_t size : {0, -1, INT32_MIN}) {
+      SetTitle("Hello", size);
+      Check(caption().empty(), "size " + std::to_string(size) + " gives an empty caption");
+    }
+    SetTitle(nullptr, 10);
+    Check(caption().empty(), "no text, no caption");
   });
 }
 

@@ -117,6 +117,25 @@ TEST(Recording, KeysTakeEffectInTheirFrame) {
     EXPECT_EQ(FirstDifference(c.name, c.keysA, c.keysB), c.firstDifference) << c.name;
 }
 
+// However many key-downs a frame brings, its key-up comes too: a script of
+// tens of thousands of them records the same bytes as one of two lines.
+TEST(Recording, AFloodOfKeyDownsRecordsAsTheKeyPressedAndReleased) {
+  std::string flood;
+  for (int i = 0; i < 30000; ++i) flood += "1 down Right\n";
+  flood += "1 up Right\n";
+  const std::string keys[] = {"1 down Right\n1 up Right\n", flood, flood};
+  std::string gifs[3];
+  for (int run = 0; run < 3; ++run) {
+    const std::string folder = FreshFolder("flood-" + std::to_string(run));
+    WriteFile(folder, "keys.txt", keys[run]);
+    Outcome out = RunRecorder(folder, "--frames 40 --seed 5 --keys keys.txt --gif a.gif");
+    ASSERT_EQ(out.exitCode, 0) << out.errors;
+    gifs[run] = ReadBytes(folder + "/a.gif");
+  }
+  EXPECT_TRUE(gifs[0] == gifs[1]);
+  EXPECT_TRUE(gifs[1] == gifs[2]);
+}
+
 TEST(Recording, EscEndsTheProgramEarly) {
   const std::string folder = FreshFolder("esc");
   WriteFile(folder, "keys.txt", "5 down Esc\n");

@@ -1,7 +1,8 @@
 // The program body calls SetTitle in a loop while the window is closed with
 // the close button: SetTitle waits for the window's thread, which is leaving
-// its loop and tearing down. Every run exits 0 in bounded time, and the
-// drawing thread ends at a closing check.
+// its loop and tearing down. Every run exits 0 in bounded time. A body that
+// never asked WindowClosed ends at a closing check; one that asks goes on
+// setting captions after the close, each returning at once, and returns.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -22,6 +23,8 @@ namespace {
 
 std::atomic<long> Titles;
 int CloseAfterUs;  // the pause before the close, chosen by the run's seed
+bool Watches;      // the body asks WindowClosed, set by the test before the runs
+std::atomic<bool> Returned;
 
 void Check(bool ok, const char* what) {
   if (!ok) std::fprintf(stderr, "check failed: %s\n", what);
@@ -40,10 +43,14 @@ int RunOnce(uint64_t seed) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   Check(tesselo::DrawingThreadEnded(), "the drawing thread ended");
   Check(Titles >= 3, "the body set captions before the close");
+  Check(Returned == Watches, Watches ? "the body returned" : "the body was ended");
   return code;
 }
 
-TEST(SetTitleWhileClosing, EveryRunExitsZeroInBoundedTime) {
+class SetTitleWhileClosing : public testing::TestWithParam<bool> {};
+
+TEST_P(SetTitleWhileClosing, EveryRunExitsZeroInBoundedTime) {
+  Watches = GetParam();
   const uint64_t base = reliability::BaseSeed();
   const int deadlineMs = reliability::Sanitized() ? 60000 : 20000;
   std::vector<reliability::ChildEnd> ends =
@@ -52,13 +59,20 @@ TEST(SetTitleWhileClosing, EveryRunExitsZeroInBoundedTime) {
   EXPECT_TRUE(failures.empty()) << failures << "rerun with TESSELO_RELIABILITY_SEED=" << base;
 }
 
+INSTANTIATE_TEST_SUITE_P(Bodies, SetTitleWhileClosing, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Watching" : "NotWatching"; });
+
 }  // namespace
 
 extern "C" void RunDemo(void) {
   static const char* const captions[] = {"first caption", "second caption, a little longer", ""};
-  for (long i = 0;; ++i) {
+  auto setCaption = [](long i) {
     const char* text = captions[i % 3];
     SetTitle(text, static_cast<int32_t>(std::strlen(text) + 1));
     ++Titles;
-  }
+  };
+  long i = 0;
+  while (!Watches || !WindowClosed()) setCaption(i++);
+  for (long after = 0; after < 1000; ++after) setCaption(i++);
+  Returned = true;
 }

@@ -1,8 +1,10 @@
 #include "child.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,7 +74,8 @@ int Child::OpenStderr() {
 
 // Everything the child needs is made before fork: after it, only
 // async-signal-safe calls and the exec.
-Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+             const std::vector<int>& closed) {
   if (argv.empty()) return;
   const int err = OpenStderr();
   if (err < 0) return;
@@ -82,6 +85,8 @@ Child::Child(const std::vector<std::string>& argv, const std::vector<std::string
   if (pid_ == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);  // no program outlives a test that crashed
     dup2(err, STDERR_FILENO);
+    close(err);
+    for (int fd : closed) close(fd);
     execve(args[0], args.data(), envp.data());
     _exit(127);
   }
@@ -118,18 +123,30 @@ void Child::Kill() {
     code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
+// A descriptor of the child wakes the wait the moment the child ends, so
+// tests that time an end see it as it happens; without one (an older
+// kernel) the wait looks every 5 ms.
 std::optional<int> Child::Wait(int timeoutMs) {
   if (code_ || pid_ <= 0) return code_;
   const long long deadline = NowMs() + timeoutMs;
+  const int ends = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
   for (;;) {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-      return code_;
+      break;
     }
-    if (NowMs() >= deadline) return std::nullopt;
-    SleepMs(5);
+    const long long left = deadline - NowMs();
+    if (left <= 0) break;
+    if (ends < 0) {
+      SleepMs(5);
+      continue;
+    }
+    pollfd ended{ends, POLLIN, 0};
+    poll(&ended, 1, static_cast<int>(left));
   }
+  if (ends >= 0) close(ends);
+  return code_;
 }
 
 std::string Child::Stderr() const {

@@ -21,7 +21,10 @@ class Child {
   // DISPLAY, WAYLAND_DISPLAY, XDG_RUNTIME_DIR, SWAYSOCK, TESSELO_HEADLESS and
   // TESSELO_BACKEND (so the child sees only the display the test gives it),
   // and ThreadSanitizer's wait of a second at exit, since tests time the end.
-  explicit Child(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+  // The descriptors `closed` (standard output, say) are closed in it; with
+  // standard error among them, Stderr() stays empty.
+  explicit Child(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+                 const std::vector<int>& closed = {});
   // This process forked to run body(), which then ends the child as a
   // program's start-up would (std::exit with its result), in this process's
   // environment as it is. Null when it cannot fork.

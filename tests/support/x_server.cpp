@@ -22,7 +22,7 @@ XServer::XServer(const XServerOptions& options) {
   std::vector<std::string> argv = {"Xvfb",
                                    "-displayfd",
                                    std::to_string(fds[1]),
-                                   "-nolisten",
+                                   options.tcp ? "-listen" : "-nolisten",
                                    "tcp",
                                    "-screen",
                                    "0",

@@ -13,6 +13,7 @@ namespace test_support {
 struct XServerOptions {
   int depth = 24;
   bool sharedMemory = true;
+  bool tcp = false;      // listens on TCP as well (TcpName), where it refuses shared memory
   std::string authFile;  // when set, only clients with its cookie connect
   std::string log;       // when set, the server's output is appended here
   int startMs = 10000;   // how long it may take to listen
@@ -38,6 +39,8 @@ class XServer {
   bool ok() const { return !name_.empty(); }
   // ":N", or empty when the server did not start.
   const std::string& name() const { return name_; }
+  // "127.0.0.1:N": the same server through TCP (with the tcp option).
+  std::string TcpName() const { return "127.0.0.1" + name_; }
   pid_t pid() const { return pid_; }
   // Ends the server at once (SIGKILL) and reaps it.
   void Kill();

@@ -133,6 +133,14 @@ void Compositor::Kill() {
   pid_ = -1;
 }
 
+void Compositor::Pause() {
+  if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void Compositor::Resume() {
+  if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
 std::vector<std::string> Compositor::ClientEnvironment() const {
   return {"XDG_RUNTIME_DIR=" + dir_, "WAYLAND_DISPLAY=" + socket_, "SWAYSOCK=" + ipc_};
 }

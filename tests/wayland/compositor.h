@@ -52,6 +52,9 @@ class Compositor {
   int Run(const std::string& command, std::string* out = nullptr) const;
   // Ends the compositor at once (SIGKILL) and reaps it.
   void Kill();
+  // Stops the compositor (SIGSTOP): it keeps its clients and answers none.
+  void Pause();
+  void Resume();
 
   // The window of the library (app id "tesselo") whose title is `title`,
   // once it shows (and has the focus, if asked) within timeoutMs.

@@ -150,6 +150,41 @@ TEST_F(WaylandDemo, HeldRightMovesTheLauncherAndReleaseStopsIt) {
   EXPECT_EQ(QuitWithEscape(*demo), 0);
 }
 
+// A key already held as the window comes up (pressed before it showed, or
+// held across a change of focus) reaches the program with the focus: the
+// first key, held from before the start, moves the launcher at least as far
+// as a later, shorter one.
+TEST_F(WaylandDemo, AKeyHeldAsTheWindowComesUpMovesTheLauncher) {
+  ASSERT_EQ(compositor_.Run("wtype -P Right -s 1500 -p Right &"), 0);
+  SleepMs(200);
+  auto demo = Start();
+  std::optional<Placement> p = Running();
+  ASSERT_TRUE(p) << demo->Stderr();
+  // Where the launcher rests once no key moves it.
+  auto resting = [&] {
+    int last = -1, now = LauncherLeft(compositor_.Screenshot(*p));
+    WaitUntil(
+        [&] {
+          last = now;
+          SleepMs(150);
+          now = LauncherLeft(compositor_.Screenshot(*p));
+          return last == now && now >= 50;
+        },
+        5000);
+    return now;
+  };
+  SleepMs(1500);  // the first key is up by now
+  const int afterFirst = resting();
+  Hold("Left", 2500);  // back to the left end, where it started
+  const int start = resting();
+  Hold("Right", 500);
+  const int first = afterFirst - start, later = resting() - start;
+  EXPECT_GT(first, 0) << "the key held as the window came up was lost";
+  EXPECT_GE(first, later) << "the first key moved the launcher " << first << " px, a later one "
+                          << later << " px";
+  EXPECT_EQ(QuitWithEscape(*demo), 0);
+}
+
 TEST_F(WaylandDemo, CloseFromTheCompositorEndsWithZero) {
   auto demo = Start();
   ASSERT_TRUE(Running());
@@ -162,6 +197,18 @@ TEST_F(WaylandDemo, LosingTheCompositorEndsWithOneAndSaysSo) {
   compositor_.Kill();
   EXPECT_EQ(demo->Wait(kEndMs), 1);
   EXPECT_EQ(demo->Stderr(), "Error: lost the connection to the Wayland compositor\n");
+}
+
+// With WAYLAND_DISPLAY naming no compositor and no DISPLAY, the line
+// names both.
+TEST(WaylandAlone, NoCompositorAndNoDisplayEndsWithOneNamingBoth) {
+  test_support::Child demo({TESSELO_DEMO}, {"WAYLAND_DISPLAY=tesselo-no-compositor",
+                                            "XDG_RUNTIME_DIR=" + testing::TempDir()});
+  EXPECT_EQ(demo.Wait(kEndMs), 1);
+  EXPECT_EQ(demo.Stderr(),
+            "Error: CreateWindow failed\nError: cannot connect to the Wayland compositor "
+            "\"tesselo-no-compositor\" (No such file or directory), and DISPLAY is not set "
+            "(TESSELO_HEADLESS=1 runs without a display)\n");
 }
 
 }  // namespace

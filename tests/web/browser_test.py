@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """The demo's page in headless Chromium, served on 127.0.0.1 and driven
 through WebDriver: the first frame's pixels, the keys, the end of the
-program, the frame pacing and the page's CPU; and the tone keys' sound
+program, the frame pacing and the page's CPU. A page of the test's own
+(pages/closing_page.cpp) meets the page's close button: bodies that never
+asked WindowClosed end at once, one that asked saves its work first, and
+each of the page's threads keeps its own state. The tone keys' sound goes
 through the page's Web Audio.
 
 Exits 77 (skipped) with a message when the browser or its driver is missing.
@@ -121,13 +124,15 @@ return (Math.atan2(sy, sx) * 180 / Math.PI + 360) %% 360;
 """ % (DIAL_X, DIAL_Y)
 
 
-class DemoPage(unittest.TestCase):
+class PageTest(unittest.TestCase):
+    """Pages of one folder, served on 127.0.0.1 to one headless Chromium."""
+    folder = None  # set by main()
+
     @classmethod
     def setUpClass(cls):
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
-        cls.reference = headless_frame()
-        handler = functools.partial(QuietHandler, directory=OPTIONS.pages)
+        handler = functools.partial(QuietHandler, directory=cls.folder)
         cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         threading.Thread(target=cls.server.serve_forever, daemon=True).start()
         options = webdriver.ChromeOptions()
@@ -147,13 +152,29 @@ class DemoPage(unittest.TestCase):
         cls.driver.quit()
         cls.server.shutdown()
 
-    def open(self, page="tesselo-demo.html"):
+    def open(self, page):
         port = self.server.server_address[1]
         self.driver.get(f"http://127.0.0.1:{port}/{page}")
         self.assertTrue(wait_until(lambda: "Running" in self.status(), 20), self.status())
 
     def status(self):
         return self.driver.find_element("id", "status").text
+
+    def task_seconds(self):
+        """The page's main thread's busy time so far (Performance.enable first)."""
+        metrics = self.driver.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]
+        return next(m["value"] for m in metrics if m["name"] == "TaskDuration")
+
+
+class DemoPage(PageTest):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = OPTIONS.pages
+        cls.reference = headless_frame()
+        super().setUpClass()
+
+    def open(self, page="tesselo-demo.html"):
+        super().open(page)
 
     def shot(self):
         width, height, data = self.driver.execute_script(READ_CANVAS)
@@ -259,6 +280,22 @@ class DemoPage(unittest.TestCase):
         self.assertEqual(self.launcher_left(), moved, "a repeated key stayed down")
         self.end_with_escape()
 
+    def test_a_flood_of_key_downs_loses_no_key_up(self):
+        self.open()
+        self.standing_launcher()
+        # Twenty thousand key-downs of F and its key-up in one turn of the
+        # page: all of them wait for the window's thread at once.
+        self.driver.execute_script("""
+            for (let i = 0; i < 20000; i++)
+              document.dispatchEvent(new KeyboardEvent('keydown',
+                                                       {code: 'KeyF', key: 'f', repeat: i > 0}));
+            document.dispatchEvent(new KeyboardEvent('keyup', {code: 'KeyF', key: 'f'}));""")
+        stopped = self.standing_launcher()
+        self.assertLess(stopped, 240, "F stayed down: the launcher drove to the right end")
+        time.sleep(0.3)
+        self.assertEqual(self.launcher_left(), stopped, "F stayed down")
+        self.end_with_escape()
+
     def test_losing_the_focus_releases_held_keys(self):
         self.open()
         start = self.standing_launcher()
@@ -277,10 +314,7 @@ class DemoPage(unittest.TestCase):
     def test_pacing_and_cpu_over_ten_seconds(self):
         self.open()
         self.driver.execute_cdp_cmd("Performance.enable", {})
-
-        def task_seconds():
-            metrics = self.driver.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]
-            return next(m["value"] for m in metrics if m["name"] == "TaskDuration")
+        task_seconds = self.task_seconds
         angle = wait_until(lambda: self.driver.execute_script(DIAL_ANGLE), 5)
         self.assertIsNotNone(angle, "the dial's hand is not on the canvas")
         turned, start, cpu_start = 0.0, time.monotonic(), task_seconds()
@@ -329,10 +363,94 @@ class DemoPage(unittest.TestCase):
         self.assertTrue(wait_until(lambda: self.shot().rgb != first.rgb, 5), "the ball stands")
 
 
+# Clicks the page's close button; the click's time and, once the program
+# has ended, the end's time (performance.now(), ms) are kept in the page.
+CLOSE = """
+const end = Module.onProgramEnd;
+Module.onProgramEnd = function (code) { window.endedAt = performance.now(); end(code); };
+window.closedAt = performance.now();
+document.getElementById('close').click();
+"""
+
+
+class ClosingPage(PageTest):
+    RUNS = 20
+    # The library ends such a program within a frame (the figures are in
+    # docs/measurements.md); the bound leaves room for a loaded machine and
+    # still fails a page that waits out a second.
+    BOUND_MS = 400
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = OPTIONS.test_pages
+        super().setUpClass()
+
+    def open_body(self, body):
+        self.open(f"closing-page.html?body={body}")
+        self.assertTrue(wait_until(lambda: self.driver.title == "closing page", 10))
+
+    def ended(self):
+        return self.driver.execute_script("return document.body.dataset.exitCode")
+
+    def test_bodies_that_never_asked_end_within_a_frame_of_the_close(self):
+        # A body busy without a library call never lets the page's other
+        # threads run, so the close cannot reach it in a page.
+        for body in ("first", "delay"):
+            times = []
+            for run in range(self.RUNS):
+                self.open_body(body)
+                time.sleep(0.03 * (run % 5))
+                self.driver.execute_script(CLOSE)
+                self.assertTrue(wait_until(lambda: self.ended() is not None, 10),
+                                f"{body} run {run}: {self.status()}")
+                self.assertEqual(self.ended(), "0", f"{body} run {run}")
+                times.append(self.driver.execute_script("return window.endedAt - window.closedAt"))
+            times.sort()
+            p95 = times[math.ceil(0.95 * len(times)) - 1]
+            print(f"\nclose to exit, browser, {body}: p95 {p95:.1f} ms, "
+                  f"median {times[len(times) // 2 - 1]:.1f} ms, most {times[-1]:.1f} ms "
+                  f"({len(times)} runs)", file=sys.stderr)
+            self.assertLessEqual(p95, self.BOUND_MS, f"{body}: {times}")
+
+    def test_a_body_that_asked_saves_its_work_at_the_close_without_spinning(self):
+        self.open_body("save")
+        self.driver.execute_cdp_cmd("Performance.enable", {})
+        start, cpu_start = time.monotonic(), self.task_seconds()
+        self.driver.execute_script(CLOSE)
+        self.assertTrue(wait_until(lambda: self.ended() is not None, 20), self.status())
+        seconds = time.monotonic() - start
+        cpu = (self.task_seconds() - cpu_start) / seconds
+        self.assertEqual(self.ended(), "0")
+        lines = self.driver.execute_script("return window.savedLines")
+        self.assertEqual(lines, [f"line {i}" for i in range(20)] + ["saved"])
+        self.assertGreaterEqual(seconds, 2, "ended before its save could have")
+        # Its waits hand the browser its turn: a wait that spun would keep
+        # the page's thread busy all along.
+        print(f"\nsave at the close: {seconds:.1f} s, page's main thread busy "
+              f"{100 * cpu:.1f}% of it", file=sys.stderr)
+        self.assertLess(cpu, 0.5, "the page's waits spin")
+
+    def test_each_thread_keeps_its_own_generator_and_id(self):
+        self.open_body("threads")
+        self.assertTrue(wait_until(
+            lambda: self.driver.execute_script("return window.threadReport"), 10))
+        self.assertEqual(self.driver.execute_script("return window.threadReport"), "ok")
+        self.key_escape()
+        self.assertTrue(wait_until(lambda: self.ended() is not None, 10), self.status())
+
+    def key_escape(self):
+        for kind in ("keyDown", "keyUp"):
+            self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
+                "type": kind, "key": "Escape", "code": "Escape",
+                "windowsVirtualKeyCode": 27, "nativeVirtualKeyCode": 27})
+            time.sleep(0.2)
+
+
 def main():
     global OPTIONS
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--pages", required=True, help="folder of the built pages")
+    parser.add_argument("--test-pages", required=True, help="folder of the test's own pages")
     parser.add_argument("--demo-frame", required=True, help="the tesselo-demo-frame tool (the headless picture)")
     parser.add_argument("--chromium", default="/usr/bin/chromium")
     parser.add_argument("--chromedriver", default="/usr/bin/chromedriver")
@@ -352,6 +470,7 @@ def main():
             print(f"skipped: not installed: {tool}", file=sys.stderr)
             return 77
     OPTIONS.pages = os.path.join(OPTIONS.pages, "")
+    OPTIONS.test_pages = os.path.join(OPTIONS.test_pages, "")
     result = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2).result
     return 0 if result.wasSuccessful() else 1
 

@@ -13,9 +13,12 @@
 
 #include "tesselo_testing.h"
 #include "test_window.h"
+#include "window/window.h"
 
 namespace window_test {
 namespace {
+
+namespace platform = tesselo::platform;
 
 constexpr UINT kFirst = 0x8000 + 1;
 constexpr UINT kSecond = 0x8000 + 2;
@@ -183,6 +186,88 @@ TEST(QuietMarks, WaitForTheMarkingThreadToSleepOrForTheBound) {
     EXPECT_EQ(paints(), 1);
   }
   EXPECT_LE(paints(), 2 + marking / kBound);
+}
+
+// The key, focus and motion messages of a log, the repeat count of a
+// key-down left out.
+struct Input {
+  UINT message;
+  WPARAM wParam;
+  bool operator==(const Input&) const = default;
+};
+std::vector<Input> InputIn(const std::vector<Logged>& log) {
+  std::vector<Input> input;
+  for (const Logged& e : log)
+    if (e.message == WM_KEYDOWN || e.message == WM_KEYUP || e.message == WM_SETFOCUS ||
+        e.message == WM_KILLFOCUS || e.message == WM_MOUSEMOVE)
+      input.push_back({e.message, e.message == WM_MOUSEMOVE ? WPARAM(e.lParam) : e.wParam});
+  return input;
+}
+
+// Input faster than the window's thread takes it: past the queue's bound a
+// repeat is counted into its key's queued key-down, a press is refused with
+// its repeats and its release, and releases and focus changes always come.
+TEST(InputFlood, NoReleaseOrFocusChangeIsLostAndRepeatsAreCounted) {
+  TestWindow window;
+  ASSERT_TRUE(window.Idle());
+  window.log().Clear();
+  window.Block();
+  constexpr int kDowns = 20000;  // twice the bound
+  for (int i = 0; i < kDowns; ++i) TesseloHeadlessKey(VK_RIGHT, 1);
+  TesseloHeadlessFocus(0);
+  TesseloHeadlessFocus(1);
+  TesseloHeadlessFocus(0);  // takes the gain's place
+  TesseloHeadlessFocus(1);
+  TesseloHeadlessKey(VK_RIGHT, 0);
+  TesseloHeadlessKey('B', 1);  // refused
+  window.Release();
+  ASSERT_TRUE(window.Idle());
+  TesseloHeadlessKey('B', 1);  // its repeat and its release go with it
+  TesseloHeadlessKey('B', 0);
+  TesseloHeadlessKey('B', 1);  // a press of its own again
+  TesseloHeadlessKey('B', 0);
+  ASSERT_TRUE(window.Idle());
+
+  const std::vector<Logged> log = window.log().Entries();
+  long repeats = 0;
+  size_t downs = 0;
+  for (const Logged& e : log) {
+    if (e.message != WM_KEYDOWN || e.wParam != VK_RIGHT) continue;
+    repeats += e.lParam & 0xFFFF;
+    ++downs;
+  }
+  EXPECT_EQ(repeats, kDowns) << "every key-down is counted";
+  EXPECT_LE(downs, platform::kMaxQueuedInput);
+  std::vector<Input> tail = InputIn(log);
+  tail.erase(tail.begin(), tail.begin() + std::min(downs, tail.size()));
+  EXPECT_EQ(tail, (std::vector<Input>{{WM_KILLFOCUS, 0},
+                                      {WM_KILLFOCUS, 0},
+                                      {WM_SETFOCUS, 0},
+                                      {WM_KEYUP, VK_RIGHT},
+                                      {WM_KEYDOWN, 'B'},
+                                      {WM_KEYUP, 'B'}}));
+}
+
+// Past the bound the pointer's newest position replaces the motion at the
+// queue's end; after a release a motion is queued again, so the last
+// position always comes.
+TEST(InputFlood, MotionsMergeIntoTheNewestPosition) {
+  TestWindow window;
+  ASSERT_TRUE(window.Idle());
+  std::shared_ptr<platform::Window> w = platform::LookupWindow(window.hwnd());
+  ASSERT_TRUE(w);
+  window.log().Clear();
+  window.Block();
+  for (int i = 0; i < int(platform::kMaxQueuedInput); ++i) TesseloHeadlessKey(VK_LEFT, 1);
+  for (LPARAM at = 1; at <= 500; ++at) platform::QueueInput(*w, WM_MOUSEMOVE, 0, at);
+  TesseloHeadlessKey(VK_LEFT, 0);
+  for (LPARAM at = 501; at <= 1000; ++at) platform::QueueInput(*w, WM_MOUSEMOVE, 0, at);
+  window.Release();
+  ASSERT_TRUE(window.Idle());
+  std::vector<Input> input = InputIn(window.log().Entries());
+  std::erase_if(input, [](const Input& i) { return i.message == WM_KEYDOWN; });
+  EXPECT_EQ(input, (std::vector<Input>{{WM_MOUSEMOVE, 500}, {WM_KEYUP, VK_LEFT},
+                                       {WM_MOUSEMOVE, 1000}}));
 }
 
 double ThreadCpuSeconds(pthread_t thread) {

@@ -1,10 +1,16 @@
 // A program on the library whose body meets the window's closing in one of
 // the ways a program's body may, for the closing tests. The environment
 // chooses:
-//   TESSELO_CLOSING_BODY  save, destructor, catch, noexcept or exit
+//   TESSELO_CLOSING_BODY  save, slow-save, destructor, catch, noexcept, exit,
+//                         or, for the time from the close to the exit:
+//                         first (the README's first program), delay (inside
+//                         Delay(5000)) or busy (no library call at all)
 //   TESSELO_CLOSING_LOG   the file the body (or its exit) writes
 //   TESSELO_CLOSING_HEADLESS_US  when set: run headless, and press the close
-//                         button that many microseconds after the window shows
+//                         button that many microseconds after the body has
+//                         set its caption, writing the steady clock's time of
+//                         the press (nanoseconds) to TESSELO_CLOSING_STAMP
+// The bodies set the caption "closing program" once they run.
 #include <windows.h>
 
 #include <chrono>
@@ -64,6 +70,35 @@ void SaveWhenClosed(const std::string& path) {
   log << "saved " << frame << '\n';
 }
 
+// A save that takes three seconds after the close, a line every 100 ms.
+void SaveSlowlyWhenClosed(const std::string& path) {
+  std::ofstream log(path);
+  for (int frame = 0; !WindowClosed(); ++frame) {
+    DrawFrame(frame);
+    Delay(1);
+  }
+  for (int line = 0; line < 30; ++line) {
+    log << "line " << line << std::endl;
+    DrawFrame(line);
+    Delay(100);
+  }
+  log << "saved 30" << std::endl;
+}
+
+constexpr char kCaption[] = "closing program";
+
+// The README's first program.
+void FirstProgram() {
+  SetTitle(kCaption, sizeof kCaption);
+  SetBrushColor(0x00A000);
+  DrawEllipse(197, 88, 397, 288);
+  SetBackMode(BackTransparent);
+  int32_t width = MeasureTextWidth(kCaption, sizeof kCaption, sizeof kCaption - 1);
+  WriteText((SurfaceWidth - width) / 2, 180, kCaption, sizeof kCaption);
+  while (!KeyPressed(KeyEsc)) Delay(30);
+  RequestClose();
+}
+
 // The headless close button, pressed from a thread of the program's own.
 struct HeadlessClose {
   HeadlessClose() {
@@ -72,10 +107,19 @@ struct HeadlessClose {
     TesseloUseHeadless();
     const long delay = std::strtol(us.c_str(), nullptr, 10);
     std::thread([delay] {
-      int w = 0, h = 0;
-      for (int i = 0; i < 5000 && !TesseloHeadlessClientSize(&w, &h); ++i)
+      char caption[64] = {};
+      for (int i = 0; i < 10000 && std::strcmp(caption, kCaption) != 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        TesseloHeadlessCaption(caption, sizeof caption);
+      }
       std::this_thread::sleep_for(std::chrono::microseconds(delay));
+      const std::string stamp = Env("TESSELO_CLOSING_STAMP");
+      if (std::FILE* f = stamp.empty() ? nullptr : std::fopen(stamp.c_str(), "w")) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        std::fprintf(f, "%lld\n", static_cast<long long>(
+                                      std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        std::fclose(f);
+      }
       TesseloHeadlessClose();
     }).detach();
   }
@@ -86,7 +130,16 @@ struct HeadlessClose {
 extern "C" void RunDemo(void) {
   const std::string body = Env("TESSELO_CLOSING_BODY");
   const std::string log = Env("TESSELO_CLOSING_LOG");
+  if (body == "first") return FirstProgram();
+  SetTitle(kCaption, sizeof kCaption);
+  if (body == "delay")
+    for (;;) Delay(5000);
+  if (body == "busy") {
+    volatile unsigned long spins = 0;
+    for (;;) spins = spins + 1;
+  }
   if (body == "save") return SaveWhenClosed(log);
+  if (body == "slow-save") return SaveSlowlyWhenClosed(log);
   if (body == "exit") {
     AtExit.log = std::fopen(log.c_str(), "w");
     for (int frame = 0; !WindowClosed(); ++frame) DrawFrame(frame);

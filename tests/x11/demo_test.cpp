@@ -1,6 +1,7 @@
 // The real demo binary on a private X server: its window, keys from the
 // keyboard, what the screen shows, and each way the program ends.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,6 +69,21 @@ class RealDemo : public ::testing::Test {
     std::optional<int> code;
     HoldUntil("Escape", w, [&] { return (code = demo.Wait(50)).has_value(); });
     return code ? code : demo.Wait(kEndMs);
+  }
+
+  // The launcher's column once it stands (two looks 100 ms apart agree); -1
+  // when it does not within 5 s.
+  int Standing(::Window w) {
+    int after = -1;
+    bool stands = WaitUntil(
+        [&] {
+          int first = LauncherLeft(client_->Screenshot(w));
+          SleepMs(100);
+          after = LauncherLeft(client_->Screenshot(w));
+          return first == after;
+        },
+        5000);
+    return stands ? after : -1;
   }
 
   // Held down until the launcher has moved right by more than `by` pixels.
@@ -142,6 +158,31 @@ TEST_F(RealDemo, HeldRightMovesTheLauncherAndReleaseStopsIt) {
     EXPECT_EQ(LauncherLeft(client_->Screenshot(w)), after) << "the launcher drove on";
     EXPECT_EQ(QuitWithEscape(*demo, w), 0);
   }
+}
+
+// Left held, twenty thousand key events of Right tapped (each press and
+// release), then Left's release, all waiting for the program at once (it was
+// stopped while they came): both keys are up. Right then moves the launcher
+// (from the left end, where it starts), which stands once Right is
+// released; a key left down would hold it or drive it on.
+TEST_F(RealDemo, AFloodOfKeyEventsLeavesNoKeyDown) {
+  auto demo = Start();
+  ::Window w = RunningWindow();
+  ASSERT_NE(w, 0u);
+  const int start = DrawnLauncher(w);
+  ASSERT_GE(start, 50);
+  ASSERT_EQ(client_->Xdotool("windowfocus --sync %w", w), 0);
+  std::string flood = "keydown Left key --delay 0";
+  for (int i = 0; i < 10000; ++i) flood += " Right";
+  kill(demo->pid(), SIGSTOP);
+  const int sent = client_->Xdotool(flood + " keyup Left");
+  kill(demo->pid(), SIGCONT);
+  ASSERT_EQ(sent, 0);
+  EXPECT_TRUE(HoldUntilMovedRight("Right", w, start, 20)) << "a key is still down";
+  const int right = Standing(w);
+  SleepMs(300);
+  EXPECT_EQ(LauncherLeft(client_->Screenshot(w)), right) << "the launcher drove on";
+  EXPECT_EQ(QuitWithEscape(*demo, w), 0);
 }
 
 // The letter keys give their codes under any layout: the key that carries F
@@ -221,6 +262,24 @@ TEST_F(RealDemo, ClosedAtRandomMomentsEveryRunEndsWithZero) {
     std::optional<int> code = demo->Wait(kEndMs);
     ASSERT_TRUE(code.has_value()) << "hangs";
     EXPECT_EQ(*code, 0) << demo->Stderr();
+  }
+}
+
+// Started with standard output or error closed, the program's own lines and
+// the library's font warning go nowhere: the display's connection never
+// takes one of the standard streams' numbers, and the program ends as usual.
+TEST_F(RealDemo, StartedWithAStandardStreamClosedItRunsAndEndsAsUsual) {
+  for (int closed : {STDOUT_FILENO, STDERR_FILENO}) {
+    SCOPED_TRACE("descriptor " + std::to_string(closed) + " closed");
+    Child printing({TESSELO_DISPLAY_PROGRAM}, xvfb_.name(), {"TESSELO_PROGRAM_BODY=print"},
+                   {closed});
+    EXPECT_EQ(printing.Wait(kEndMs), 0) << printing.Stderr();
+    // No font: the library warns on standard error at its first text.
+    Child demo({TESSELO_DEMO}, xvfb_.name(), {"TESSELO_FONT=/nonexistent"}, {closed});
+    ::Window w = RunningWindow();
+    ASSERT_NE(w, 0u);
+    EXPECT_GE(DrawnLauncher(w), 50);
+    EXPECT_EQ(QuitWithEscape(demo, w), 0) << demo.Stderr();
   }
 }
 

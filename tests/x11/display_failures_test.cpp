@@ -1,8 +1,8 @@
 // The real demo against displays that fail it: none named, a name that is
 // no display, no server, a server that refuses it, a colour-mapped server,
-// one that never answers, one that stops answering, and its window
-// destroyed by another client. Each ends with exit code 1, in bounded time,
-// saying which display and what failed.
+// one that never answers, one that stops answering (while the program draws
+// or while it ends), and its window destroyed by another client. Each ends
+// with exit code 1, in bounded time, saying which display and what failed.
 #include <gtest/gtest.h>
 // After the test framework: the X headers define None.
 #include <X11/Xlib.h>
@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -67,7 +68,9 @@ TEST(DisplayFailures, NameTheDisplayAndWhatFailed) {
   };
   const std::string unused = UnusedDisplay();
   const Case cases[] = {
-      {"unset", "", "Error: DISPLAY is not set (TESSELO_HEADLESS=1 runs without a display)\n"},
+      {"unset", "",
+       "Error: neither WAYLAND_DISPLAY nor DISPLAY is set (TESSELO_HEADLESS=1 runs without a "
+       "display)\n"},
       {"garbage", "no\x1B[2Jdisplay", "Error: \"no\\x1B[2Jdisplay\" is not an X display name\n"},
       {"no server", unused,
        "Error: cannot connect to the X display \"" + unused + "\" (no server listens there)\n"},
@@ -165,6 +168,69 @@ TEST_P(RunningDemo, AServerThatStopsAnsweringEndsItAtTheTimeLimit) {
   std::string err = EndsWithOne(*demo_, 4000);
   xvfb_.Resume();
   EXPECT_EQ(err, "Error: the X display \"" + xvfb_.name() + "\" stopped answering\n");
+}
+
+// The program's end waits on the server too (the connection's close takes
+// what it still holds): on the plain image's path, without shared memory or
+// through TCP (where the server refuses shared memory), that wait is the
+// first after the server stopped, and it is bounded as the others are.
+TEST(DisplayFailures, AServerThatStopsAnsweringAsTheProgramEndsEndsItAtTheTimeLimit) {
+  XvfbOptions noSharedMemory, tcp;
+  noSharedMemory.sharedMemory = false;
+  tcp.tcp = true;
+  for (const auto& [what, options] : {std::pair{"no shared memory", noSharedMemory},
+                                      std::pair{"over TCP", tcp}}) {
+    SCOPED_TRACE(what);
+    Xvfb xvfb(options);
+    ASSERT_TRUE(xvfb.ok());
+    const std::string display = options.tcp ? xvfb.TcpName() : xvfb.name();
+    const std::string go = testing::TempDir() + "tesselo-go-" + std::to_string(getpid());
+    unlink(go.c_str());
+    Child program({TESSELO_DISPLAY_PROGRAM}, display,
+                  {"TESSELO_DISPLAY_TIMEOUT=1", "TESSELO_PROGRAM_BODY=idle",
+                   "TESSELO_PROGRAM_FILE=" + go});
+    XClient client(xvfb.name());
+    ::Window w = client.WaitForWindow("tesselo");
+    ASSERT_TRUE(w && client.WaitForCaption(w, "Idle program")) << program.Stderr();
+    usleep(200 * 1000);  // the picture sent: the program waits on nothing
+    xvfb.Pause();
+    long long start = NowMs();
+    std::ofstream{go};
+    std::string err = EndsWithOne(program, 4000);
+    xvfb.Resume();
+    EXPECT_GE(NowMs() - start, 900);
+    EXPECT_EQ(err, "Error: the X display \"" + display + "\" stopped answering\n");
+    unlink(go.c_str());
+  }
+}
+
+// The limit takes decimal seconds from 0.1 to 3600; anything else is
+// refused before any connection, as the display failures are.
+TEST(DisplayFailures, ATimeLimitThatIsNoDecimalSecondsFrom0Point1To3600IsRefused) {
+  Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok());
+  for (const char* value : {"abc", "-1", "0", "inf", "nan", "0x2", "0.01", "0.09", "3600.5",
+                            "1e3", " 2", "2 s", "1.2.3", ".", "\x1B[2J"}) {
+    SCOPED_TRACE(value);
+    Child demo({TESSELO_DEMO}, xvfb.name(), {std::string("TESSELO_DISPLAY_TIMEOUT=") + value});
+    std::string err = EndsWithOne(demo, 5000);
+    std::string shown = value[0] == '\x1B' ? "\\x1B[2J" : value;
+    EXPECT_EQ(err, kCreateFailed + std::string("Error: TESSELO_DISPLAY_TIMEOUT is \"") + shown +
+                       "\", not a number of seconds from 0.1 to 3600\n");
+  }
+  // The bounds themselves are taken, and so are fractions.
+  SilentListener silent;
+  ASSERT_TRUE(silent.ok());
+  for (const auto& [value, said, least] :
+       {std::tuple{"0.1", "0.1", 100}, std::tuple{".5", "0.5", 500}, std::tuple{"1.", "1", 1000}}) {
+    SCOPED_TRACE(value);
+    long long start = NowMs();
+    Child demo({TESSELO_DEMO}, silent.name(), {std::string("TESSELO_DISPLAY_TIMEOUT=") + value});
+    std::string err = EndsWithOne(demo, 4000);
+    EXPECT_GE(NowMs() - start, least);
+    EXPECT_EQ(err, "Error: the X display \"" + silent.name() + "\" did not answer within " +
+                       said + " s\n");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pixels, RunningDemo, testing::Values(true, false),

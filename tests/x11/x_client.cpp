@@ -169,6 +169,19 @@ void XClient::SendDeleteWindow(::Window w) {
   XFlush(display_);
 }
 
+void XClient::AskWindowManagerToClose(::Window w) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(display_, "_NET_CLOSE_WINDOW", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = CurrentTime;
+  e.xclient.data.l[1] = 2;  // asked by a pager or task bar, as a user's click there
+  XSendEvent(display_, DefaultRootWindow(display_), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(display_);
+}
+
 // xwd writes the window's pixels; convert turns them into a binary PPM.
 Picture XClient::Screenshot(::Window w) {
   std::string command = "DISPLAY=" + name_ + " xwd -silent -id " + std::to_string(w) +

@@ -46,6 +46,9 @@ class XClient {
   bool SizeLimits(::Window w, struct SizeLimits* limits);
   // What a window manager sends for the close button.
   void SendDeleteWindow(::Window w);
+  // Asks the window manager to close the window (_NET_CLOSE_WINDOW), as a
+  // task bar's close does; the manager then sends the close request.
+  void AskWindowManagerToClose(::Window w);
   // A screenshot of the window through xwd and convert.
   Picture Screenshot(::Window w);
   // xdotool with the window id after the arguments' "%w"; its exit code.

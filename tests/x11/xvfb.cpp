@@ -18,8 +18,8 @@ std::vector<std::string> WithDisplay(const std::string& display,
 }  // namespace
 
 Child::Child(const std::vector<std::string>& argv, const std::string& display,
-             const std::vector<std::string>& env)
-    : test_support::Child(argv, WithDisplay(display, env)) {}
+             const std::vector<std::string>& env, const std::vector<int>& closed)
+    : test_support::Child(argv, WithDisplay(display, env), closed) {}
 
 int RunWithDisplay(const std::string& display, const std::string& command) {
   std::string line = "DISPLAY=" + display + " " + command;

@@ -14,11 +14,12 @@ using XvfbOptions = test_support::XServerOptions;
 using test_support::NowMs;
 
 // A program running with DISPLAY set (unset when `display` is empty) and
-// the variables `env` ("NAME=value") added, its standard error kept.
+// the variables `env` ("NAME=value") added, its standard error kept (the
+// descriptors `closed` closed).
 class Child : public test_support::Child {
  public:
   Child(const std::vector<std::string>& argv, const std::string& display,
-        const std::vector<std::string>& env = {});
+        const std::vector<std::string>& env = {}, const std::vector<int>& closed = {});
 };
 
 // Runs a command line (through sh) with DISPLAY set; its exit code.

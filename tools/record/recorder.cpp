@@ -30,6 +30,10 @@ namespace tesselo::record {
 namespace {
 
 constexpr int kIdleWaitMs = 5000;
+// Keys put down at most before the window's thread has taken them all: far
+// below the bound past which the window system merges repeats and refuses
+// presses, so that every key of a script of any size comes as it was written.
+constexpr int kKeysAtOnce = 1000;
 // The sound's format, the mixer's; and how long the end of a recording
 // waits for the program's sound to come.
 constexpr int kSoundRate = 48000;
@@ -59,13 +63,16 @@ struct Recording {
 
 // Puts down or up the keys of `frame` and waits until the window has them.
 void PressKeysOf(Recording& r, int frame) {
-  bool any = false;
+  int waiting = 0;
   for (; r.nextEvent < r.events.size() && r.events[r.nextEvent].frame <= frame; ++r.nextEvent) {
     if (r.events[r.nextEvent].frame < frame) continue;
     TesseloHeadlessKey(r.events[r.nextEvent].virtualKey, r.events[r.nextEvent].down ? 1 : 0);
-    any = true;
+    if (++waiting == kKeysAtOnce) {
+      TesseloHeadlessWaitIdle(kIdleWaitMs);
+      waiting = 0;
+    }
   }
-  if (any) TesseloHeadlessWaitIdle(kIdleWaitMs);
+  if (waiting) TesseloHeadlessWaitIdle(kIdleWaitMs);
 }
 
 bool WritePicture(Recording& r) {
