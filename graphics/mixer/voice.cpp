@@ -28,23 +28,53 @@ float FadeFactor(int fadeLeft) {
   return fadeLeft < 0 ? 1.0f : static_cast<float>(fadeLeft) / kFadeFrames;
 }
 
+// Turns the tone's phase one frame on.
+void Step(Voice& v) {
+  const double re = v.re * v.stepRe - v.im * v.stepIm;
+  v.im = v.re * v.stepIm + v.im * v.stepRe;
+  v.re = re;
+}
+
 bool AddTone(Voice& v, float* mix, int count) {
+  const int64_t ramp = std::min<int64_t>(kToneRampFrames, v.length / 2);
   int n = 0;
-  for (; n < count && v.played < v.length; ++n, ++v.played) {
+  while (n < count && v.played < v.length) {
     if (v.played % kRenormalizeEvery == 0) {
       const double r = std::sqrt(v.re * v.re + v.im * v.im);
       v.re /= r;
       v.im /= r;
     }
-    float g = v.gain * FadeFactor(v.fadeLeft) * ToneEnvelope(v.played, v.length);
-    if (v.fadeLeft > 0) --v.fadeLeft;
-    const float s = static_cast<float>(v.im) * g * kFullScale;
-    mix[2 * n] += s;
-    mix[2 * n + 1] += s;
-    const double re = v.re * v.stepRe - v.im * v.stepIm;
-    v.im = v.re * v.stepIm + v.im * v.stepRe;
-    v.re = re;
-    if (v.fadeLeft == 0) return false;
+    // A run of frames up to the next of: the block's end, the tone's end,
+    // the next renormalization, the end of its rise, the start of its fall.
+    int64_t until = std::min(v.length, v.played + (count - n));
+    until = std::min(until, (v.played / kRenormalizeEvery + 1) * kRenormalizeEvery);
+    until = std::min(until, v.played < ramp ? ramp : v.played < v.length - ramp ? v.length - ramp : until);
+    const int frames = static_cast<int>(until - v.played);
+    float* out = mix + 2 * n;
+    if (v.fadeLeft < 0 && v.played >= ramp && v.played < v.length - ramp) {
+      // Between its rise and fall, and not stopping: one height.
+      const float g = v.gain * kFullScale;
+      for (int i = 0; i < frames; ++i) {
+        const float s = static_cast<float>(v.im) * g;
+        out[2 * i] += s;
+        out[2 * i + 1] += s;
+        Step(v);
+      }
+    } else {
+      for (int i = 0; i < frames; ++i) {
+        const float g = v.gain * FadeFactor(v.fadeLeft) * ToneEnvelope(v.played + i, v.length);
+        const float s = static_cast<float>(v.im) * g * kFullScale;
+        out[2 * i] += s;
+        out[2 * i + 1] += s;
+        Step(v);
+        if (v.fadeLeft > 0 && --v.fadeLeft == 0) {
+          v.played += i + 1;
+          return false;
+        }
+      }
+    }
+    v.played = until;
+    n += frames;
   }
   return v.played < v.length;
 }
