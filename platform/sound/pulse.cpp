@@ -21,7 +21,7 @@ namespace {
 constexpr long kConnectTimeoutUs = 2000000;
 // The latency asked of the server, and the least it asks for at once.
 constexpr int kTargetMs = 20;
-constexpr int kRequestMs = 5;
+constexpr int kRequestMs = 10;
 
 #define TESSELO_PULSE_FUNCTIONS(X)                                                             \
   X(pa_threaded_mainloop_new) X(pa_threaded_mainloop_free) X(pa_threaded_mainloop_start)      \
