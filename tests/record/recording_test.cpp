@@ -202,6 +202,8 @@ TEST(Recording, FullDiskEndsWithTheCauseAndLeavesNoFile) {
        "tesselo-record: p/frame-00002.png: cannot write: No space left on device\n"},
       {"--frames 3 --gif a.gif", "a.gif",
        "tesselo-record: a.gif: cannot write: No space left on device\n"},
+      {"--frames 3 --wav s.wav", "s.wav",
+       "tesselo-record: s.wav: cannot write: No space left on device\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

@@ -97,6 +97,8 @@ TEST(SoundRecording, HoldsTheProgramsSoundSampleForSampleAndIsTheSameEveryTime) 
 // never plays leaves silence as long as the recording.
 TEST(SoundRecording, IsAsLongAsTheRecording) {
   const std::string dir = Folder("length");
+  // The recorder runs in this process's folder, where a GIF would go.
+  std::filesystem::remove("sound-player.gif");
   struct Case {
     std::string script;
     int frames;
@@ -114,7 +116,8 @@ TEST(SoundRecording, IsAsLongAsTheRecording) {
     ASSERT_TRUE(test_support::ReadWav(dir + "/s.wav", wav, why)) << why;
     EXPECT_EQ(wav.Frames(), c.expected) << c.script;
   }
-  EXPECT_FALSE(std::filesystem::exists(dir + "/sound-player.gif"));
+  // A recording of sound alone writes no GIF.
+  EXPECT_FALSE(std::filesystem::exists("sound-player.gif"));
 }
 
 // The demo is silent until M is pressed; then a missile's shot is heard.
