@@ -28,27 +28,17 @@ constexpr int kWaitMs = 20;
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 // libasound's functions, loaded once.
-struct Alsa {
-#define TESSELO_DECLARE(name) decltype(&::name) name = nullptr;
-  TESSELO_ALSA_FUNCTIONS(TESSELO_DECLARE)
-#undef TESSELO_DECLARE
-  bool loaded = false;
-  std::string why;
+struct Alsa : LoadedFunctions {
+  TESSELO_ALSA_FUNCTIONS(TESSELO_FUNCTION_FIELD)
 };
 
 const Alsa& TheAlsa() {
-  static const Alsa* alsa = [] {
-    auto* a = new Alsa;
-    void* library = OpenSharedLibrary("libasound.so.2", a->why);
-    a->loaded = library != nullptr;
-#define TESSELO_FIND(name) a->loaded = a->loaded && FindFunction(library, #name, a->name, a->why);
-    TESSELO_ALSA_FUNCTIONS(TESSELO_FIND)
-#undef TESSELO_FIND
+  static const Alsa* alsa = LoadFunctions<Alsa>("libasound.so.2", [](void* library, Alsa& table) {
+    TESSELO_ALSA_FUNCTIONS(TESSELO_FIND_FUNCTION)
     // The library would print its own lines on standard error for a
     // device that is not there; the reason given here says it once.
-    if (a->loaded) a->snd_lib_error_set_handler(IgnoreAlsaError);
-    return a;
-  }();
+    if (table.loaded) table.snd_lib_error_set_handler(IgnoreAlsaError);
+  });
   return *alsa;
 }
 

@@ -35,24 +35,13 @@ constexpr int kRequestMs = 10;
   X(pa_stream_unref) X(pa_operation_unref)
 
 // libpulse's functions, loaded once.
-struct Pulse {
-#define TESSELO_DECLARE(name) decltype(&::name) name = nullptr;
-  TESSELO_PULSE_FUNCTIONS(TESSELO_DECLARE)
-#undef TESSELO_DECLARE
-  bool loaded = false;
-  std::string why;  // why it is not
+struct Pulse : LoadedFunctions {
+  TESSELO_PULSE_FUNCTIONS(TESSELO_FUNCTION_FIELD)
 };
 
 const Pulse& ThePulse() {
-  static const Pulse* pulse = [] {
-    auto* p = new Pulse;
-    void* library = OpenSharedLibrary("libpulse.so.0", p->why);
-    p->loaded = library != nullptr;
-#define TESSELO_FIND(name) p->loaded = p->loaded && FindFunction(library, #name, p->name, p->why);
-    TESSELO_PULSE_FUNCTIONS(TESSELO_FIND)
-#undef TESSELO_FIND
-    return p;
-  }();
+  static const Pulse* pulse = LoadFunctions<Pulse>(
+      "libpulse.so.0", [](void* library, Pulse& table) { TESSELO_PULSE_FUNCTIONS(TESSELO_FIND_FUNCTION) });
   return *pulse;
 }
 

@@ -25,4 +25,25 @@ bool FindFunction(void* library, const char* name, Function& function, std::stri
   return function != nullptr;
 }
 
+// A library's table of functions: a struct derived from LoadedFunctions
+// with a field for each function, declared by TESSELO_FUNCTION_FIELD, and
+// filled by LoadFunctions, whose `find` runs TESSELO_FIND_FUNCTION for each.
+struct LoadedFunctions {
+  bool loaded = false;
+  std::string why;  // why not
+};
+#define TESSELO_FUNCTION_FIELD(name) decltype(&::name) name = nullptr;
+#define TESSELO_FIND_FUNCTION(name) \
+  table.loaded = table.loaded && FindFunction(library, #name, table.name, table.why);
+
+// Loads the library `file` and its table (never freed).
+template <typename Table, typename Find>
+const Table* LoadFunctions(const char* file, Find find) {
+  auto* table = new Table;
+  void* library = OpenSharedLibrary(file, table->why);
+  table->loaded = library != nullptr;
+  if (library) find(library, *table);
+  return table;
+}
+
 }  // namespace tesselo::platform
