@@ -11,6 +11,8 @@
 
 #include "draw_state.h"
 #include "sound_output.h"
+#include "frames.h"
+#include "input_record.h"
 #include "tesselo.h"
 
 namespace tesselo {
@@ -145,7 +147,7 @@ bool PaintCopy(HWND window) {
   const RECT& v = paint.rcPaint;
   {
     std::lock_guard lock(SurfaceMutex);
-    BitBlt(dc, v.left, v.top, v.right - v.left, v.bottom - v.top, SurfaceDC, v.left, v.top,
+    BitBlt(dc, v.left, v.top, v.right - v.left, v.bottom - v.top, ShownSurface(), v.left, v.top,
            SRCCOPY);
   }
   EndPaint(window, &paint);
@@ -153,12 +155,18 @@ bool PaintCopy(HWND window) {
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (RecordMouse(window, message, wParam, lParam)) return 0;
+  LRESULT result = 0;
+  if (RecordCharacter(message, wParam, &result)) return result;
   switch (message) {
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_PAINT:
       if (PaintCopy(window)) return 0;
       break;
-    case WM_KEYDOWN: RecordKey(wParam, 1); return 0;
+    case WM_KEYDOWN:
+      RecordKey(wParam, 1);
+      CountKeyPress(wParam, lParam);
+      return 0;
     case WM_KEYUP: RecordKey(wParam, 0); return 0;
     case WM_SYSKEYUP:
       // A key pressed before Alt and released while it is held comes up as a
@@ -168,6 +176,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_KILLFOCUS:
       // A key released while another window has the focus sends us no key-up.
       for (auto& entry : KeyDownTable) entry.store(0, std::memory_order_relaxed);
+      ReleaseMouseButtons();
       break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -198,6 +207,7 @@ void ReleaseWindow() {
 // before.
 void Teardown(const FirstObjects& first, bool windowToo) {
   std::lock_guard lock(SurfaceMutex);
+  ReleaseFrames();
   DeleteObject(SelectObject(SurfaceDC, first.brush));
   DeleteObject(SelectObject(SurfaceDC, first.pen));
   DeleteObject(SelectObject(SurfaceDC, first.bitmap));
@@ -211,6 +221,7 @@ void Teardown(const FirstObjects& first, bool windowToo) {
 using namespace tesselo;
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  StartClock();
   WNDCLASSA wc{};
   wc.style = CS_GLOBALCLASS | CS_PARENTDC;
   wc.lpfnWndProc = WindowProc;

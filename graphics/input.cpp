@@ -1,9 +1,42 @@
-// Keyboard, pacing and chance: no closing check, they touch neither the
-// window nor the surface; a body left behind by the close ends at them.
+// Keyboard, pacing, chance, the clock and the command line: no closing
+// check, they touch neither the window nor the surface; a body left behind
+// by the close ends at them.
+#include <algorithm>
+
 #include "host.h"
+#include "input_record.h"
 #include "tesselo.h"
 
 using namespace tesselo;
+
+namespace tesselo {
+namespace {
+
+// Entry k counts the presses of key k not yet taken by KeyPresses. Written
+// by the window's thread (CountKeyPress), taken by the drawing thread.
+std::atomic<int32_t> KeyPressCount[256];
+
+// The tick count when WinMain started, for ElapsedMilliseconds. Written by
+// StartClock before the drawing thread starts, then only read.
+ULONGLONG StartTick;
+
+// A key code as KeyPressed reads it: the low 16 bits, signed; 0 outside 1..255.
+int KeyIndex(int16_t key) { return key >= 1 && key <= 255 ? key : 0; }
+
+}  // namespace
+
+void CountKeyPress(WPARAM wParam, LPARAM lParam) {
+  auto key = static_cast<int32_t>(static_cast<uint32_t>(wParam));
+  if (key < 1 || key > 255 || (lParam & (LPARAM{1} << 30))) return;
+  std::atomic<int32_t>& count = KeyPressCount[key];
+  int32_t n = count.load(std::memory_order_relaxed);
+  while (n < INT32_MAX && !count.compare_exchange_weak(n, n + 1, std::memory_order_relaxed)) {
+  }
+}
+
+void StartClock() { StartTick = GetTickCount64(); }
+
+}  // namespace tesselo
 
 // The header's key names are the platform's own codes.
 static_assert(KeyBackspace == VK_BACK && KeyTab == VK_TAB && KeyEnter == VK_RETURN &&
@@ -19,6 +52,12 @@ static_assert(TesseloRgb(0x01, 0x02, 0x03) == 0x030201 && TesseloRgb(0x1FF, -1, 
 bool KeyPressed(int16_t key) {
   EndWithTheWindow();
   return key >= 1 && key <= 255 && tesselo::KeyDownTable[key].load(std::memory_order_relaxed) != 0;
+}
+
+int32_t KeyPresses(int16_t key) {
+  EndWithTheWindow();
+  int k = KeyIndex(key);
+  return k ? KeyPressCount[k].exchange(0, std::memory_order_relaxed) : 0;
 }
 
 void Delay(int32_t ms) {
@@ -37,4 +76,22 @@ int32_t Random(int32_t n) {
 void Randomize(void) {
   EndWithTheWindow();
   SeedThreadRand(static_cast<unsigned>(CalendarTime()));
+}
+
+void SeedRandom(uint32_t seed) {
+  EndWithTheWindow();
+  SeedThreadRand(seed);
+}
+
+int64_t ElapsedMilliseconds(void) {
+  EndWithTheWindow();
+  return static_cast<int64_t>(GetTickCount64() - tesselo::StartTick);
+}
+
+int32_t ProgramArgumentCount(void) {
+  return ProgramArgv() ? std::max(ProgramArgc(), 0) : 0;
+}
+
+const char* ProgramArgument(int32_t index) {
+  return index >= 0 && index < ProgramArgumentCount() ? ProgramArgv()[index] : nullptr;
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "draw_state.h"
+#include "frames.h"
 #include "host.h"
 
 namespace tesselo {
@@ -18,8 +19,10 @@ LONG Saturate(int64_t v) {
 
 }  // namespace
 
+// While the body shows whole frames the marks wait for its next frame.
 void Invalidate(int64_t left, int64_t top, int64_t right, int64_t bottom) {
   RECT r{Saturate(left), Saturate(top), Saturate(right), Saturate(bottom)};
+  if (ShowingFrames()) return MarkForFrame(r);
   InvalidateRect(MainWindow, &r, FALSE);
 }
 
@@ -30,6 +33,9 @@ void InvalidateStroked(int64_t left, int64_t top, int64_t right, int64_t bottom)
              std::max(left, right) + reach, std::max(top, bottom) + reach);
 }
 
-void InvalidateAll() { InvalidateRect(MainWindow, nullptr, FALSE); }
+void InvalidateAll() {
+  if (ShowingFrames()) return MarkForFrame(ClientRect);
+  InvalidateRect(MainWindow, nullptr, FALSE);
+}
 
 }  // namespace tesselo

@@ -24,4 +24,16 @@ inline void SeedThreadRand(unsigned seed) { TesseloSrand(seed); }
 inline time_t CalendarTime() { return TesseloTime(nullptr); }
 #endif
 
+// The program's command line as the run-time start-up received it.
+#ifdef _WIN32
+inline int ProgramArgc() { return __argc; }
+inline char** ProgramArgv() { return __argv; }
+#else
+inline int ProgramArgc() { return TesseloProgramArgumentCount(); }
+inline char** ProgramArgv() { return TesseloProgramArguments(); }
+#endif
+
+// The code page of the characters an ANSI window's WM_CHAR carries.
+inline UINT InputCodePage() { return CP_ACP; }
+
 }  // namespace tesselo

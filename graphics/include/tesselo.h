@@ -92,7 +92,8 @@ enum TesseloPenStyle {
   PenDot = 2,         // dotted line
   PenDashDot = 3,     // dash and dot
   PenDashDotDot = 4,  // dash and two dots
-  PenNull = 5         // draws nothing: figures are filled without outline
+  PenNull = 5,        // draws nothing: figures are filled without outline
+  PenInsideFrame = 6  // solid; wider than a pixel, it keeps figures inside their box
 };
 
 // Brush styles of SetBrushStyle: solid, none, or hatched with lines in the
@@ -128,15 +129,25 @@ void SetPenStyle(int32_t style);
 // figure and line solid whatever the style, centred on its one-pixel outline
 // with round ends and corners: lines, rectangles (a 1x1 rectangle becomes a
 // dot), ellipses, rounded rectangles, arcs, pies (their radii too) and
-// wedges. A negative width draws as its magnitude. An arc too short to take
-// more than one pixel of the ellipse draws nothing with a wide pen.
+// wedges. A negative width draws as its magnitude. With PenInsideFrame a
+// wider pen draws rectangles, ellipses, rounded rectangles, arcs and pies
+// with their outline moved in by half the width (the odd pixel of an even
+// width on the left and top), so that nothing is drawn outside the box;
+// rounded corners keep their size, and a box narrower than the pen is drawn
+// with its moved sides crossed (a rectangle 7 wide with a pen 9 wide draws a
+// bar 9 wide). Lines and wedges draw as with PenSolid. An arc that takes a
+// single pixel of the ellipse with a wide pen draws the pen's round dot
+// there when its two rays point into different quarters of the box (0 to
+// 90 degrees, above 90 to 180, above 180 to below 270, 270 to below 360),
+// and nothing when they point into the same one; on a box 1 or 2 pixels
+// high only an arc across the positive x axis leaves the dot, and on a box
+// of one pixel most arcs do.
 void SetPenWidth(int32_t width);
 // Brush colour: the fill, or the lines of a hatched brush.
 void SetBrushColor(TesseloColor color);
 // Brush style, one of the Brush constants; other codes are ignored.
 // A hatched brush fills its gaps with the background colour and mode in force
-// when it first fills; later SetBackColor or SetBackMode calls reach it only
-// once a brush setter has made the brush anew.
+// at each call: SetBackColor and SetBackMode reach the next figure it fills.
 void SetBrushStyle(int32_t code);
 // Background colour of text cells and the gaps of pens and hatches.
 void SetBackColor(TesseloColor color);
@@ -230,6 +241,78 @@ int32_t Random(int32_t n);
 // Seeds the calling thread's generator from the clock.
 void Randomize(void);
 
+// ---- Mouse, key presses, typed text, time and whole frames --------------
+// What the window's thread records of the mouse, the keys and typed text
+// waits for the body to ask: a click or a key tap shorter than a frame is
+// counted even when it is over by the next question. At the close these
+// calls do as KeyPressed does, and ShowFrame as a drawing call.
+
+// Mouse buttons, as the native platform numbers them.
+enum TesseloMouseButton { MouseLeft = 1, MouseRight = 2, MouseMiddle = 4 };
+
+// The pointer's place over the surface, in surface pixels: x from 0 to
+// SurfaceWidth - 1, y from 0 to SurfaceHeight - 1. Off the surface they keep
+// the last place it had there; -1 until the pointer first comes over it.
+int32_t MouseX(void);
+int32_t MouseY(void);
+// Whether the pointer is over the surface now.
+bool MouseOnSurface(void);
+// Whether the button is down: from its press over the surface to its
+// release, or until the pointer leaves the surface or the window loses the
+// keyboard focus (which release every held button). Other values: false.
+bool MouseButtonDown(int32_t button);
+// The presses (and releases) of the button since the last call asked about
+// it, then counted from 0 again; a release by leaving or by focus loss
+// counts. Other values: 0.
+int32_t MouseButtonPresses(int32_t button);
+int32_t MouseButtonReleases(int32_t button);
+// The wheel's whole notches since the last call, positive away from the
+// user (up), negative towards; a part of a notch (a fine-grained wheel or a
+// touchpad) waits until it makes a whole one.
+int32_t MouseWheelSteps(void);
+
+// The presses of the key since the last call asked about it (codes 1 to
+// 255 as for KeyPressed, else 0), then counted from 0 again. A held key's
+// auto-repeat does not count: a press is a key going down from up.
+int32_t KeyPresses(int16_t key);
+
+// The next character typed since the last call took one, as a Unicode code
+// point, or 0 when none waits. Typed text follows the keyboard's layout (a
+// Russian layout types Cyrillic) and its dead keys and compose sequences
+// where the window system gives them. Of the control characters only
+// Backspace (8), Tab (9) and Enter (13) are typed; keys pressed with Alt
+// type nothing. Up to 256 characters wait; past that the oldest are dropped.
+uint32_t ReadTypedCharacter(void);
+// Takes the characters waiting, at most size - 1, in code page 1251 as
+// WriteText draws them ('?' for a character the code page lacks), and ends
+// them with a zero; returns how many it took. Those that do not fit wait for
+// the next call. A null text or a size below 1 takes nothing and returns 0.
+int32_t ReadTypedText(char* text, int32_t size);
+
+// Milliseconds since the program started, on the library's clock: the
+// recorder's virtual clock while recording, so a recording that times its
+// game by it repeats.
+int64_t ElapsedMilliseconds(void);
+// Seeds the calling thread's generator with seed: the same seed gives the
+// same draws of Random on every platform. The generator is the classic
+// linear congruential one: state = state * 214013 + 2531011 (mod 2^32),
+// each draw being bits 16 to 30 of the new state, 0 to 32767.
+void SeedRandom(uint32_t seed);
+
+// Shows the frame drawn so far, whole. From a body's first call on, the
+// window shows only what the surface held at the last ShowFrame: nothing
+// drawn after it shows before the next one, so a frame that takes long to
+// draw never shows half drawn. A body that never calls it shows each drawing
+// call as it comes (and paces itself with Delay as before). It does not
+// wait: pace the frames with Delay. Ends the calling thread at the close,
+// like a drawing call.
+void ShowFrame(void);
+
+// The program's command line: the count of its arguments and each of them,
+// argument 0 being the program's name (as the system gives them, in its
+// encoding). ProgramArgument returns null for an index out of range.
+int32_t ProgramArgumentCount(void);
+const char* ProgramArgument(int32_t index);
 // ---- Sound -------------------------------------------------------------
 // Tones and sound files play while the body goes on: every call returns at
 // once, and each sound takes effect the same short time after its call

@@ -28,4 +28,12 @@ char16_t UnicodeOf1251(unsigned char byte) {
   return kUpperMix[byte - 0x80];
 }
 
+int ByteOf1251(char32_t c) {
+  if (c < 0x80) return static_cast<int>(c);
+  if (c >= 0x0410 && c <= 0x044F) return static_cast<int>(0xC0 + (c - 0x0410));
+  for (int i = 0; i < 64; ++i)
+    if (kUpperMix[i] == c && c != kNoCharacter) return 0x80 + i;
+  return -1;
+}
+
 }  // namespace tesselo::platform

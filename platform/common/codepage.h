@@ -10,4 +10,7 @@ inline constexpr char16_t kNoCharacter = 0xFFFF;
 // byte it leaves undefined.
 char16_t UnicodeOf1251(unsigned char byte);
 
+// The byte of code page 1251 that stands for a code point, or -1 when none does.
+int ByteOf1251(char32_t codePoint);
+
 }  // namespace tesselo::platform

@@ -90,14 +90,16 @@ void WINAPI Sleep(DWORD milliseconds) {
     tesselo::platform::SleepThisThread(milliseconds);
 }
 
-DWORD WINAPI GetTickCount(void) {
+ULONGLONG WINAPI GetTickCount64(void) {
   Clock& c = TheClock();
   if (c.virtualOn.load(std::memory_order_acquire))
-    return static_cast<DWORD>(c.virtualMs.load(std::memory_order_acquire));
+    return static_cast<ULONGLONG>(c.virtualMs.load(std::memory_order_acquire));
   int64_t nanos = 0;
   int64_t seconds = RealNow(CLOCK_MONOTONIC, &nanos);
-  return static_cast<DWORD>(seconds * 1000 + nanos / 1000000);
+  return static_cast<ULONGLONG>(seconds * 1000 + nanos / 1000000);
 }
+
+DWORD WINAPI GetTickCount(void) { return static_cast<DWORD>(GetTickCount64()); }
 
 time_t TesseloTime(time_t* out) {
   Clock& c = TheClock();

@@ -40,8 +40,10 @@
 // next.
 //
 // A pen wider than one pixel strokes the pixels as wide lines (wide.h): an
-// arc takes the pie's pixels (one more than with a thin pen) and draws
-// nothing when they are fewer than two; a pie strokes its arc and radii.
+// arc takes the pie's pixels (one more than with a thin pen); when they are
+// a single pixel it is the pen's dot or nothing, by the quarters the rays
+// point into (LeavesDot), and a box of one pixel is the dot for most pairs of
+// quarters (SinglePixelDot). A pie strokes its arc and radii.
 //
 // Boxes too large for their outline to be walked whole draw the arc's
 // pixels on the surface by their direction alone, and a pie's area as the
@@ -89,9 +91,14 @@ enum class Judge { kPlain, kStart, kEnd };
 
 class ArcFigure {
  public:
-  ArcFigure(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  // The ellipse of the corners' box, moved in by an inside-frame pen's inset.
+  ArcFigure(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, FrameInset in) {
     box_.left = std::min(x1, x2), box_.top = std::min(y1, y2);
     box_.w = int64_t{std::max(x1, x2)} - box_.left, box_.h = int64_t{std::max(y1, y2)} - box_.top;
+    if (in.Any() && box_.w > 0 && box_.h > 0) {
+      box_.left += in.near, box_.top += in.near;
+      box_.w -= in.near + in.far, box_.h -= in.near + in.far;
+    }
     box_.cw = box_.w, box_.ch = box_.h;
     start_ = Ray(x3, y3), end_ = Ray(x4, y4);
   }
@@ -484,7 +491,50 @@ bool DrawLargePie(const Surface& s, const DrawState& st, PenPlotter& pen, const 
   return true;
 }
 
-// Whether the figure's arc is drawn as the one of its box turned on its side.
+// The quarter a ray points into, counter-clockwise from 0 at the positive x
+// axis: [0, 90] degrees is 0, (90, 180] is 1, (180, 270) is 2 and
+// [270, 360) is 3 (a ray left of the middle is in 1 or 2, one below it in 2
+// or 3).
+int Quarter(Vec v) {
+  const bool left = v.x < 0, below = v.y < 0;
+  return left ? (below ? 2 : 1) : (below ? 3 : 0);
+}
+
+// Whether a wide pen's arc of a single pixel leaves the pen's dot there (it
+// draws nothing otherwise). On a box of 3 pixels and more each way: when the
+// two rays point into different quarters, an end ray at exactly 0 degrees
+// counting as the last quarter. On a box 1 or 2 pixels high: when the arc
+// runs from the last quarter into the first, across the positive x axis.
+bool LeavesDot(const ArcFigure& f) {
+  const int from = Quarter(f.Start()), to = IsZero(f.End()) ? 3 : Quarter(f.End());
+  if (f.Box().h <= 2) return from == 3 && to == 0;
+  return from != to;
+}
+
+// Whether a wide pen's arc on a box of one pixel is its dot: by the rays'
+// quarters (Quarter), start by end, the dot but for an arc from the first
+// quarter into the second, from the third into the last or the first, and
+// from the last into the first or the second.
+bool SinglePixelDot(const ArcFigure& f) {
+  // clang-format off
+  constexpr bool kDot[4][4] = {
+      {true, false, true, true},
+      {true, true, true, true},
+      {false, true, true, false},
+      {false, false, true, true},
+  };
+  // clang-format on
+  return kDot[Quarter(f.Start())][Quarter(f.End())];
+}
+
+// Strokes the wide pen's dot at (x, y).
+void StrokeDot(const Surface& s, const DrawState& st, int64_t x, int64_t y) {
+  WideOutline wide(s, st);
+  wide.Add(x, y);
+  wide.Stroke(false);
+}
+
+// Whether a figure's arc is drawn as the one of its box turned on its side.
 bool Sideways(const RoundedBox& b) { return b.w <= 2 && b.h > 2; }
 
 // The pixels of an arc (a pie's with `pie`) on a box 1 or 2 pixels wide,
@@ -493,8 +543,8 @@ bool Sideways(const RoundedBox& b) { return b.w <= 2 && b.h > 2; }
 // reverses the turn, so there the rays swap and the pixels come backwards.
 // `whole` tells an arc of the whole turn. Boxes this narrow are few pixels.
 std::vector<Point> SidewaysArc(LastOutlines& kept, int x1, int y1, int x2, int y2, int x3, int y3,
-                               int x4, int y4, bool pie, bool& whole) {
-  const ArcFigure f(y1, x1, y2, x2, y4, x4, y3, x3);
+                               int x4, int y4, FrameInset in, bool pie, bool& whole) {
+  const ArcFigure f(y1, x1, y2, x2, y4, x4, y3, x3, in);
   const RoundedBox& b = f.Box();
   const std::vector<Point>& points = OutlineOf(kept, b.w, b.h).points;
   const Stretch arc = ArcStretch(f, points, pie);
@@ -512,26 +562,32 @@ std::vector<Point> SidewaysArc(LastOutlines& kept, int x1, int y1, int x2, int y
 
 bool DrawArc(const Surface& s, const DrawState& st, int x1, int y1, int x2, int y2, int x3, int y3,
              int x4, int y4) {
-  const ArcFigure f(x1, y1, x2, y2, x3, y3, x4, y4);
-  if (f.Degenerate()) return true;
+  const ArcFigure f(x1, y1, x2, y2, x3, y3, x4, y4, InsetOf(st.pen));
   PenPlotter pen(s, st);
-  if (!pen.Draws()) return true;
+  // A wide pen strokes the pie's pixels (see above).
+  const bool widePen = pen.Draws() && PenWidthOf(st.pen) > 1;
   const RoundedBox& b = f.Box();
+  if (widePen && b.w == 1 && b.h == 1) {
+    if (SinglePixelDot(f)) StrokeDot(s, st, b.left, b.top);
+    return true;
+  }
+  if (f.Degenerate() || !pen.Draws()) return true;
   if (!EllipseHalf::Stepped(b.w, b.h)) return DrawLargeArc(s, st, pen, f, EllipseHalf(b.w, b.h));
   Lease<LastOutlines> kept(KeptOutlines);
-  // A wide pen strokes the pie's pixels (see above).
-  const bool widePen = PenWidthOf(st.pen) > 1;
   bool whole = false;
   if (Sideways(b)) {
     const std::vector<Point> walk =
-        SidewaysArc(*kept, x1, y1, x2, y2, x3, y3, x4, y4, widePen, whole);
+        SidewaysArc(*kept, x1, y1, x2, y2, x3, y3, x4, y4, InsetOf(st.pen), widePen, whole);
     if (!whole) {
       if (!widePen) {
         for (const Point& p : walk) pen.Plot(p.x, p.y);
-      } else if (walk.size() >= 2) {  // else a line of no length
+      } else if (walk.size() >= 2) {
         WideOutline wide(s, st);
         for (const Point& p : walk) wide.Add(p.x, p.y);
         wide.Stroke(false);
+      } else if (walk.size() == 1 &&
+                 LeavesDot(ArcFigure(y1, x1, y2, x2, y4, x4, y3, x3, InsetOf(st.pen)))) {
+        StrokeDot(s, st, walk[0].x, walk[0].y);  // as on the box turned on its side
       }
       return true;
     }
@@ -544,10 +600,8 @@ bool DrawArc(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
     arc = TinyStretch(f, false);
     if (b.h > b.w && SameRays(f)) arc = {0, int64_t(n)};
     if (widePen && arc.count == 0 && arc.first > 0) {  // a dot (see kTinyArcs)
-      WideOutline wide(s, st);
       const Point& p = points[size_t(arc.first) % n];
-      wide.Add(b.left + p.x, b.top + p.y);
-      wide.Stroke(false);
+      StrokeDot(s, st, b.left + p.x, b.top + p.y);
       return true;
     }
     if (widePen) ++arc.count;
@@ -558,7 +612,13 @@ bool DrawArc(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
       arc = {0, int64_t(n)};
   }
   if (widePen) {
-    if (arc.count < 2) return true;  // a line of no length
+    if (arc.count < 2) {  // a line of no length: a dot or nothing
+      if (arc.count == 1 && !IsTiny(b) && LeavesDot(f)) {
+        const Point& p = points[size_t(arc.first) % n];
+        StrokeDot(s, st, b.left + p.x, b.top + p.y);
+      }
+      return true;
+    }
     WideOutline wide(s, st);
     for (size_t i = 0, at = size_t(arc.first) % n; i < size_t(arc.count); ++i) {
       wide.Add(b.left + points[at].x, b.top + points[at].y);
@@ -576,7 +636,7 @@ bool DrawArc(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
 
 bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int y2, int x3, int y3,
              int x4, int y4) {
-  const ArcFigure f(x1, y1, x2, y2, x3, y3, x4, y4);
+  const ArcFigure f(x1, y1, x2, y2, x3, y3, x4, y4, InsetOf(st.pen));
   if (f.Degenerate()) return true;
   PenPlotter pen(s, st);
   const RoundedBox& b = f.Box();
@@ -587,7 +647,7 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   std::vector<Point> sideways;
   if (Sideways(b)) {
     bool whole = false;
-    sideways = SidewaysArc(*kept, x1, y1, x2, y2, x3, y3, x4, y4, true, whole);
+    sideways = SidewaysArc(*kept, x1, y1, x2, y2, x3, y3, x4, y4, InsetOf(st.pen), true, whole);
   }
   const Outline& outline = sideways.empty() ? OutlineOf(*kept, b.w, b.h) : Outline::None();
   const std::vector<Point>& points = sideways.empty() ? outline.points : sideways;
@@ -596,11 +656,8 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
                       : IsTiny(b)       ? TinyStretch(f, true)
                                         : ArcStretch(f, points, true);
   if (arc.count <= 0) {
-    if (arc.first > 0 && pen.Draws() && PenWidthOf(st.pen) > 1) {  // a dot (see kTinyArcs)
-      WideOutline wide(s, st);
-      wide.Add(b.left + b.w / 2, b.top + b.h / 2);
-      wide.Stroke(false);
-    }
+    if (arc.first > 0 && pen.Draws() && PenWidthOf(st.pen) > 1)  // a dot (see kTinyArcs)
+      StrokeDot(s, st, b.left + b.w / 2, b.top + b.h / 2);
     return true;
   }
   const size_t n = points.size();

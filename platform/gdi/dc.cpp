@@ -35,10 +35,8 @@ void Changed(DcObject& dc, std::span<const RECT> pieces) {
 void ChangedAll(DcObject& dc) { Changed(dc, {0, 0, dc.target.width, dc.target.height}); }
 
 void TakeBrushBackground(DcObject& dc) {
-  if (dc.brushTookBackground) return;
   dc.state.brush.bkColor = dc.state.bkColor;
   dc.state.brush.bkMode = dc.state.bkMode;
-  dc.brushTookBackground = true;
 }
 
 HDC NewMemoryDc() {

@@ -33,8 +33,6 @@ struct DcObject {
   Path path;
   HGDIOBJ pen = nullptr;
   HGDIOBJ brush = nullptr;
-  // Whether the selected brush has drawn and taken its background.
-  bool brushTookBackground = false;
   HGDIOBJ bitmap = nullptr;
   // A window's device context draws on the window's shown pixels, and hands
   // what it changed to its presenter; a memory one on its selected bitmap.
@@ -68,8 +66,8 @@ void Changed(DcObject& dc, std::span<const RECT> pieces);
 // The same for a call that does not tell what it changed: the whole target.
 void ChangedAll(DcObject& dc);
 
-// The selected brush takes the background colour and mode in force when it
-// first draws; later changes reach only the next brush selected.
+// The selected brush's gaps take the background colour and mode in force at
+// the call; each call that fills with it takes them anew.
 void TakeBrushBackground(DcObject& dc);
 
 // Links the trace in or out as the trace switch stands; memory contexts only

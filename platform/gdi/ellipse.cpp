@@ -130,6 +130,10 @@ bool DrawRounded(const Surface& s, const DrawState& st, int x1, int y1, int x2, 
   RoundedBox f;
   f.left = std::min(x1, x2), f.top = std::min(y1, y2);
   f.w = int64_t{std::max(x1, x2)} - f.left, f.h = int64_t{std::max(y1, y2)} - f.top;
+  if (const FrameInset in = InsetOf(st.pen); in.Any() && f.w > 0 && f.h > 0) {
+    f.left += in.near, f.top += in.near;
+    f.w -= in.near + in.far, f.h -= in.near + in.far;
+  }
   f.cw = std::min(std::abs(cw), f.w), f.ch = std::min(std::abs(ch), f.h);
   if (f.cw < 3 || f.ch < 3) return DrawRectangle(s, st, x1, y1, x2, y2);
   Lease<LastHalf> last(LastHalves);

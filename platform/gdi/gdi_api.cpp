@@ -106,7 +106,6 @@ HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ object) {
       dc.pen = object;
     } else if (auto* brush = static_cast<gdi::BrushObject*>(gdi::Lookup(object, Kind::Brush))) {
       dc.state.brush = brush->brush;
-      dc.brushTookBackground = false;
       dc.top->SelectBrush(dc, brush->brush);
       previous = dc.brush;
       dc.brush = object;

@@ -58,6 +58,17 @@ void StrokeSegment(const Surface& s, PenPlotter& pen, int64_t x0, int64_t y0, in
 
 // A pen's width in pixels: 1 for widths -1 to 1.
 int64_t PenWidthOf(const PenState& pen);
+
+// How far an inside-frame pen wider than one pixel moves the outline of a
+// figure by corners in from the figure's box, so that all the pen draws lies
+// inside it: the left and top edges by `near`, the right and bottom by `far`
+// (half the width, the odd pixel of an even width going to the near
+// side). Both 0 for every other pen.
+struct FrameInset {
+  int64_t near = 0, far = 0;
+  bool Any() const { return near != 0 || far != 0; }
+};
+FrameInset InsetOf(const PenState& pen);
 // Strokes the segment from (x0, y0) to (x1, y1), both ends drawn, with the
 // state's pen wider than one pixel: solid, round-capped. True when the pen's
 // colour now covers the whole surface, so that the rest of the same stroke

@@ -37,16 +37,21 @@ bool DrawRectangle(const Surface& s, const DrawState& st, int x1, int y1, int x2
     FillBox(s, st.brush, left, top, right - 1, bottom - 1);
     return true;
   }
-  FillBox(s, st.brush, left + 1, top + 1, right - 1, bottom - 1);
   if (wide) {
-    // A wide pen strokes the ring's sides from corner to corner.
-    const int64_t r = right - 1, b = bottom - 1;
-    StrokeWideSegment(s, st, r, top, left, top);
-    StrokeWideSegment(s, st, left, top, left, b);
-    StrokeWideSegment(s, st, left, b, r, b);
-    StrokeWideSegment(s, st, r, b, r, top);
+    // A wide pen strokes the ring's sides from corner to corner; an
+    // inside-frame pen's ring lies inside the box by what the pen reaches
+    // beyond it, its corners crossed when the box is narrower than the pen.
+    const FrameInset in = InsetOf(st.pen);
+    const int64_t l = left + in.near, t = top + in.near;
+    const int64_t r = right - 1 - in.far, b = bottom - 1 - in.far;
+    FillBox(s, st.brush, l + 1, t + 1, r, b);
+    StrokeWideSegment(s, st, r, t, l, t);
+    StrokeWideSegment(s, st, l, t, l, b);
+    StrokeWideSegment(s, st, l, b, r, b);
+    StrokeWideSegment(s, st, r, b, r, t);
     return true;
   }
+  FillBox(s, st.brush, left + 1, top + 1, right - 1, bottom - 1);
   StrokeRing(pen, left, top, right - 1, bottom - 1);
   return true;
 }

@@ -37,9 +37,8 @@ struct BrushState {
   UINT style = BS_SOLID;
   COLORREF color = 0xFFFFFF;
   UINT hatch = 0;
-  // What the gaps of a hatch get. A selected brush takes the context's
-  // background colour and mode when it first draws, and keeps them while it
-  // stays selected; FillRect's brush takes them at the call.
+  // What the gaps of a hatch get: the context's background colour and mode,
+  // taken as each call that fills begins.
   COLORREF bkColor = 0xFFFFFF;
   int bkMode = OPAQUE;
 };

@@ -13,7 +13,9 @@
 // to the right (down, for a level line) each of its coordinates is rounded
 // away from 0; on the other side to the nearest whole number, halves upwards.
 // On a slanted line a coordinate exactly on a whole or half pixel counts as
-// lying just beyond it, away from the line.
+// lying just beyond it, away from the line, and one short of it by however
+// little (a line nearly level or plumb) as short of it: the coordinates are
+// worked out exactly.
 // A row y takes the pixels from the first column not left of the polygon's
 // left edge up to, not including, the first not left of its right edge, an
 // edge counting for the rows from its upper end to just above its lower one.
@@ -108,15 +110,51 @@ void FillQuad(const Surface& s, uint32_t color, const Point (&p)[4]) {
   }
 }
 
-// A slanted line's normal is taken this much longer, so that a coordinate
-// falling exactly on a whole or half pixel (a width of 5 across a 3-4-5
-// slope, say) counts as just beyond it: the body then reaches one pixel
-// further there on either side. Far more than the error of the division and
-// far less than any other coordinate's distance from such a point.
-constexpr double kSlantBias = 1e-9;
-
 int64_t RoundAway(double v) { return int64_t(v < 0 ? -std::ceil(-v) : std::ceil(v)); }
 int64_t RoundNearest(double v) { return int64_t(RoundHalfUp(v)); }
+
+// floor(a w / L) for L = sqrt(dx^2 + dy^2), a <= L: how many half pixels the
+// normal of length w / 2 spans along the axis across which the line extends
+// a pixels. Exact (by the largest t with t^2 L^2 <= (a w)^2) wherever the
+// products fit in 128 bits, as they do for lines whose extents and width
+// stay under 2^31; beyond that in long double.
+int64_t HalfPixelsAcross(int64_t a, int64_t w, int64_t dx, int64_t dy) {
+  const long double halves =
+      (long double)a * w / std::sqrt((long double)dx * dx + (long double)dy * dy);
+  int64_t t = int64_t(halves);
+  constexpr int64_t kExact = int64_t{1} << 31;
+  if (a < kExact && w < kExact && std::abs(dx) < kExact && std::abs(dy) < kExact) {
+    using U = unsigned __int128;
+    const U aw = U(uint64_t(a * w)), aw2 = aw * aw;
+    const U l2 = U(uint64_t(dx * dx)) + U(uint64_t(dy * dy));
+    while (t > 0 && U(uint64_t(t)) * U(uint64_t(t)) * l2 > aw2) --t;
+    while (U(uint64_t(t + 1)) * U(uint64_t(t + 1)) * l2 <= aw2) ++t;
+  }
+  return t;
+}
+
+// The offsets of the body's corners from the line's ends: `out` on the side
+// the normal points to the right (down, for a level line), `in` on the
+// other. A level or plumb line's normal is w / 2 exactly. On a slanted one a
+// coordinate exactly on a whole or half pixel counts as lying just beyond it,
+// away from the line, and one just short of it (a line nearly level) as
+// short of it: from h = floor(2 |c|), c the coordinate, the out side's is
+// floor(h / 2) + 1 away from 0 and the in side's floor((h + 1) / 2).
+void BodyOffsets(int64_t dx, int64_t dy, int64_t w, Point& out, Point& in) {
+  if (dx == 0 || dy == 0) {
+    const double half = double(w) / 2;
+    double nx = dy == 0 ? 0 : (dy > 0 ? -half : half), ny = dx == 0 ? 0 : (dx > 0 ? half : -half);
+    if (nx < 0 || (nx == 0 && ny < 0)) nx = -nx, ny = -ny;  // the normal to the right
+    out = {RoundAway(nx), RoundAway(ny)}, in = {RoundNearest(-nx), RoundNearest(-ny)};
+    return;
+  }
+  // The normal (-dy, dx) or (dy, -dx), whichever points right.
+  const int64_t sy = dy < 0 ? (dx > 0 ? 1 : -1) : (dx > 0 ? -1 : 1);
+  const int64_t hx = HalfPixelsAcross(std::abs(dy), w, dx, dy);
+  const int64_t hy = HalfPixelsAcross(std::abs(dx), w, dx, dy);
+  out = {hx / 2 + 1, sy * (hy / 2 + 1)};
+  in = {-((hx + 1) / 2), -sy * ((hy + 1) / 2)};
+}
 
 // Whether the filled ellipse of the w x w box at (l, t) holds every pixel of
 // the surface: each corner pixel's centre lies inside its circle, two pixels
@@ -180,6 +218,12 @@ int64_t PenWidthOf(const PenState& pen) {
   return std::abs(int64_t{pen.width});
 }
 
+FrameInset InsetOf(const PenState& pen) {
+  const int64_t w = PenWidthOf(pen);
+  if (pen.style != PS_INSIDEFRAME || w <= 1) return {};
+  return {w / 2, (w - 1) / 2};
+}
+
 namespace {
 
 // StrokeWideSegment, its first cap left out when `startCap` is false (the
@@ -209,13 +253,8 @@ bool StrokeWideStep(const Surface& s, const DrawState& st, int64_t x0, int64_t y
   if (startCap && drawCap(x0, y0)) return true;
   if (x0 == x1 && y0 == y1) return false;
   if (drawCap(x1, y1)) return true;
-  const double dx = double(x1 - x0), dy = double(y1 - y0);
-  const double len = std::hypot(dx, dy), half = double(w) / 2;
-  // Divided first, so that a level or plumb line's normal is w / 2 exactly.
-  double nx = -dy / len * half, ny = dx / len * half;
-  if (dx != 0 && dy != 0) nx *= 1 + kSlantBias, ny *= 1 + kSlantBias;
-  if (nx < 0 || (nx == 0 && ny < 0)) nx = -nx, ny = -ny;  // the normal to the right
-  const Point out{RoundAway(nx), RoundAway(ny)}, in{RoundNearest(-nx), RoundNearest(-ny)};
+  Point out, in;
+  BodyOffsets(x1 - x0, y1 - y0, w, out, in);
   const Point quad[4] = {
       {x0 + out.x, y0 + out.y}, {x1 + out.x, y1 + out.y}, {x1 + in.x, y1 + in.y},
       {x0 + in.x, y0 + in.y}};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../crt/clock.h"
+#include "../window/text.h"
 #include "headless_window.h"
 #include "tesselo_testing.h"
 
@@ -90,6 +91,32 @@ class Headless final : public Backend {
   }
 };
 
+// What a key types on a US keyboard, with Shift and Ctrl as given; 0 for none.
+char32_t UsCharacterOf(int key, bool shift, bool control) {
+  if (key >= 'A' && key <= 'Z') return control ? key - 'A' + 1 : shift ? key : key + ('a' - 'A');
+  if (control) return 0;
+  if (key >= '0' && key <= '9') return shift ? ")!@#$%^&*("[key - '0'] : key;
+  switch (key) {
+    case VK_SPACE: return ' ';
+    case VK_RETURN: return '\r';
+    case VK_ESCAPE: return 0x1B;
+    case VK_BACK: return 0x08;
+    case VK_TAB: return '\t';
+    default: return 0;
+  }
+}
+
+// The window's pointer is where it was last put, for buttons and the wheel.
+POINT PointerOf(Window& w) {
+  std::lock_guard lock(w.queue->mutex);
+  return w.pointer.inside ? w.pointer.at : POINT{-1, -1};
+}
+
+bool FocusedLocked(Window& w) {
+  HeadlessWindow* h = HeadlessPartOf(w);
+  return h && h->focused;
+}
+
 }  // namespace
 
 std::shared_ptr<Window> NewestHeadless() {
@@ -141,10 +168,57 @@ void TesseloHeadlessKey(int virtualKey, int down) {
   if (!w) return;
   {
     std::lock_guard lock(w->queue->mutex);
-    platform::HeadlessWindow* h = platform::HeadlessPartOf(*w);
-    if (!h || !h->focused) return;
+    if (!platform::FocusedLocked(*w)) return;
   }
   platform::QueueKey(*w, virtualKey, down != 0);
+  if (!down) return;
+  char32_t typed;
+  {
+    std::lock_guard lock(w->queue->mutex);
+    if (w->keys.IsDown(VK_MENU)) return;
+    typed = platform::UsCharacterOf(virtualKey, w->keys.IsDown(VK_SHIFT),
+                                    w->keys.IsDown(VK_CONTROL));
+  }
+  if (typed) platform::QueueText(*w, {&typed, 1});
+}
+
+void TesseloHeadlessType(const char* utf8) {
+  std::shared_ptr<Window> w = platform::NewestHeadless();
+  if (!w || !utf8) return;
+  {
+    std::lock_guard lock(w->queue->mutex);
+    if (!platform::FocusedLocked(*w)) return;
+  }
+  platform::QueueText(*w, platform::CodePointsOfUtf8(utf8));
+}
+
+void TesseloHeadlessMouseMove(int x, int y) {
+  if (std::shared_ptr<Window> w = platform::NewestHeadless()) platform::QueuePointerMove(*w, x, y);
+}
+
+void TesseloHeadlessMouseButton(int button, int down) {
+  std::shared_ptr<Window> w = platform::NewestHeadless();
+  if (!w) return;
+  platform::PointerButton b;
+  switch (button) {
+    case VK_LBUTTON: b = platform::PointerButton::Left; break;
+    case VK_RBUTTON: b = platform::PointerButton::Right; break;
+    case VK_MBUTTON: b = platform::PointerButton::Middle; break;
+    default: return;
+  }
+  POINT at = platform::PointerOf(*w);
+  platform::QueuePointerButton(*w, b, down != 0, at.x, at.y);
+}
+
+void TesseloHeadlessMouseWheel(int delta) {
+  std::shared_ptr<Window> w = platform::NewestHeadless();
+  if (!w) return;
+  POINT at = platform::PointerOf(*w);
+  platform::QueuePointerWheel(*w, delta, at.x, at.y);
+}
+
+void TesseloHeadlessMouseLeave(void) {
+  if (std::shared_ptr<Window> w = platform::NewestHeadless()) platform::QueuePointerLeave(*w);
 }
 
 void TesseloHeadlessClose(void) {

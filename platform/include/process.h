@@ -29,6 +29,12 @@ void TesseloSrand(unsigned seed);
 // clock, its start plus the time slept.
 time_t TesseloTime(time_t* out);
 
+// The program's command line: the start-up (or a recorder) hands it over
+// before WinMain; argv[argc] is null. Until then the count is 0.
+void TesseloSetProgramArguments(int argc, char** argv);
+int TesseloProgramArgumentCount(void);
+char** TesseloProgramArguments(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -43,6 +43,10 @@ typedef char* LPSTR;
 typedef const char* LPCSTR;
 typedef void* LPVOID;
 typedef void* HANDLE;
+typedef uint64_t ULONGLONG;
+typedef uint16_t WCHAR;
+typedef WCHAR* LPWSTR;
+typedef const WCHAR* LPCWSTR;
 
 #define TESSELO_HANDLE(name) \
   struct name##__ {          \
@@ -153,6 +157,8 @@ typedef struct tagLOGBRUSH {
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
 #define WM_SYSCHAR 0x0106
+#define WM_UNICHAR 0x0109
+#define UNICODE_NOCHAR 0xFFFF
 #define WM_SYSCOMMAND 0x0112
 #define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
@@ -167,11 +173,39 @@ typedef struct tagLOGBRUSH {
 #define WM_XBUTTONDOWN 0x020B
 #define WM_XBUTTONUP 0x020C
 #define WM_XBUTTONDBLCLK 0x020D
+#define WM_MOUSEWHEEL 0x020A
+#define WM_MOUSELEAVE 0x02A3
 #define SC_CLOSE 0xF060
 #define SC_MINIMIZE 0xF020
 #define SC_RESTORE 0xF120
 
+// The key and button flags of mouse messages' wParam, and one wheel notch.
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
+#define WHEEL_DELTA 120
+
+// Asking for WM_MOUSELEAVE (TrackMouseEvent).
+#define TME_LEAVE 0x00000002
+#define TME_CANCEL 0x80000000
+typedef struct tagTRACKMOUSEEVENT {
+  DWORD cbSize;
+  DWORD dwFlags;
+  HWND hwndTrack;
+  DWORD dwHoverTime;
+} TRACKMOUSEEVENT, *LPTRACKMOUSEEVENT;
+
+// Code pages of MultiByteToWideChar and WideCharToMultiByte: CP_ACP is this
+// layer's, 1251.
+#define CP_ACP 0
+#define WC_NO_BEST_FIT_CHARS 0x00000400
+
 // Virtual-key codes; letters and digits are their capital ASCII codes.
+#define VK_LBUTTON 0x01
+#define VK_RBUTTON 0x02
+#define VK_MBUTTON 0x04
 #define VK_BACK 0x08
 #define VK_TAB 0x09
 #define VK_RETURN 0x0D
@@ -293,6 +327,7 @@ int WINAPI GetWindowTextA(HWND window, LPSTR text, int size);
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
+BOOL WINAPI TrackMouseEvent(LPTRACKMOUSEEVENT track);
 
 // GDI32.
 HDC WINAPI CreateCompatibleDC(HDC dc);
@@ -337,6 +372,11 @@ UINT WINAPI GetBoundsRect(HDC dc, LPRECT rect, UINT flags);
 // KERNEL32.
 void WINAPI Sleep(DWORD milliseconds);
 DWORD WINAPI GetTickCount(void);
+ULONGLONG WINAPI GetTickCount64(void);
+int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int size, LPWSTR out,
+                               int outSize);
+int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int size, LPSTR out,
+                               int outSize, LPCSTR defaultChar, BOOL* usedDefault);
 DWORD WINAPI GetCurrentThreadId(void);
 HANDLE WINAPI CreateEventA(LPVOID attributes, BOOL manualReset, BOOL initialState, LPCSTR name);
 BOOL WINAPI SetEvent(HANDLE event);

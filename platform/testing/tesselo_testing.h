@@ -75,7 +75,23 @@ int TesseloHeadlessShownPixels(uint32_t* out, int width, int height);
 int TesseloHeadlessCaption(char* out, int size);
 // A key goes down (down = 1; again while held = auto-repeat) or up (0), as
 // the keyboard sends it; with VK_MENU (Alt) down, keys come as system keys.
+// A key going down types what it types on a US keyboard (letters, digits
+// and their shifted signs, Space, Enter, Tab, Backspace), not under Alt.
 void TesseloHeadlessKey(int virtualKey, int down);
+// Text typed as an input method gives it: UTF-8, zero-terminated; a byte
+// that starts no well-formed sequence types U+FFFD.
+void TesseloHeadlessType(const char* utf8);
+// The pointer moves to (x, y) of the client area; a point outside it takes
+// the pointer off the window.
+void TesseloHeadlessMouseMove(int x, int y);
+// A mouse button goes down (1) or up (0) where the pointer is: VK_LBUTTON,
+// VK_RBUTTON or VK_MBUTTON (1, 2, 4); other values do nothing.
+void TesseloHeadlessMouseButton(int button, int down);
+// The wheel turns by delta, WHEEL_DELTA (120) a notch, positive away from
+// the user, while the pointer is over the window.
+void TesseloHeadlessMouseWheel(int delta);
+// The pointer leaves the window.
+void TesseloHeadlessMouseLeave(void);
 // Test-only: the window loses (0) or gets (1) the keyboard focus.
 void TesseloHeadlessFocus(int focused);
 // The user presses the window's close button.

@@ -2,7 +2,10 @@
 #include "keymap.h"
 
 #include <sys/mman.h>
+#include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
+
+#include <cstdlib>
 
 #include "../common/keysyms.h"
 
@@ -11,6 +14,13 @@ namespace {
 
 // wl_keyboard numbers keys as evdev does; XKB keycodes are 8 higher.
 constexpr uint32_t kEvdevOffset = 8;
+
+// The locale whose Compose sequences apply, as the environment names it.
+const char* ComposeLocale() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"})
+    if (const char* value = std::getenv(name); value && *value) return value;
+  return "C";
+}
 
 }  // namespace
 
@@ -31,10 +41,47 @@ std::unique_ptr<KeyMap> KeyMap::FromFd(int fd, uint32_t size) {
   return std::unique_ptr<KeyMap>(new KeyMap(context, keymap));
 }
 
+KeyMap::KeyMap(xkb_context* context, xkb_keymap* keymap)
+    : context_(context), keymap_(keymap), state_(xkb_state_new(keymap)) {
+  composeTable_ =
+      xkb_compose_table_new_from_locale(context_, ComposeLocale(), XKB_COMPOSE_COMPILE_NO_FLAGS);
+  if (composeTable_) compose_ = xkb_compose_state_new(composeTable_, XKB_COMPOSE_STATE_NO_FLAGS);
+}
+
 KeyMap::~KeyMap() {
+  xkb_compose_state_unref(compose_);
+  xkb_compose_table_unref(composeTable_);
+  xkb_state_unref(state_);
   xkb_keymap_unref(keymap_);
   xkb_context_unref(context_);
 }
+
+void KeyMap::SetModifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t layout) {
+  if (state_) xkb_state_update_mask(state_, depressed, latched, locked, 0, 0, layout);
+}
+
+std::u32string KeyMap::Typed(uint32_t evdevKey) {
+  const uint32_t key = evdevKey + kEvdevOffset;
+  if (!state_ || xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0)
+    return {};
+  const xkb_keysym_t sym = xkb_state_key_get_one_sym(state_, key);
+  if (compose_ && xkb_compose_state_feed(compose_, sym) == XKB_COMPOSE_FEED_ACCEPTED) {
+    switch (xkb_compose_state_get_status(compose_)) {
+      case XKB_COMPOSE_COMPOSING: return {};
+      case XKB_COMPOSE_CANCELLED: xkb_compose_state_reset(compose_); return {};
+      case XKB_COMPOSE_COMPOSED: {
+        const xkb_keysym_t composed = xkb_compose_state_get_one_sym(compose_);
+        xkb_compose_state_reset(compose_);
+        const uint32_t c = xkb_keysym_to_utf32(composed);
+        return c ? std::u32string(1, c) : std::u32string{};
+      }
+      case XKB_COMPOSE_NOTHING: break;
+    }
+  }
+  const uint32_t c = xkb_state_key_get_utf32(state_, key);
+  return c ? std::u32string(1, c) : std::u32string{};
+}
+
 
 uint32_t KeyMap::SymOf(uint32_t xkbKey, uint32_t layout) const {
   const xkb_keysym_t* syms = nullptr;

@@ -4,9 +4,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 struct xkb_context;
 struct xkb_keymap;
+struct xkb_state;
+struct xkb_compose_table;
+struct xkb_compose_state;
 
 namespace tesselo::platform::wayland {
 
@@ -27,12 +31,22 @@ class KeyMap {
   // Whether the keymap says the key repeats while held.
   bool Repeats(uint32_t evdevKey) const;
 
+  // The modifiers and the layout in use, as the compositor sends them.
+  void SetModifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t layout);
+  // What a key going down types with the modifiers in use: nothing under
+  // Alt, nothing while a dead key or Compose sequence goes on, its result
+  // when the sequence ends.
+  std::u32string Typed(uint32_t evdevKey);
+
  private:
-  KeyMap(xkb_context* context, xkb_keymap* keymap) : context_(context), keymap_(keymap) {}
+  KeyMap(xkb_context* context, xkb_keymap* keymap);
   uint32_t SymOf(uint32_t xkbKey, uint32_t layout) const;
 
   xkb_context* context_;
   xkb_keymap* keymap_;
+  xkb_state* state_ = nullptr;
+  xkb_compose_table* composeTable_ = nullptr;  // null when the locale has none
+  xkb_compose_state* compose_ = nullptr;
 };
 
 }  // namespace tesselo::platform::wayland

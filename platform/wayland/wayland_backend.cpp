@@ -16,6 +16,7 @@
 // group of them the connection waits, bounded, until the socket has room
 // (SendAll), reading what the compositor sends meanwhile.
 #include <libdecor.h>
+#include <linux/input-event-codes.h>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/timerfd.h>
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -45,6 +47,9 @@ namespace {
 
 // Key repeats taken from one timer expiry at most, however late it is read.
 constexpr uint64_t kMaxRepeatsAtOnce = 4;
+// A wheel's notch in the compositor's continuous scroll units, where it
+// sends no discrete steps.
+constexpr double kScrollPerNotch = 10.0;
 // The longest caption sent, in bytes of UTF-8: a request must fit the
 // 4096-byte buffer of the protocol library, with its header.
 constexpr size_t kMaxCaptionBytes = 4000;
@@ -148,6 +153,17 @@ class Connection final : public Backend, public EventSource {
   static void OnLeave(void* data, wl_keyboard*, uint32_t, wl_surface* surface);
   static void OnKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state);
   static void OnRepeatInfo(void* data, wl_keyboard*, int32_t rate, int32_t delay);
+  static void OnModifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed,
+                          uint32_t latched, uint32_t locked, uint32_t group);
+  static void OnPointerEnter(void* data, wl_pointer*, uint32_t, wl_surface* surface, wl_fixed_t x,
+                             wl_fixed_t y);
+  static void OnPointerLeave(void* data, wl_pointer*, uint32_t, wl_surface* surface);
+  static void OnPointerMotion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y);
+  static void OnPointerButton(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button,
+                              uint32_t state);
+  static void OnPointerAxis(void* data, wl_pointer*, uint32_t, uint32_t axis, wl_fixed_t value);
+  static void OnPointerDiscrete(void* data, wl_pointer*, uint32_t axis, int32_t discrete);
+  void TypeKey(uint32_t key);
 
   wl_display* display_;
   const std::string name_;    // QuotedName() at the opening
@@ -159,6 +175,11 @@ class Connection final : public Backend, public EventSource {
   wl_shm* shm_ = nullptr;
   wl_seat* seat_ = nullptr;
   wl_keyboard* keyboard_ = nullptr;
+  wl_pointer* pointer_ = nullptr;
+  Window* pointerFocus_ = nullptr;  // the window the pointer is over
+  int pointerX_ = 0, pointerY_ = 0;  // there, in its surface's pixels
+  int32_t discrete_ = 0;             // the wheel's notches of this pointer frame
+  double scroll_ = 0;                // continuous scroll not yet a notch
   int epoll_ = -1;    // the display's descriptor and the repeat timer's
   int repeatFd_ = -1;
   std::unique_ptr<wayland::KeyMap> keys_;
@@ -282,6 +303,7 @@ void Connection::Disconnect() {
   DisplayWait wait(silent_.c_str());
   if (queue_->source == this) queue_->source = nullptr;
   keys_.reset();
+  if (pointer_) wl_pointer_destroy(pointer_);
   if (keyboard_) wl_keyboard_destroy(keyboard_);
   if (seat_) wl_seat_destroy(seat_);
   if (shm_) wl_shm_destroy(shm_);
@@ -314,10 +336,30 @@ void Connection::OnGlobal(void* data, wl_registry* registry, uint32_t name, cons
 }
 
 void Connection::OnSeatCapabilities(void* data, wl_seat* seat, uint32_t capabilities) {
-  static const wl_keyboard_listener listener = {
-      OnKeymap, OnEnter, OnLeave, OnKey,
-      [](void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}, OnRepeatInfo};
+  static const wl_keyboard_listener listener = {OnKeymap,    OnEnter,     OnLeave,
+                                                OnKey,       OnModifiers, OnRepeatInfo};
+  static const wl_pointer_listener pointerListener = {
+      OnPointerEnter,
+      OnPointerLeave,
+      OnPointerMotion,
+      OnPointerButton,
+      OnPointerAxis,
+      [](void*, wl_pointer*) {},
+      [](void*, wl_pointer*, uint32_t) {},
+      [](void*, wl_pointer*, uint32_t, uint32_t) {},
+      OnPointerDiscrete,
+      nullptr};
   auto* c = static_cast<Connection*>(data);
+  bool pointing = capabilities & WL_SEAT_CAPABILITY_POINTER;
+  if (pointing && !c->pointer_) {
+    c->pointer_ = wl_seat_get_pointer(seat);
+    wl_pointer_add_listener(c->pointer_, &pointerListener, c);
+  } else if (!pointing && c->pointer_) {
+    wl_pointer_destroy(c->pointer_);
+    c->pointer_ = nullptr;
+    if (c->pointerFocus_) QueuePointerLeave(*c->pointerFocus_);
+    c->pointerFocus_ = nullptr;
+  }
   bool has = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
   if (has && !c->keyboard_) {
     c->keyboard_ = wl_seat_get_keyboard(seat);
@@ -360,7 +402,10 @@ void Connection::OnLeave(void* data, wl_keyboard*, uint32_t, wl_surface* surface
 
 void Connection::OnKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key,
                        uint32_t state) {
-  static_cast<Connection*>(data)->KeyChanged(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
+  auto* c = static_cast<Connection*>(data);
+  const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
+  c->KeyChanged(key, down);
+  if (down && c->focus_ && c->keys_) c->TypeKey(key);
 }
 
 void Connection::KeyChanged(uint32_t key, bool down) {
@@ -382,6 +427,76 @@ void Connection::KeyChanged(uint32_t key, bool down) {
   }
 }
 
+void Connection::TypeKey(uint32_t key) {
+  std::u32string typed = keys_->Typed(key);
+  if (!typed.empty()) QueueText(*focus_, typed);
+}
+
+void Connection::OnModifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed,
+                             uint32_t latched, uint32_t locked, uint32_t group) {
+  auto* c = static_cast<Connection*>(data);
+  if (c->keys_) c->keys_->SetModifiers(depressed, latched, locked, group);
+}
+
+void Connection::OnPointerEnter(void* data, wl_pointer*, uint32_t, wl_surface* surface,
+                                wl_fixed_t x, wl_fixed_t y) {
+  auto* c = static_cast<Connection*>(data);
+  c->pointerFocus_ = c->Find(surface);
+  OnPointerMotion(data, nullptr, 0, x, y);
+}
+
+void Connection::OnPointerLeave(void* data, wl_pointer*, uint32_t, wl_surface* surface) {
+  auto* c = static_cast<Connection*>(data);
+  Window* w = c->Find(surface);
+  if (w) QueuePointerLeave(*w);
+  if (w == c->pointerFocus_) c->pointerFocus_ = nullptr;
+}
+
+void Connection::OnPointerMotion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
+  auto* c = static_cast<Connection*>(data);
+  if (!c->pointerFocus_) return;
+  c->pointerX_ = static_cast<int>(std::floor(wl_fixed_to_double(x)));
+  c->pointerY_ = static_cast<int>(std::floor(wl_fixed_to_double(y)));
+  QueuePointerMove(*c->pointerFocus_, c->pointerX_, c->pointerY_);
+}
+
+void Connection::OnPointerButton(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button,
+                                 uint32_t state) {
+  auto* c = static_cast<Connection*>(data);
+  if (!c->pointerFocus_) return;
+  const bool down = state == WL_POINTER_BUTTON_STATE_PRESSED;
+  PointerButton b;
+  switch (button) {
+    case BTN_LEFT: b = PointerButton::Left; break;
+    case BTN_RIGHT: b = PointerButton::Right; break;
+    case BTN_MIDDLE: b = PointerButton::Middle; break;
+    default: return;
+  }
+  QueuePointerButton(*c->pointerFocus_, b, down, c->pointerX_, c->pointerY_);
+}
+
+void Connection::OnPointerDiscrete(void* data, wl_pointer*, uint32_t axis, int32_t discrete) {
+  if (axis == WL_POINTER_AXIS_VERTICAL_SCROLL) static_cast<Connection*>(data)->discrete_ += discrete;
+}
+
+// Scrolling down (positive) turns the wheel towards the user. The discrete
+// notches of the frame, when the compositor sent them, come first.
+void Connection::OnPointerAxis(void* data, wl_pointer*, uint32_t, uint32_t axis, wl_fixed_t value) {
+  auto* c = static_cast<Connection*>(data);
+  if (axis != WL_POINTER_AXIS_VERTICAL_SCROLL || !c->pointerFocus_) return;
+  double notches;
+  if (c->discrete_) {
+    notches = c->discrete_;
+    c->discrete_ = 0;
+  } else {
+    notches = wl_fixed_to_double(value) / kScrollPerNotch;
+  }
+  c->scroll_ += notches * WHEEL_DELTA;
+  const int delta = static_cast<int>(std::clamp(c->scroll_, -32767.0, 32767.0));
+  c->scroll_ -= delta;
+  if (delta) QueuePointerWheel(*c->pointerFocus_, -delta, c->pointerX_, c->pointerY_);
+}
+
 void Connection::OnRepeatInfo(void* data, wl_keyboard*, int32_t rate, int32_t delay) {
   auto* c = static_cast<Connection*>(data);
   c->repeatRate_ = std::clamp(rate, 0, 1000);
@@ -400,8 +515,10 @@ void Connection::RepeatKeys() {
   if (read(repeatFd_, &expiries, sizeof expiries) != sizeof expiries || !repeatKey_) return;
   if (!focus_ || !keys_) return;
   int code = keys_->VirtualKeyOf(repeatKey_);
-  for (uint64_t i = 0; code && i < std::min(expiries, kMaxRepeatsAtOnce); ++i)
+  for (uint64_t i = 0; code && i < std::min(expiries, kMaxRepeatsAtOnce); ++i) {
     QueueKey(*focus_, code, true);
+    TypeKey(repeatKey_);
+  }
 }
 
 Window* Connection::Find(wl_surface* surface) {
@@ -458,6 +575,7 @@ void Connection::Destroy(Window& w) {
     focus_ = nullptr;
     StopRepeat();
   }
+  if (pointerFocus_ == &w) pointerFocus_ = nullptr;
   if (display_) SendAll();
   n->Release();
   if (display_) SendAll();

@@ -2,6 +2,7 @@
 // first of the page's threads; when it returns the page is told that the
 // program has ended, with its result.
 #include <emscripten.h>
+#include <process.h>
 #include <windows.h>
 
 #include "threads.h"
@@ -19,7 +20,8 @@ EM_JS(void, TellPageProgramEnded, (int code), {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  TesseloSetProgramArguments(argc, argv);
   tesselo::platform::web::RunUntilDone(RunWinMain, nullptr);
   TellPageProgramEnded(ExitCode);
   return ExitCode;

@@ -5,7 +5,10 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
@@ -68,13 +71,80 @@ void ConvertRows(const Window& w, CanvasWindow& c, const RECT& r) {
   }
 }
 
+// What a key going down types: the event's key when it is one character
+// (the layout's, after a dead key its composition), and Enter, Tab and
+// Backspace; nothing with Alt, Ctrl or Meta held.
+std::u32string TypedBy(const EmscriptenKeyboardEvent* e) {
+  if (e->altKey || e->ctrlKey || e->metaKey) return {};
+  std::u32string typed = CodePointsOfUtf8(std::string_view(e->key, strnlen(e->key, sizeof e->key)));
+  if (typed.size() == 1) return typed;
+  const std::string_view name(e->key, strnlen(e->key, sizeof e->key));
+  if (name == "Enter") return U"\r";
+  if (name == "Tab") return U"\t";
+  if (name == "Backspace") return U"\b";
+  return {};
+}
+
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
   int key = web::VirtualKeyOfCode(e->code);
   Canvas& canvas = TheCanvas();
-  if (!key || !canvas.window) return EM_FALSE;
-  QueueKey(*canvas.window, key, type == EMSCRIPTEN_EVENT_KEYDOWN);
+  if (!canvas.window) return EM_FALSE;
+  const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+  if (key) QueueKey(*canvas.window, key, down);
+  std::u32string typed = down ? TypedBy(e) : std::u32string{};
+  if (!typed.empty()) QueueText(*canvas.window, typed);
   // The page would scroll on Space and the arrows, and find on F3.
+  return key || !typed.empty() ? EM_TRUE : EM_FALSE;
+}
+
+// The canvas's pixels in CSS pixels of the page, which may show it larger
+// or smaller than it is.
+EM_JS(double, CanvasScale, (), {
+  var canvas = Module['canvas'];
+  if (!canvas) return 1;
+  var shown = canvas.getBoundingClientRect().width;
+  return shown > 0 ? canvas.width / shown : 1;
+});
+
+POINT CanvasPoint(const EmscriptenMouseEvent* e) {
+  const double scale = CanvasScale();
+  return {static_cast<LONG>(std::floor(e->targetX * scale)),
+          static_cast<LONG>(std::floor(e->targetY * scale))};
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
+  Canvas& canvas = TheCanvas();
+  if (!canvas.window) return EM_FALSE;
+  Window& w = *canvas.window;
+  const POINT p = CanvasPoint(e);
+  switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEMOVE: QueuePointerMove(w, p.x, p.y); return EM_FALSE;
+    case EMSCRIPTEN_EVENT_MOUSELEAVE: QueuePointerLeave(w); return EM_FALSE;
+    default: break;
+  }
+  const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+  switch (e->button) {
+    case 0: QueuePointerButton(w, PointerButton::Left, down, p.x, p.y); break;
+    case 1: QueuePointerButton(w, PointerButton::Middle, down, p.x, p.y); break;
+    case 2: QueuePointerButton(w, PointerButton::Right, down, p.x, p.y); break;
+    default: return EM_FALSE;
+  }
   return EM_TRUE;
+}
+
+// A notch is 100 pixels, 3 lines or a page of scrolling; scrolling down
+// turns the wheel towards the user. Parts of a notch add up.
+EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void*) {
+  static double pending = 0;
+  Canvas& canvas = TheCanvas();
+  if (!canvas.window) return EM_FALSE;
+  const double perNotch = e->deltaMode == DOM_DELTA_PIXEL ? 100 : e->deltaMode == DOM_DELTA_LINE ? 3 : 1;
+  pending -= e->deltaY / perNotch * WHEEL_DELTA;
+  const int delta = static_cast<int>(std::clamp(pending, -32767.0, 32767.0));
+  pending -= delta;
+  const POINT p = CanvasPoint(&e->mouse);
+  if (delta) QueuePointerWheel(*canvas.window, delta, p.x, p.y);
+  return EM_TRUE;  // the page itself does not scroll
 }
 
 EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*) {
@@ -104,6 +174,16 @@ void ListenOnce() {
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnKey);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnFocus);
   emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnFocus);
+  emscripten_set_mousemove_callback("#canvas", nullptr, EM_TRUE, OnMouse);
+  emscripten_set_mousedown_callback("#canvas", nullptr, EM_TRUE, OnMouse);
+  emscripten_set_mouseup_callback("#canvas", nullptr, EM_TRUE, OnMouse);
+  emscripten_set_mouseleave_callback("#canvas", nullptr, EM_TRUE, OnMouse);
+  emscripten_set_wheel_callback("#canvas", nullptr, EM_TRUE, OnWheel);
+  // The right button is the program's, not the page's menu.
+  EM_ASM({
+    if (Module['canvas'])
+      Module['canvas'].addEventListener('contextmenu', function(e) { e.preventDefault(); });
+  });
 }
 
 class Web final : public Backend {

@@ -1,4 +1,5 @@
 // The default window procedure.
+#include "../common/codepage.h"
 #include "messages.h"
 #include "window.h"
 
@@ -22,6 +23,13 @@ void SetCaption(const std::shared_ptr<Window>& w, LPCSTR text) {
     w->caption = text ? text : "";
   }
   if (w->native) w->backend->ShowCaption(*w);
+}
+
+// A window that takes no WM_UNICHAR gets the character as WM_CHAR, in the
+// code page of its text (1251): '?' where the code page has none.
+void PostCharacter(HWND window, WPARAM codePoint, LPARAM lParam) {
+  int byte = codePoint <= 0x10FFFF ? ByteOf1251(static_cast<char32_t>(codePoint)) : -1;
+  PostMessageA(window, WM_CHAR, static_cast<WPARAM>(byte < 0 ? '?' : byte), lParam);
 }
 
 }  // namespace
@@ -49,6 +57,9 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wPara
     }
     case WM_ERASEBKGND: return platform::EraseBackground(*w, reinterpret_cast<HDC>(wParam)) ? 1 : 0;
     case WM_SETTEXT: platform::SetCaption(w, reinterpret_cast<LPCSTR>(lParam)); return TRUE;
+    case WM_UNICHAR:
+      if (wParam != UNICODE_NOCHAR) platform::PostCharacter(window, wParam, lParam);
+      return FALSE;
     default: return 0;
   }
 }

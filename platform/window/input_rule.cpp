@@ -62,6 +62,8 @@ InputKind KindOf(const MSG& m) {
   if (IsKeyUp(m.message)) return InputKind::Release;
   if (m.message == WM_SETFOCUS || m.message == WM_KILLFOCUS) return InputKind::Focus;
   if (m.message == WM_MOUSEMOVE) return InputKind::Motion;
+  // Leaving lets go of every button, as a release does.
+  if (m.message == WM_MOUSELEAVE) return InputKind::Release;
   if (int pair = ButtonPair(m); pair >= 0) {
     const bool up = m.message == WM_LBUTTONUP || m.message == WM_RBUTTONUP ||
                     m.message == WM_MBUTTONUP || m.message == WM_XBUTTONUP;

@@ -103,17 +103,6 @@ Window* WindowToPaint(ThreadQueue& q, HWND filter, UINT lo, UINT hi) {
   return nullptr;
 }
 
-void NoteTakenInput(ThreadQueue& q, const MSG& m) {
-  KeyMessage ignored;
-  switch (m.message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: q.takenKeys.Translate(static_cast<int>(m.wParam), true, &ignored); break;
-    case WM_KEYUP:
-    case WM_SYSKEYUP: q.takenKeys.Translate(static_cast<int>(m.wParam), false, &ignored); break;
-    case WM_KILLFOCUS: q.takenKeys.Clear(); break;
-  }
-}
-
 // Runs the oldest sent message; called and returns with the lock held.
 void DeliverSent(ThreadQueue& q, std::unique_lock<std::mutex>& lock) {
   std::shared_ptr<SentMessage> s = std::move(q.sent.front());
@@ -168,10 +157,7 @@ bool FindNext(ThreadQueue& q, std::unique_lock<std::mutex>& lock, HWND filter, U
     break;
   }
   if (TakeMatching(q.posted, filter, lo, hi, msg, remove)) return true;
-  if (TakeMatching(q.input, filter, lo, hi, msg, remove)) {
-    if (remove) NoteTakenInput(q, *msg);
-    return true;
-  }
+  if (TakeMatching(q.input, filter, lo, hi, msg, remove)) return true;
   if (q.quit && Matches(MakeMsg(nullptr, WM_QUIT, 0, 0), nullptr, lo, hi)) {
     if (remove) q.quit = false;
     *msg = MakeMsg(nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0);
@@ -197,20 +183,6 @@ bool PostLocked(ThreadQueue& q, const MSG& m) {
   q.posted.push_back(m);
   NotifyLocked(q);
   return true;
-}
-
-int CharacterOf(int key, bool shift, bool control) {
-  if (key >= 'A' && key <= 'Z') return control ? key - 'A' + 1 : shift ? key : key + ('a' - 'A');
-  if (control) return 0;
-  if (key >= '0' && key <= '9') return shift ? ")!@#$%^&*("[key - '0'] : key;
-  switch (key) {
-    case VK_SPACE: return ' ';
-    case VK_RETURN: return '\r';
-    case VK_ESCAPE: return 0x1B;
-    case VK_BACK: return 0x08;
-    case VK_TAB: return '\t';
-    default: return 0;
-  }
 }
 
 }  // namespace
@@ -313,12 +285,22 @@ LRESULT SendToWindow(const std::shared_ptr<Window>& window, UINT message, WPARAM
   return s->result;
 }
 
-void QueueInput(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+bool AddInputLocked(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
   ThreadQueue& q = *window.queue;
-  std::lock_guard lock(q.mutex);
-  if (window.destroying) return;
-  if (QueueInputLocked(q, window, MakeMsg(window.handle, message, wParam, lParam)))
-    NotifyLocked(q);
+  if (window.destroying) return false;
+  if (!QueueInputLocked(q, window, MakeMsg(window.handle, message, wParam, lParam))) return false;
+  NotifyLocked(q);
+  return true;
+}
+
+void QueueInput(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::lock_guard lock(window.queue->mutex);
+  AddInputLocked(window, message, wParam, lParam);
+}
+
+void QueueText(Window& window, std::u32string_view text) {
+  std::lock_guard lock(window.queue->mutex);
+  for (char32_t c : text) AddInputLocked(window, WM_UNICHAR, static_cast<WPARAM>(c), 1);
 }
 
 void QueueKey(Window& window, int virtualKey, bool down) {
@@ -444,25 +426,17 @@ void WINAPI PostQuitMessage(int exitCode) {
   platform::NotifyLocked(*q);
 }
 
+// The back ends queue the characters a key types (WM_UNICHAR) with the key
+// itself, as the keyboard's layout gives them: there is nothing to translate.
 BOOL WINAPI TranslateMessage(const MSG* msg) {
   if (!msg) return FALSE;
   switch (msg->message) {
-    case WM_KEYUP:
-    case WM_SYSKEYUP: return TRUE;
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: break;
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP: return TRUE;
     default: return FALSE;
   }
-  std::shared_ptr<ThreadQueue> q = platform::CurrentQueue();
-  int c = platform::CharacterOf(static_cast<int>(msg->wParam), q->takenKeys.IsDown(VK_SHIFT),
-                                q->takenKeys.IsDown(VK_CONTROL));
-  if (c != 0) {
-    UINT message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-    std::lock_guard lock(q->mutex);
-    platform::PostLocked(
-        *q, platform::MakeMsg(msg->hwnd, message, static_cast<WPARAM>(c), msg->lParam));
-  }
-  return TRUE;
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* msg) {

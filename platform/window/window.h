@@ -15,11 +15,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "backend.h"
 #include "keyboard.h"
+#include "pointer.h"
 #include "region.h"
 
 namespace tesselo::platform {
@@ -117,7 +119,6 @@ struct ThreadQueue {
   std::condition_variable idle;
   // The owner's only:
   EventSource* source = nullptr;
-  KeyboardState takenKeys;  // the keys as the messages taken so far tell
 
   int WakeFd() const { return wakeFd_; }
   int TimerFd() const { return timerFd_; }
@@ -159,6 +160,7 @@ struct Window {
   bool destroying = false;
   std::vector<HDC> dcs;  // from GetDC and BeginPaint, not yet released
   KeyboardState keys;    // as the keyboard reported them
+  PointerState pointer;  // as the back end reported it
   // The keys (by code) and the buttons (256 on) whose press a full queue
   // refused, until their release comes.
   static constexpr size_t kInputPairs = 264;
@@ -192,6 +194,12 @@ bool QueueInputLocked(ThreadQueue& queue, Window& window, const MSG& message);
 void QueueKey(Window& window, int virtualKey, bool down);
 // The window lost (false) or got the keyboard focus.
 void QueueFocus(Window& window, bool focused);
+// Characters typed, as the keyboard's layout or an input method gives them:
+// one WM_UNICHAR each, in order with the keys.
+void QueueText(Window& window, std::u32string_view text);
+// With the queue's mutex held: queues an input message by the rule of
+// kMaxQueuedInput and wakes the owner; false when it was not added.
+bool AddInputLocked(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
 // Runs the message inside the owner's GetMessageA, ahead of posted ones; nobody waits.
 void QueueNotify(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
 // With the queue's mutex held: releases the senders waiting on the window.

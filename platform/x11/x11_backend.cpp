@@ -25,6 +25,7 @@
 
 #include "../common/display_wait.h"
 #include "../window/handover.h"
+#include "../window/text.h"
 #include "../window/thread_connection.h"
 #include "../window/window.h"
 #include "connect.h"
@@ -38,6 +39,7 @@ namespace {
 
 struct X11Window : NativeWindow {
   ::Window id = 0;
+  XIC input = nullptr;  // the input method's context: what keys type
   std::unique_ptr<x11::Image> image;
   bool focused = true;  // as the last focus event told
   // Guarded by the window's queue mutex:
@@ -74,9 +76,11 @@ class Connection final : public Backend, public EventSource {
   explicit Connection(Display* display);
   static std::string StoppedAnswering();
   void CloseWhenUnused();
-  void Handle(XEvent& e);
-  void HandleKey(Window& w, XKeyEvent& e);
+  void Handle(XEvent& e, bool filtered);
+  void HandleKey(Window& w, XKeyEvent& e, bool filtered);
+  void HandleButton(Window& w, const XButtonEvent& e);
   void HandleFocus(Window& w, const XFocusChangeEvent& e);
+  void OpenInputMethod();
   void HandleClientMessage(Window& w, XClientMessageEvent& e);
   bool IsAutoRepeatRelease(const XKeyEvent& e);
   void SendHandovers();
@@ -88,6 +92,7 @@ class Connection final : public Backend, public EventSource {
   int fd_;
   x11::Atoms atoms_;
   std::unique_ptr<x11::KeyMap> keys_;
+  XIM inputMethod_ = nullptr;  // null when none opens: keys then type nothing
   bool detectableRepeat_ = false;
   bool threadGone_ = false;
   std::shared_ptr<ThreadQueue> queue_;
@@ -124,7 +129,17 @@ Connection::Connection(Display* display)
       queue_(CurrentQueue()) {
   Bool supported = False;
   detectableRepeat_ = XkbSetDetectableAutoRepeat(display_, True, &supported) && supported;
+  OpenInputMethod();
   queue_->source = this;
+}
+
+// The input method XMODIFIERS names, else Xlib's own, which follows the
+// keyboard's layout and composes dead keys and Compose sequences.
+void Connection::OpenInputMethod() {
+  DisplayWait wait(silent_.c_str());
+  if (XSetLocaleModifiers("")) inputMethod_ = XOpenIM(display_, nullptr, nullptr, nullptr);
+  if (!inputMethod_ && XSetLocaleModifiers("@im=none"))
+    inputMethod_ = XOpenIM(display_, nullptr, nullptr, nullptr);
 }
 
 // The close waits for the server to take what is still buffered (XSync); it
@@ -134,6 +149,8 @@ void Connection::CloseWhenUnused() {
   DisplayWait wait(silent_.c_str());
   queue_->source = nullptr;
   keys_.reset();
+  if (inputMethod_) XCloseIM(inputMethod_);
+  inputMethod_ = nullptr;
   XCloseDisplay(display_);
   display_ = nullptr;
   fd_ = -1;
@@ -151,8 +168,9 @@ std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
   int screen = DefaultScreen(display_);
   XSetWindowAttributes a{};
   a.background_pixel = BlackPixel(display_, screen);
-  a.event_mask =
-      ExposureMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
+  a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
+                 StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                 EnterWindowMask | LeaveWindowMask;
   auto native = std::make_unique<X11Window>();
   native->id =
       XCreateWindow(display_, RootWindow(display_, screen), w.outer.x, w.outer.y,
@@ -160,6 +178,13 @@ std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
                     InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &a);
   if (!native->id) return nullptr;
   x11::DescribeTopLevel(display_, atoms_, native->id, w.outer.x, w.outer.y, width, height);
+  if (inputMethod_) {
+    native->input = XCreateIC(inputMethod_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                              XNClientWindow, native->id, XNFocusWindow, native->id, nullptr);
+    long wanted = 0;
+    if (native->input && !XGetICValues(native->input, XNFilterEvents, &wanted, nullptr) && wanted)
+      XSelectInput(display_, native->id, a.event_mask | wanted);
+  }
   native->image = x11::Image::Make(display_, native->id, width, height);
   if (!native->image) {
     XDestroyWindow(display_, native->id);
@@ -183,6 +208,8 @@ void Connection::Destroy(Window& w) {
   windows_.erase(n->id);
   x11::UnwatchWindow(n->id);
   n->image.reset();
+  if (n->input) XDestroyIC(n->input);
+  n->input = nullptr;
   XDestroyWindow(display_, n->id);
   XFlush(display_);
   CloseWhenUnused();
@@ -266,7 +293,10 @@ void Connection::Drain() {
   do {
     XEvent e;
     XNextEvent(display_, &e);
-    Handle(e);
+    // The input method takes the keys of a sequence it composes; their
+    // key messages still go, their text comes with the key that ends it.
+    const bool filtered = XFilterEvent(&e, None);
+    if (!filtered || e.type == KeyPress || e.type == KeyRelease) Handle(e, filtered);
   } while (display_ && XEventsQueued(display_, QueuedAlready) > 0);
 }
 
@@ -281,7 +311,7 @@ bool Connection::ReadyToWait() {
   return !handoversWaiting_;
 }
 
-void Connection::Handle(XEvent& e) {
+void Connection::Handle(XEvent& e, bool filtered) {
   if (e.type == MappingNotify) {
     XRefreshKeyboardMapping(&e.xmapping);
     if (e.xmapping.request != MappingPointer) keys_ = std::make_unique<x11::KeyMap>(display_);
@@ -300,7 +330,14 @@ void Connection::Handle(XEvent& e) {
       break;
     }
     case KeyPress:
-    case KeyRelease: HandleKey(*w, e.xkey); break;
+    case KeyRelease: HandleKey(*w, e.xkey, filtered); break;
+    case ButtonPress:
+    case ButtonRelease: HandleButton(*w, e.xbutton); break;
+    case MotionNotify: QueuePointerMove(*w, e.xmotion.x, e.xmotion.y); break;
+    case EnterNotify: QueuePointerMove(*w, e.xcrossing.x, e.xcrossing.y); break;
+    case LeaveNotify:
+      if (e.xcrossing.detail != NotifyInferior) QueuePointerLeave(*w);
+      break;
     case FocusIn:
     case FocusOut: HandleFocus(*w, e.xfocus); break;
     case ClientMessage: HandleClientMessage(*w, e.xclient); break;
@@ -319,9 +356,40 @@ bool Connection::IsAutoRepeatRelease(const XKeyEvent& e) {
          next.xkey.window == e.window;
 }
 
-void Connection::HandleKey(Window& w, XKeyEvent& e) {
+void Connection::HandleKey(Window& w, XKeyEvent& e, bool filtered) {
   if (IsAutoRepeatRelease(e)) return;
   if (int key = keys_->VirtualKeyOf(e.keycode)) QueueKey(w, key, e.type == KeyPress);
+  // Alt's keys are the system's and type nothing (AltGr is another modifier);
+  // nor do the cursor, function and modifier keys, which are not looked up.
+  if (e.type != KeyPress || filtered || (e.state & Mod1Mask)) return;
+  const KeySym plain = XLookupKeysym(&e, 0);
+  if (IsCursorKey(plain) || IsFunctionKey(plain) || IsModifierKey(plain) ||
+      IsMiscFunctionKey(plain) || IsPFKey(plain))
+    return;
+  char text[64];
+  KeySym keysym = NoSymbol;
+  Status status = XLookupNone;
+  int n = 0;
+  if (XIC input = NativeOf(w)->input)
+    n = Xutf8LookupString(input, &e, text, sizeof text, &keysym, &status);
+  if (n > 0 && (status == XLookupChars || status == XLookupBoth))
+    QueueText(w, CodePointsOfUtf8({text, static_cast<size_t>(n)}));
+}
+
+// Buttons 1, 2 and 3 are the left, middle and right ones; 4 and 5 are the
+// wheel turned away from the user and towards, a notch a press.
+void Connection::HandleButton(Window& w, const XButtonEvent& e) {
+  const bool down = e.type == ButtonPress;
+  switch (e.button) {
+    case Button1: QueuePointerButton(w, PointerButton::Left, down, e.x, e.y); break;
+    case Button2: QueuePointerButton(w, PointerButton::Middle, down, e.x, e.y); break;
+    case Button3: QueuePointerButton(w, PointerButton::Right, down, e.x, e.y); break;
+    case Button4:
+    case Button5:
+      if (down) QueuePointerWheel(w, e.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA, e.x, e.y);
+      break;
+    default: break;
+  }
 }
 
 void Connection::HandleFocus(Window& w, const XFocusChangeEvent& e) {
@@ -330,6 +398,7 @@ void Connection::HandleFocus(Window& w, const XFocusChangeEvent& e) {
   bool focused = e.type == FocusIn;
   if (n->focused == focused) return;
   n->focused = focused;
+  if (n->input) (focused ? XSetICFocus : XUnsetICFocus)(n->input);
   QueueFocus(w, focused);
 }
 

@@ -484,7 +484,7 @@ TEST(OperationsTest, StartingStateAndEdgesAreAsTheHeaderSays) {
     Check(GetPixel(dc, 79, 50) == 0xFFFFFF && GetPixel(dc, 80, 50) == gap,
           "a line leaves out its end point");
 
-    // A hatched brush keeps the background it first filled with.
+    // A hatched brush's gaps take the background in force at each call.
     SetBrushStyle(6);  // horizontal lines
     SetBackColor(0x00FF00);
     DrawRectangle(130, 10, 150, 30);
@@ -495,10 +495,11 @@ TEST(OperationsTest, StartingStateAndEdgesAreAsTheHeaderSays) {
         if (GetPixel(dc, x, y) == colour) return true;
       return false;
     };
-    Check(hasGap(170, 0x00FF00) && !hasGap(170, 0xFF0000), "the brush keeps its first background");
-    SetBrushColor(fill);
+    Check(hasGap(140, 0x00FF00) && hasGap(170, 0xFF0000) && !hasGap(170, 0x00FF00),
+          "each figure's gaps take the background colour of its call");
+    SetBackMode(BackTransparent);
     DrawRectangle(190, 10, 210, 30);
-    Check(hasGap(200, 0xFF0000), "a brush made anew takes the new background");
+    Check(!hasGap(200, 0xFF0000) && hasGap(200, gap), "a transparent background leaves the gaps");
   });
 }
 

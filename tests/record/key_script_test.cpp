@@ -27,6 +27,29 @@ TEST(KeyScript, ReadsEventsInFrameOrder) {
   EXPECT_EQ(events, expected);
 }
 
+TEST(KeyScript, MouseAndTextLines) {
+  const std::string text =
+      "3 type \"\xD0\x9F\xD1\x80\xD0\xB8 # \\\"\\\\\" # a comment after the text\n"
+      "1 move 0 -7\n"
+      "2 PRESS Left\n2 release right\n2 press middle\n"
+      "4 wheel -3\n4 wheel 1000\n5 leave # away\n";
+  std::vector<KeyEvent> events;
+  std::string error;
+  ASSERT_TRUE(ParseKeyScript(text, "m.txt", events, error)) << error;
+  using Kind = KeyEvent::Kind;
+  const std::vector<KeyEvent> expected = {
+      {1, 0, false, Kind::Move, 0, -7, ""},
+      {2, 1, true, Kind::Button},
+      {2, 2, false, Kind::Button},
+      {2, 4, true, Kind::Button},
+      {3, 0, false, Kind::Type, 0, 0, "\xD0\x9F\xD1\x80\xD0\xB8 # \"\\"},
+      {4, 0, false, Kind::Wheel, -3},
+      {4, 0, false, Kind::Wheel, 1000},
+      {5, 0, false, Kind::Leave},
+  };
+  EXPECT_EQ(events, expected);
+}
+
 TEST(KeyScript, KeyNamesAndNumbers) {
   const std::pair<const char*, int> cases[] = {
       {"Left", 37},  {"UP", 38},    {"down", 40},    {"Esc", 27},  {"Escape", 27},
@@ -48,7 +71,23 @@ TEST(KeyScript, FaultsNameFileLineAndWhat) {
        "k.txt:1: frame '2147483648' is not a number from 1 to 2147483647"},
       {"99999999999999999999 up Up\n",
        "k.txt:1: frame '99999999999999999999' is not a number from 1 to 2147483647"},
-      {"5 press Right\n", "k.txt:1: 'press' is neither 'down' nor 'up'"},
+      {"5 jump Right\n", "k.txt:1: 'jump' is not down, up, move, press, release, wheel, leave or type"},
+      {"5 press Sideways\n", "k.txt:1: unknown button 'Sideways' (left, right or middle)"},
+      {"5 press\n", "k.txt:1: expected 'FRAME press BUTTON' or 'FRAME release BUTTON'"},
+      {"5 move 10\n", "k.txt:1: expected 'FRAME move X Y'"},
+      {"5 move 10 100001\n", "k.txt:1: y '100001' is not a number from -100000 to 100000"},
+      {"5 move -x 3\n", "k.txt:1: x '-x' is not a number from -100000 to 100000"},
+      {"5 move -100001 3\n", "k.txt:1: x '-100001' is not a number from -100000 to 100000"},
+      {"5 wheel 1001\n", "k.txt:1: steps '1001' is not a number from -1000 to 1000"},
+      {"5 wheel\n", "k.txt:1: expected 'FRAME wheel STEPS'"},
+      {"5 leave now\n", "k.txt:1: expected 'FRAME leave'"},
+      {"5 type hello\n", "k.txt:1: expected 'FRAME type \"TEXT\"'"},
+      {"5 type\n", "k.txt:1: expected 'FRAME type \"TEXT\"'"},
+      {"5 type \"open\n", "k.txt:1: the text has no closing quote"},
+      {"5 type \"a\" b\n", "k.txt:1: the text's closing quote is not the end of the line"},
+      {"5 type \"a\\q\"\n", "k.txt:1: a backslash in the text comes before neither '\"' nor '\\'"},
+      {"5 type \"\xC0\xAF\"\n", "k.txt:1: the text is not well-formed UTF-8"},
+      {"5 type \"\xED\xA0\x80\"\n", "k.txt:1: the text is not well-formed UTF-8"},
       {"1 down Left\n2 up Sideways\n", "k.txt:2: unknown key 'Sideways'"},
       {"1 down 256\n", "k.txt:1: key code 256 is not from 1 to 255"},
       {"1 down 0\n", "k.txt:1: key code 0 is not from 1 to 255"},
@@ -133,7 +172,7 @@ TEST(KeyScript, FilesThatCannotBeRead) {
   const std::string bad = folder + "/bad-keys.txt";
   std::ofstream(bad) << "1 down Right\n2 dwn Right\n";
   EXPECT_FALSE(ReadKeyScript(bad, events, error));
-  EXPECT_EQ(error, bad + ":2: 'dwn' is neither 'down' nor 'up'");
+  EXPECT_EQ(error, bad + ":2: 'dwn' is not down, up, move, press, release, wheel, leave or type");
 
   // Files that never end are read no further than their first line.
   EXPECT_FALSE(ReadKeyScript("/dev/zero", events, error));

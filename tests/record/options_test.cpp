@@ -24,6 +24,16 @@ TEST(RecordOptions, Defaults) {
   EXPECT_EQ(o.keys, "");
 }
 
+TEST(RecordOptions, WhatFollowsTwoDashesIsTheProgramsCommandLine) {
+  Options o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--frames", "5", "--", "level-2", "--frames", "--"}, o, error)) << error;
+  EXPECT_EQ(o.frames, 5);
+  EXPECT_EQ(o.programArguments, (std::vector<std::string>{"level-2", "--frames", "--"}));
+  ASSERT_TRUE(Parse({"--"}, o, error)) << error;
+  EXPECT_TRUE(o.programArguments.empty());
+}
+
 TEST(RecordOptions, EveryOption) {
   Options o;
   std::string error;

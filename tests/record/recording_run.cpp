@@ -20,8 +20,13 @@ namespace record_test {
 
 Outcome RunRecorder(const std::string& folder, const std::string& args,
                     const std::string& launcher) {
-  const std::string command = "cd '" + folder + "' && " + launcher + " '" TESSELO_RECORD_PROGRAM
-                              "' " + args + " 2>stderr.txt";
+  return RunRecorderOf(TESSELO_RECORD_PROGRAM, folder, args, launcher);
+}
+
+Outcome RunRecorderOf(const std::string& program, const std::string& folder,
+                      const std::string& args, const std::string& launcher) {
+  const std::string command =
+      "cd '" + folder + "' && " + launcher + " '" + program + "' " + args + " 2>stderr.txt";
   const int status = std::system(command.c_str());
   Outcome out{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
               ReadBytes(folder + "/stderr.txt")};

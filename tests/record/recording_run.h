@@ -20,6 +20,9 @@ struct Outcome {
 // program's path begins).
 Outcome RunRecorder(const std::string& folder, const std::string& args,
                     const std::string& launcher = "");
+// The same with another recording program (an example's NAME-record).
+Outcome RunRecorderOf(const std::string& program, const std::string& folder,
+                      const std::string& args, const std::string& launcher = "");
 
 // Runs tesselo-record in folder with its standard error on a terminal (a
 // pseudo-terminal); returns what the terminal showed.

@@ -373,6 +373,115 @@ document.getElementById('close').click();
 """
 
 
+class InputProbePage(PageTest):
+    """The input probe's page: its title tells what its calls read (see
+    tests/programs/input_probe.c); the input comes as Selenium's actions."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = OPTIONS.test_pages
+        super().setUpClass()
+
+
+    def probe_field(self, name):
+        title = self.driver.title
+        at = title.find(" " + name)
+        if at < 0:
+            return ""
+        at += len(name) + 1
+        end = title.find(" ", at)
+        return title[at:] if end < 0 else title[at:end]
+
+    def shows(self, name, value):
+        self.assertTrue(wait_until(lambda: self.probe_field(name) == value, 10),
+                        f"wanted {name}{value} in: {self.driver.title}")
+
+    def open_probe(self):
+        self.open("tesselo-input-probe.html")
+        self.assertTrue(wait_until(lambda: self.driver.title.startswith("probe "), 10),
+                        self.driver.title)
+        canvas = self.driver.find_element("id", "canvas")
+        self.driver.execute_script("arguments[0].focus()", canvas)
+        rect = self.driver.execute_script(
+            "const r = arguments[0].getBoundingClientRect(); return [r.left, r.top];", canvas)
+        return canvas, rect
+
+    def actions(self):
+        from selenium.webdriver.common.action_chains import ActionChains
+        return ActionChains(self.driver, duration=0)
+
+    def move_to(self, rect, x, y):
+        from selenium.webdriver.common.actions.action_builder import ActionBuilder
+        builder = ActionBuilder(self.driver, duration=0)
+        builder.pointer_action.move_to_location(int(rect[0]) + x, int(rect[1]) + y)
+        builder.perform()
+
+    def end_probe(self):
+        from selenium.webdriver.common.keys import Keys
+        self.actions().send_keys(Keys.F9).perform()
+        self.assertTrue(wait_until(lambda: "ended" in self.status(), 10), self.status())
+
+    def test_probe_sees_the_pointer_exactly_at_the_corners(self):
+        _, rect = self.open_probe()
+        for x, y in [(0, 0), (WIDTH - 1, 0), (0, HEIGHT - 1), (WIDTH - 1, HEIGHT - 1)]:
+            self.move_to(rect, x, y)
+            self.shows("m=", f"{x},{y},1")
+        self.end_probe()
+
+    def test_probe_counts_taps_clicks_and_the_wheel_between_frames(self):
+        from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
+        from selenium.webdriver.common.keys import Keys
+        canvas, rect = self.open_probe()
+        chain = self.actions()
+        for key, times in [(Keys.SPACE, 10), (Keys.ENTER, 2), (Keys.ESCAPE, 2)]:
+            for _ in range(times):
+                chain.key_down(key).pause(0.005).key_up(key)
+        chain.perform()
+        self.shows("k=", "10,2,2,0")
+        self.move_to(rect, 300, 200)
+        chain = self.actions()
+        for _ in range(4):
+            chain.click_and_hold().pause(0.005).release()
+        chain.context_click()
+        chain.perform()
+        self.shows("b=", "4/4,0/0,1/1")
+        # Three notches towards the user (300 pixels down), then one away.
+        self.actions().scroll_from_origin(ScrollOrigin.from_element(canvas), 0, 300).perform()
+        self.actions().scroll_from_origin(ScrollOrigin.from_element(canvas), 0, -100).perform()
+        self.shows("w=", "-2")
+        self.end_probe()
+
+    def test_probe_releases_held_buttons_on_leaving_and_on_the_focus_loss(self):
+        _, rect = self.open_probe()
+        self.move_to(rect, 100, 100)
+        self.actions().click_and_hold().perform()
+        self.shows("h=", "L--")
+        self.move_to(rect, WIDTH + 40, 100)  # off the canvas, the button held
+        self.shows("h=", "---")
+        self.shows("b=", "1/1,0/0,0/0")
+        self.actions().release().perform()
+        self.move_to(rect, 100, 100)
+        self.actions().click_and_hold().perform()
+        self.shows("h=", "L--")
+        self.driver.execute_script("window.dispatchEvent(new FocusEvent('blur'))")
+        self.shows("h=", "---")
+        self.shows("b=", "2/2,0/0,0/0")
+        self.driver.execute_script("window.dispatchEvent(new FocusEvent('focus'))")
+        self.actions().release().perform()
+        self.shows("b=", "2/2,0/0,0/0")
+        self.end_probe()
+
+    def test_probe_reads_typed_text(self):
+        from selenium.webdriver.common.keys import Keys
+        self.open_probe()
+        self.actions().send_keys("Hi 1!").perform()
+        self.shows("t=", "5:48,69,20,31,21")
+        self.actions().send_keys("мир" + Keys.ENTER + Keys.BACKSPACE).perform()
+        self.shows("t=", "10:48,69,20,31,21,43C,438,440,D,8")
+        self.end_probe()
+
+
+
 class ClosingPage(PageTest):
     RUNS = 20
     # The library ends such a program within a frame (the figures are in

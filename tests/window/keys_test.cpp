@@ -92,15 +92,16 @@ TEST(Keys, MessagesAsTheKeyboardSendsThem) {
   }
 }
 
-// The characters TranslateMessage posts reach the procedure between key messages.
-TEST(Keys, TranslateMessagePostsCharacters) {
+// The characters keys type reach the procedure between key messages: as
+// WM_UNICHAR, and as WM_CHAR in code page 1251 from the default procedure.
+TEST(Keys, TypedCharactersComeBetweenKeyMessages) {
   std::vector<WPARAM> characters;
+  std::vector<UINT> first;  // the first four key and character messages
   std::mutex mutex;
   TestWindow window([&](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
-    if (message == WM_CHAR) {
-      std::lock_guard lock(mutex);
-      characters.push_back(wParam);
-    }
+    std::lock_guard lock(mutex);
+    if (message == WM_CHAR) characters.push_back(wParam);
+    if (message >= WM_KEYDOWN && message <= WM_UNICHAR && first.size() < 4) first.push_back(message);
     return std::nullopt;
   });
   ASSERT_TRUE(window.Idle());
@@ -114,9 +115,11 @@ TEST(Keys, TranslateMessagePostsCharacters) {
                                       {VK_RETURN, 1},
                                       {VK_LEFT, 1}})
     TesseloHeadlessKey(s.key, s.down);
+  TesseloHeadlessType("\xD0\x96\xC3\xA9");  // Ж in 1251, and é, which it lacks
   ASSERT_TRUE(window.Idle());
   std::lock_guard lock(mutex);
-  EXPECT_EQ(characters, (std::vector<WPARAM>{'q', 'Q', '!', '\r'}));
+  EXPECT_EQ(first, (std::vector<UINT>{WM_KEYDOWN, WM_UNICHAR, WM_CHAR, WM_KEYUP}));
+  EXPECT_EQ(characters, (std::vector<WPARAM>{'q', 'Q', '!', '\r', 0xC6, '?'}));
   MSG paint{};
   paint.message = WM_PAINT;
   EXPECT_FALSE(TranslateMessage(&paint));
@@ -133,7 +136,9 @@ TEST(Focus, LossGivesKillFocusAndForgetsHeldKeys) {
   TesseloHeadlessFocus(1);
   TesseloHeadlessKey('W', 1);
   ASSERT_TRUE(window.Idle());
-  std::vector<Logged> log = window.log().Entries();
+  std::vector<Logged> log;
+  for (const Logged& e : window.log().Entries())
+    if (e.message != WM_UNICHAR && e.message != WM_CHAR) log.push_back(e);  // what W and D type
   std::vector<UINT> kinds;
   for (const Logged& e : log) kinds.push_back(e.message);
   EXPECT_EQ(kinds, (std::vector<UINT>{WM_KEYDOWN, WM_KILLFOCUS, WM_SETFOCUS, WM_KEYDOWN}));

@@ -36,7 +36,7 @@ TEST(MessageOrder, SentThenPostedThenInputThenPaint) {
   window.Block();
   // Queued while the window's thread is busy, in the opposite order.
   InvalidateRect(window.hwnd(), nullptr, FALSE);
-  TesseloHeadlessKey('A', 1);
+  TesseloHeadlessKey(VK_LEFT, 1);  // a key that types nothing
   EXPECT_TRUE(PostMessageA(window.hwnd(), kFirst, 0, 0));
   EXPECT_TRUE(PostMessageA(window.hwnd(), kSecond, 0, 0));
   auto sent =

@@ -46,11 +46,14 @@ struct Program {
   std::string name;     // x64 or x86
   std::string exe;      // "" when its cross compiler is missing
   std::string objdump;  // the cross binutils' objdump for its headers
+  std::string probe;    // the input probe (tests/programs), built beside it
   std::string tones;    // the sound example of the same build
 };
 void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
-const Program X64{"x64", TESSELO_WINE_DEMO_x64, "x86_64-w64-mingw32-objdump", TESSELO_WINE_TONES_x64};
-const Program X86{"x86", TESSELO_WINE_DEMO_x86, "i686-w64-mingw32-objdump", TESSELO_WINE_TONES_x86};
+const Program X64{"x64", TESSELO_WINE_DEMO_x64, "x86_64-w64-mingw32-objdump",
+                  TESSELO_WINE_PROBE_x64, TESSELO_WINE_TONES_x64};
+const Program X86{"x86", TESSELO_WINE_DEMO_x86, "i686-w64-mingw32-objdump", TESSELO_WINE_PROBE_x86,
+                  TESSELO_WINE_TONES_x86};
 
 // Why the 32-bit program cannot run on this machine, or "".
 std::string Missing32Bit() {
@@ -374,6 +377,123 @@ TEST_P(WindowsProgram, PlaysItsSoundThroughTheSoundServer) {
   ASSERT_GT(where.Length(), 4800u);
   const std::span<const double> middle(left.data() + where.first + 2400, 4800);
   EXPECT_NEAR(test_support::CrossingFrequency(middle, 48000), 440, 2);
+}
+
+// The input probe under wine: its caption tells what the calls read (see
+// tests/programs/input_probe.c), the input comes from xdotool through wine's
+// own mouse and keyboard messages.
+class WineProbe {
+ public:
+  explicit WineProbe(const Program& program) {
+    const std::string& loader =
+        program.name == "x86" ? Shared.prefix.loader32 : Shared.prefix.loader;
+    process_ = Start({loader, program.probe}, Shared.prefix.env, Log);
+  }
+  ~WineProbe() {
+    if (process_.pid <= 0) return;
+    Xdotool({"windowfocus", "--sync", window_, "key", "F9"});
+    if (!WaitFor(process_.pid, 10000).exited) EndGroup(process_.pid);
+  }
+  // Waits for the window (a first start in a prefix is slow) and learns
+  // where its client area lies in it: the frame is as wide on each side as
+  // below, the caption bar above.
+  bool Find() {
+    for (double until = NowMs() + 60000; NowMs() < until && window_.empty(); SleepMs(200)) {
+      std::string ids;
+      if (Xdotool({"search", "--name", "^probe "}, &ids) == 0 && !ids.empty())
+        window_ = ids.substr(0, ids.find('\n'));
+      else if (WaitFor(process_.pid, 0).exited)
+        return false;
+    }
+    std::string geometry;
+    if (window_.empty() || Xdotool({"getwindowgeometry", window_}, &geometry) != 0) return false;
+    int width = 0, height = 0;
+    size_t at = geometry.find("Geometry: ");
+    if (at == std::string::npos ||
+        std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &width, &height) != 2)
+      return false;
+    side_ = (width - ClientWidth) / 2;
+    top_ = height - ClientHeight - side_;
+    return side_ >= 0 && top_ >= 0 && Xdotool({"windowfocus", "--sync", window_}) == 0;
+  }
+  std::string Caption() {
+    std::string name;
+    Xdotool({"getwindowname", window_}, &name);
+    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+    return name;
+  }
+  std::string Field(const std::string& name) {
+    std::string caption = Caption();
+    size_t at = caption.find(" " + name);
+    if (at == std::string::npos) return "";
+    at += name.size() + 1;
+    return caption.substr(at, caption.find(' ', at) - at);
+  }
+  ::testing::AssertionResult Shows(const std::string& name, const std::string& value) {
+    for (double until = NowMs() + 10000; NowMs() < until; SleepMs(50))
+      if (Field(name) == value) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "wanted " << name << value << " in: " << Caption();
+  }
+  int MoveTo(int x, int y) {
+    return Xdotool({"mousemove", "--window", window_, std::to_string(side_ + x),
+                    std::to_string(top_ + y)});
+  }
+  int Run(const std::string& arguments) {
+    std::vector<std::string> args;
+    std::istringstream words(arguments);
+    for (std::string w; words >> w;) args.push_back(w);
+    return Xdotool(args);
+  }
+  const std::string& window() const { return window_; }
+
+ private:
+  Started process_;
+  std::string window_;
+  int side_ = 0, top_ = 0;
+};
+
+TEST_P(WindowsProgram, ProbeSeesThePointerItsButtonsAndTheWheel) {
+  REQUIRE_WINE();
+  WineProbe probe(GetParam());
+  ASSERT_TRUE(probe.Find()) << "no window of the probe (see " << Log << ")";
+  const int right = ClientWidth - 1, bottom = ClientHeight - 1;
+  for (auto [x, y] : {std::pair<int, int>{0, 0}, {right, 0}, {0, bottom}, {right, bottom}}) {
+    ASSERT_EQ(probe.MoveTo(x, y), 0);
+    EXPECT_TRUE(probe.Shows("m=", std::to_string(x) + "," + std::to_string(y) + ",1"));
+  }
+  ASSERT_EQ(probe.MoveTo(300, 200), 0);
+  std::string clicks;
+  for (int i = 0; i < 5; ++i) clicks += " mousedown 1 sleep 0.005 mouseup 1";
+  ASSERT_EQ(probe.Run(clicks + " mousedown 3 sleep 0.005 mouseup 3 click 4 click 4 click 5"), 0);
+  EXPECT_TRUE(probe.Shows("b=", "5/5,0/0,1/1"));
+  EXPECT_TRUE(probe.Shows("w=", "1"));
+  // Off the window with the button held: released.
+  ASSERT_EQ(probe.Run("mousedown 1"), 0);
+  ASSERT_TRUE(probe.Shows("h=", "L--"));
+  ASSERT_EQ(probe.Run("mousemove 1000 760"), 0);
+  EXPECT_TRUE(probe.Shows("h=", "---"));
+  EXPECT_TRUE(probe.Shows("b=", "6/6,0/0,1/1"));
+  ASSERT_EQ(probe.Run("mouseup 1"), 0);
+}
+
+TEST_P(WindowsProgram, ProbeCountsKeyTapsAndReadsTypedText) {
+  REQUIRE_WINE();
+  if (!Shared.noLocale.empty()) GTEST_SKIP() << "no Russian locale: " << Shared.noLocale;
+  WineProbe probe(GetParam());
+  ASSERT_TRUE(probe.Find()) << "no window of the probe (see " << Log << ")";
+  std::string taps;
+  for (int i = 0; i < 20; ++i) taps += " keydown space sleep 0.005 keyup space";
+  for (const char* key : {"Return", "Escape"})
+    for (int i = 0; i < 3; ++i) taps += std::string(" keydown ") + key + " sleep 0.005 keyup " + key;
+  ASSERT_EQ(probe.Run(taps), 0);
+  EXPECT_TRUE(probe.Shows("k=", "20,3,3,0"));
+  ASSERT_EQ(probe.Run("key --delay 30 H i space 1 exclam"), 0);
+  // The taps typed 20 blanks and 3 returns before.
+  EXPECT_TRUE(probe.Shows("t=", "28:20,20,20,20,D,D,D,48,69,20,31,21"));
+  ASSERT_EQ(RunBounded({"setxkbmap", "-layout", "ru"}, DisplayEnv(), 10000, nullptr, Log), 0);
+  ASSERT_EQ(probe.Run("type --delay 30 мир"), 0);
+  EXPECT_TRUE(probe.Shows("t=", "31:20,D,D,D,48,69,20,31,21,43C,438,440"));
+  RunBounded({"setxkbmap", "-layout", "us"}, DisplayEnv(), 10000, nullptr, Log);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wine, WindowsProgram, ::testing::Values(X64, X86),

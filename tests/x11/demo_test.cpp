@@ -178,7 +178,10 @@ TEST_F(RealDemo, AFloodOfKeyEventsLeavesNoKeyDown) {
   const int sent = client_->Xdotool(flood + " keyup Left");
   kill(demo->pid(), SIGCONT);
   ASSERT_EQ(sent, 0);
-  EXPECT_TRUE(HoldUntilMovedRight("Right", w, start, 20)) << "a key is still down";
+  // Once the flood is read (the launcher stands), a new press finds room in
+  // the queue: one put down behind the flood would be refused with it.
+  const int after = Standing(w);
+  EXPECT_TRUE(HoldUntilMovedRight("Right", w, after, 20)) << "a key is still down";
   const int right = Standing(w);
   SleepMs(300);
   EXPECT_EQ(LauncherLeft(client_->Screenshot(w)), right) << "the launcher drove on";

@@ -1,5 +1,6 @@
 // Key scripts: a bounded line at a time, split on blanks after the comment
-// is cut; a UTF-8 byte-order mark before the first line is skipped.
+// is cut (a "#" inside a typed text's quotes is text); a UTF-8 byte-order
+// mark before the first line is skipped.
 #include "key_script.h"
 
 #include <algorithm>
@@ -46,6 +47,16 @@ bool ParseBounded(const std::string& s, long lo, long hi, long& value) {
   return value >= lo && value <= hi;
 }
 
+// A decimal number with an optional minus sign, from lo to hi.
+bool ParseSigned(const std::string& s, long lo, long hi, long& value) {
+  if (!s.empty() && s[0] == '-') {
+    if (!ParseBounded(s.substr(1), 0, -lo, value)) return false;
+    value = -value;
+    return true;
+  }
+  return ParseBounded(s, 0, hi, value) && value >= lo;
+}
+
 bool AllDigits(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -72,6 +83,145 @@ int KeyCodeOf(const std::string& name) {
 
 namespace {
 
+constexpr long kMaxCoordinate = 100000;
+constexpr long kMaxWheelSteps = 1000;
+
+// The line up to its comment: a "#" outside double quotes, where a
+// backslash keeps the character after it.
+std::string WithoutComment(const std::string& line) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (quoted && line[i] == '\\') ++i;
+    else if (line[i] == '"') quoted = !quoted;
+    else if (line[i] == '#' && !quoted) return line.substr(0, i);
+  }
+  return line;
+}
+
+// Whether text is well-formed UTF-8 (no overlong forms or surrogates).
+bool WellFormedUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    auto b = static_cast<unsigned char>(text[i]);
+    size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
+             : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    auto second = static_cast<unsigned char>(text[i + (n > 1 ? 1 : 0)]);
+    if ((b == 0xE0 && second < 0xA0) || (b == 0xED && second > 0x9F) ||
+        (b == 0xF0 && second < 0x90) || (b == 0xF4 && second > 0x8F))
+      return false;
+    i += n;
+  }
+  return true;
+}
+
+// The text of `"..."` with its escapes undone; false, saying why, otherwise.
+bool QuotedText(const std::string& rest, std::string& text, std::string& why) {
+  size_t begin = rest.find_first_not_of(" \t");
+  size_t end = rest.find_last_not_of(" \t\r");
+  if (begin == std::string::npos || rest[begin] != '"') {
+    why = "expected 'FRAME type \"TEXT\"'";
+    return false;
+  }
+  text.clear();
+  for (size_t i = begin + 1; i <= end; ++i) {
+    char c = rest[i];
+    if (c == '"') {
+      if (i != end) {
+        why = "the text's closing quote is not the end of the line";
+        return false;
+      }
+      if (!WellFormedUtf8(text)) {
+        why = "the text is not well-formed UTF-8";
+        return false;
+      }
+      return true;
+    }
+    if (c == '\\') {
+      if (i == end || (rest[i + 1] != '"' && rest[i + 1] != '\\')) {
+        why = "a backslash in the text comes before neither '\"' nor '\\'";
+        return false;
+      }
+      c = rest[++i];
+    }
+    text.push_back(c);
+  }
+  why = "the text has no closing quote";
+  return false;
+}
+
+int ButtonOf(const std::string& name) {
+  std::string b = Lower(name);
+  return b == "left" ? 1 : b == "right" ? 2 : b == "middle" ? 4 : 0;
+}
+
+// Parses the words after the frame into e; false, saying why, otherwise.
+bool ParseEvent(const std::string& line, const std::vector<std::string>& words, KeyEvent& e,
+                std::string& why) {
+  const std::string action = Lower(words[1]);
+  const size_t n = words.size();
+  long value = 0;
+  if (action == "down" || action == "up") {
+    if (n != 3) return why = "expected 'FRAME down KEY' or 'FRAME up KEY'", false;
+    e.kind = KeyEvent::Kind::Key;
+    e.down = action == "down";
+    e.virtualKey = KeyCodeOf(words[2]);
+    if (e.virtualKey) return true;
+    why = AllDigits(words[2]) ? "key code " + Shortened(words[2]) + " is not from 1 to 255"
+                              : "unknown key " + text::Excerpt(words[2]);
+    return false;
+  }
+  if (action == "move") {
+    if (n != 4) return why = "expected 'FRAME move X Y'", false;
+    e.kind = KeyEvent::Kind::Move;
+    for (int i = 0; i < 2; ++i) {
+      if (!ParseSigned(words[2 + i], -kMaxCoordinate, kMaxCoordinate, value)) {
+        why = std::string(i ? "y " : "x ") + text::Excerpt(words[2 + i]) +
+              " is not a number from -100000 to 100000";
+        return false;
+      }
+      (i ? e.y : e.x) = static_cast<int>(value);
+    }
+    return true;
+  }
+  if (action == "press" || action == "release") {
+    if (n != 3) return why = "expected 'FRAME press BUTTON' or 'FRAME release BUTTON'", false;
+    e.kind = KeyEvent::Kind::Button;
+    e.down = action == "press";
+    e.virtualKey = ButtonOf(words[2]);
+    if (e.virtualKey) return true;
+    why = "unknown button " + text::Excerpt(words[2]) + " (left, right or middle)";
+    return false;
+  }
+  if (action == "wheel") {
+    if (n != 3) return why = "expected 'FRAME wheel STEPS'", false;
+    e.kind = KeyEvent::Kind::Wheel;
+    if (ParseSigned(words[2], -kMaxWheelSteps, kMaxWheelSteps, value)) {
+      e.x = static_cast<int>(value);
+      return true;
+    }
+    why = "steps " + text::Excerpt(words[2]) + " is not a number from -1000 to 1000";
+    return false;
+  }
+  if (action == "leave") {
+    if (n != 2) return why = "expected 'FRAME leave'", false;
+    e.kind = KeyEvent::Kind::Leave;
+    return true;
+  }
+  if (action == "type") {
+    e.kind = KeyEvent::Kind::Type;
+    const size_t at = Lower(line).find("type");
+    return QuotedText(line.substr(at + 4), e.text, why);
+  }
+  why = text::Excerpt(words[1]) + " is not down, up, move, press, release, wheel, leave or type";
+  return false;
+}
+
+}  // namespace
+
+namespace {
+
 // A script has at most this many lines, so that its events take at most
 // some 12 MB.
 constexpr int kMaxLines = 1000000;
@@ -95,24 +245,20 @@ bool ParseLines(text::LineReader& lines, const std::string& fileName, std::vecto
     if (got != Got::Line) return fault(lines.Describe(got));
     if (lines.number() == 1 && line.starts_with(kByteOrderMark))
       line.erase(0, kByteOrderMark.size());
-    line = line.substr(0, line.find('#'));
+    line = WithoutComment(line);
     std::istringstream fields(line);
     std::vector<std::string> words;
     for (std::string w; fields >> w;) words.push_back(w);
     if (words.empty()) continue;
-    if (words.size() != 3) return fault("expected 'FRAME down KEY' or 'FRAME up KEY'");
+    if (words.size() < 2) return fault("expected 'FRAME down KEY' or 'FRAME up KEY'");
     long frame = 0;
     if (!ParseBounded(words[0], 1, INT_MAX, frame))
       return fault("frame " + text::Excerpt(words[0]) + " is not a number from 1 to " +
                    std::to_string(INT_MAX));
-    std::string action = Lower(words[1]);
-    if (action != "down" && action != "up")
-      return fault(text::Excerpt(words[1]) + " is neither 'down' nor 'up'");
-    int key = KeyCodeOf(words[2]);
-    if (key == 0)
-      return fault(AllDigits(words[2]) ? "key code " + Shortened(words[2]) + " is not from 1 to 255"
-                                       : "unknown key " + text::Excerpt(words[2]));
-    parsed.push_back({static_cast<int>(frame), key, action == "down"});
+    KeyEvent e{static_cast<int>(frame)};
+    std::string why;
+    if (!ParseEvent(line, words, e, why)) return fault(why);
+    parsed.push_back(std::move(e));
   }
   std::stable_sort(parsed.begin(), parsed.end(),
                    [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });

@@ -22,6 +22,10 @@ bool ParseOptions(int argc, const char* const* argv, const std::string& defaultG
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--") {
+      o.programArguments.assign(argv + i + 1, argv + argc);
+      break;
+    }
     if (arg == "-h" || arg == "--help") {
       o.help = true;
       continue;
@@ -73,13 +77,15 @@ bool ParseOptions(int argc, const char* const* argv, const std::string& defaultG
 std::string UsageText(const std::string& program, const std::string& defaultGif) {
   return "usage: " + program +
          " [--frames N] [--seed S] [--keys FILE] [--png DIR] [--gif FILE] [--every K]\n"
-         "       [--wav FILE] [--video FILE]\n"
+         "       [--wav FILE] [--video FILE] [-- ARGUMENT...]\n"
          "Runs the program on the headless window with a virtual clock and records it.\n"
          "  --frames N   record N frames (default 300); a frame ends where the program\n"
          "               calls Delay\n"
          "  --seed S     the clock starts at S seconds, so Randomize at the start seeds\n"
          "               with S (default: the current time)\n"
-         "  --keys FILE  key events, one a line: 'FRAME down KEY' or 'FRAME up KEY'\n"
+         "  --keys FILE  input, one event a line: 'FRAME down KEY', 'FRAME up KEY',\n"
+         "               'FRAME move X Y', 'FRAME press BUTTON', 'FRAME release BUTTON',\n"
+         "               'FRAME wheel STEPS', 'FRAME leave', 'FRAME type \"TEXT\"'\n"
          "  --png DIR    the picture of every K-th frame as DIR/frame-NNNNN.png\n"
          "  --gif FILE   an animated GIF of the same frames at the program's pace\n"
          "               (default " +
@@ -89,7 +95,8 @@ std::string UsageText(const std::string& program, const std::string& defaultGif)
          "  --wav FILE   the program's sound, 48000 Hz stereo, exactly as long as the\n"
          "               recording\n"
          "  --video FILE a video of the same frames with the sound, made by ffmpeg\n"
-         "               (its format by the file's extension: .mp4, .mkv, .webm, ...)\n";
+         "               (its format by the file's extension: .mp4, .mkv, .webm, ...)\n"
+         "  -- ARGUMENT  what follows goes to the program as its command line\n";
 }
 
 }  // namespace tesselo::record

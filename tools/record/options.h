@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tesselo::record {
 
@@ -17,6 +18,7 @@ struct Options {
   std::string video;             // empty: no video
   int every = 1;
   bool help = false;
+  std::vector<std::string> programArguments;  // after "--": the program's own
 };
 
 // Parses argv[1..argc-1]. The GIF goes to defaultGif unless --gif, --png,

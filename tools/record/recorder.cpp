@@ -9,8 +9,10 @@
 #include "recorder.h"
 
 #include <unistd.h>
+#include <process.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -61,13 +63,28 @@ struct Recording {
   bool progress = false;
 };
 
-// Puts down or up the keys of `frame` and waits until the window has them.
+void Apply(const KeyEvent& e) {
+  switch (e.kind) {
+    case KeyEvent::Kind::Key: TesseloHeadlessKey(e.virtualKey, e.down ? 1 : 0); break;
+    case KeyEvent::Kind::Move: TesseloHeadlessMouseMove(e.x, e.y); break;
+    case KeyEvent::Kind::Button: TesseloHeadlessMouseButton(e.virtualKey, e.down ? 1 : 0); break;
+    case KeyEvent::Kind::Wheel: TesseloHeadlessMouseWheel(e.x * WHEEL_DELTA); break;
+    case KeyEvent::Kind::Leave: TesseloHeadlessMouseLeave(); break;
+    case KeyEvent::Kind::Type: TesseloHeadlessType(e.text.c_str()); break;
+  }
+}
+
+// Puts down the keys, the pointer's moves and buttons, the wheel's turns and
+// the text of `frame`, and waits until the window has them.
 void PressKeysOf(Recording& r, int frame) {
   int waiting = 0;
   for (; r.nextEvent < r.events.size() && r.events[r.nextEvent].frame <= frame; ++r.nextEvent) {
     if (r.events[r.nextEvent].frame < frame) continue;
-    TesseloHeadlessKey(r.events[r.nextEvent].virtualKey, r.events[r.nextEvent].down ? 1 : 0);
-    if (++waiting == kKeysAtOnce) {
+    const KeyEvent& e = r.events[r.nextEvent];
+    Apply(e);
+    // A text counts a key a character.
+    waiting += e.kind == KeyEvent::Kind::Type ? std::max<int>(1, static_cast<int>(e.text.size())) : 1;
+    if (waiting >= kKeysAtOnce) {
       TesseloHeadlessWaitIdle(kIdleWaitMs);
       waiting = 0;
     }
@@ -218,6 +235,14 @@ int RecordMain(int argc, const char* const* argv, const std::string& defaultGif)
   // The calendar of the virtual clock starts at the seed, so a Randomize
   // before the first second of delays seeds the generator with it.
   const int64_t start = r.options.seed ? int64_t{*r.options.seed} : int64_t{time(nullptr)};
+  // The program's command line: its name, then what followed "--".
+  static std::vector<std::string> words;
+  static std::vector<char*> programArgv;
+  words.assign(1, argc > 0 ? argv[0] : "record");
+  words.insert(words.end(), r.options.programArguments.begin(), r.options.programArguments.end());
+  for (std::string& w : words) programArgv.push_back(w.data());
+  programArgv.push_back(nullptr);
+  TesseloSetProgramArguments(static_cast<int>(words.size()), programArgv.data());
   TesseloUseHeadless();
   TesseloUseVirtualClock(start);
   TesseloSetSleepHook(EndOfFrame, &r);

@@ -1,0 +1,21 @@
+// Whole frames: once the body shows frames with ShowFrame, the window shows
+// a copy of the surface taken at the last one, and the drawing operations'
+// marks wait for the next. All of it is guarded by SurfaceMutex.
+#pragma once
+
+#include "platform.h"
+
+namespace tesselo {
+
+// Whether the body shows whole frames; with SurfaceMutex held.
+bool ShowingFrames();
+// Adds a rectangle (corners in either order) of the surface to what the
+// next frame copies; with SurfaceMutex held.
+void MarkForFrame(RECT r);
+// What the window shows from: the last frame once there is one, else the
+// surface. With SurfaceMutex held.
+HDC ShownSurface();
+// Deletes the frame's copy at the teardown; with SurfaceMutex held.
+void ReleaseFrames();
+
+}  // namespace tesselo
