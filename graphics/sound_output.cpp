@@ -36,6 +36,7 @@ constexpr int64_t kAhead = int64_t{kBlocks} * kBlockFrames;
 // How long closing waits for the fade-out to be played, and for the
 // feeding thread to end.
 constexpr DWORD kFadeWaitMs = 200;
+constexpr DWORD kStillMs = 40;
 constexpr DWORD kThreadEndWaitMs = 1000;
 
 enum class State { NotOpened, Playing, NoDevice, Closed };
@@ -154,12 +155,21 @@ bool Start(Output& o) {
   return true;
 }
 
-// Waits, up to kFadeWaitMs, until the device has played `frame`. With the mutex held.
+// Waits, up to kFadeWaitMs, until the device has played `frame`, or has
+// stopped: a position that stands still for kStillMs (a device with nothing
+// left to play, or one whose clock is not real time) is not waited for.
+// With the mutex held.
 void AwaitPlayed(Output& o, int64_t frame) {
   HANDLE tick = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   if (!tick) return;
-  for (DWORD waited = 0; waited < kFadeWaitMs && PlayedFrames(o) < frame; waited += 5)
+  int64_t last = PlayedFrames(o);
+  DWORD still = 0;
+  for (DWORD waited = 0; waited < kFadeWaitMs && still < kStillMs && last < frame; waited += 5) {
     WaitForSingleObject(tick, 5);
+    const int64_t now = PlayedFrames(o);
+    still = now == last ? still + 5 : 0;
+    last = now;
+  }
   CloseHandle(tick);
 }
 
@@ -198,11 +208,16 @@ void CloseSoundOutput() {
     o.mixer.StopAll(at);
     AwaitPlayed(o, at + mixer::kFadeFrames);
   }
+  // The device stops while the feeding thread still runs: one whose clock
+  // is virtual (the recorder's) first takes what is due up to its clock,
+  // which the thread mixes.
+  waveOutReset(o.device);
   o.quit.store(true, std::memory_order_release);
   SetEvent(o.wake);
   // A thread that does not end in time still uses the device: it is left
   // as it is for the process's end.
   if (WaitForSingleObject(o.thread, kThreadEndWaitMs) != WAIT_OBJECT_0) return;
+  // And the blocks it queued meanwhile come back.
   waveOutReset(o.device);
   for (WAVEHDR& h : o.headers) waveOutUnprepareHeader(o.device, &h, sizeof h);
   waveOutClose(o.device);

@@ -17,6 +17,9 @@
 namespace tesselo::platform {
 namespace {
 
+// How long a device that stops waits for the program's sound due by then.
+constexpr int kDueWaitMs = 10000;
+
 // The one capture of the process. Never destroyed; guarded by mutex.
 struct Capture {
   std::mutex mutex;
@@ -69,6 +72,16 @@ bool TakeUntil(Capture& c, int64_t until) {
   return c.delivered >= until;
 }
 
+// Takes what the device queues up to the clock's frame `until`, waiting
+// for the program to mix it until `deadline`; false when it did not all
+// come. With the mutex held in `lock`.
+bool AwaitUntil(Capture& c, std::unique_lock<std::mutex>& lock, int64_t until,
+                std::chrono::steady_clock::time_point deadline) {
+  while (c.device && !TakeUntil(c, until))
+    if (c.queued.wait_until(lock, deadline) == std::cv_status::timeout) return TakeUntil(c, until);
+  return true;
+}
+
 void AfterVirtualSleep() {
   Capture& c = TheCapture();
   std::lock_guard lock(c.mutex);
@@ -81,6 +94,18 @@ class CaptureStream final : public SoundStream {
     Capture& c = TheCapture();
     std::lock_guard lock(c.mutex);
     c.device = nullptr;
+    c.queued.notify_all();
+  }
+
+  // The device stops at the clock's time: what fell due before it is
+  // delivered first, so that a recording whose program ends is the same
+  // however its ending meets the recorder's.
+  void Flush() override {
+    Capture& c = TheCapture();
+    std::unique_lock lock(c.mutex);
+    if (c.waiting)
+      AwaitUntil(c, lock, ClockFrame(c, TesseloVirtualMilliseconds()),
+                 std::chrono::steady_clock::now() + std::chrono::milliseconds(kDueWaitMs));
   }
 
   void Queued() override {
@@ -147,14 +172,8 @@ extern "C" int TesseloEndSoundCapture(int64_t ms, int timeoutMs) {
   std::unique_lock lock(c.mutex);
   if (!c.waiting) return 0;
   const int64_t until = ClockFrame(c, ms);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  bool whole = true;
-  while (c.device && !TakeUntil(c, until)) {
-    if (c.queued.wait_until(lock, deadline) == std::cv_status::timeout) {
-      whole = TakeUntil(c, until);
-      break;
-    }
-  }
+  const bool whole =
+      AwaitUntil(c, lock, until, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs));
   // A device that never opened, or closed early, left silence.
   DeliverSilence(c, until);
   c.waiting = false;

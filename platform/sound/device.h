@@ -33,7 +33,8 @@ class SoundStream {
   virtual ~SoundStream() = default;
   // Blocks were queued. Any thread; the device's mutex is not held.
   virtual void Queued() = 0;
-  // waveOutReset: sound taken and not yet played is dropped.
+  // waveOutReset, before the device's queue is dropped: sound taken and
+  // not yet played is dropped. Any thread; the device's mutex is not held.
   virtual void Flush() {}
   // Frames the device has played since it opened, when the back end keeps
   // a clock of its own; by default the frames it has taken.

@@ -206,16 +206,20 @@ MMRESULT WINAPI waveOutWrite(HWAVEOUT handle, LPWAVEHDR header, UINT size) {
 MMRESULT WINAPI waveOutReset(HWAVEOUT handle) {
   auto device = Find(handle);
   if (!device) return MMSYSERR_INVALHANDLE;
-  std::deque<WAVEHDR*> left;
   std::shared_ptr<SoundStream> stream;
   {
     std::lock_guard lock(device->mutex);
     if (!device->stream) return MMSYSERR_INVALHANDLE;
-    left.swap(device->queue);
-    device->frontTaken = 0;
     stream = device->stream;
   }
+  // The back end stops first (and may take what is due before it does).
   stream->Flush();
+  std::deque<WAVEHDR*> left;
+  {
+    std::lock_guard lock(device->mutex);
+    left.swap(device->queue);
+    device->frontTaken = 0;
+  }
   for (WAVEHDR* h : left) MarkDone(*device, h);
   return MMSYSERR_NOERROR;
 }

@@ -94,7 +94,8 @@ TEST(SoundRecording, HoldsTheProgramsSoundSampleForSampleAndIsTheSameEveryTime) 
 }
 
 // A program that ends before the last frame ends the sound there; one that
-// never plays leaves silence as long as the recording.
+// never plays leaves silence as long as the recording; either way the file
+// is the same every time.
 TEST(SoundRecording, IsAsLongAsTheRecording) {
   const std::string dir = Folder("length");
   // The recorder runs in this process's folder, where a GIF would go.
@@ -109,11 +110,16 @@ TEST(SoundRecording, IsAsLongAsTheRecording) {
       {"wait 45; tone 440 1000 50; wait 7; wait 100", 3, (45 + 7 + 100) * kFramesPerMs},
   };
   for (const Case& c : cases) {
-    const auto [code, errors] = Record(c.script, {"--frames", std::to_string(c.frames), "--wav", dir + "/s.wav"});
-    EXPECT_EQ(code, 0) << c.script << ": " << errors;
+    // Twice: however the program's end meets the recorder's, the same.
+    for (const char* name : {"a.wav", "b.wav"}) {
+      const auto [code, errors] =
+          Record(c.script, {"--frames", std::to_string(c.frames), "--wav", dir + "/" + name});
+      EXPECT_EQ(code, 0) << c.script << ": " << errors;
+    }
+    EXPECT_EQ(Bytes(dir + "/a.wav"), Bytes(dir + "/b.wav")) << c.script;
     WavFile wav;
     std::string why;
-    ASSERT_TRUE(test_support::ReadWav(dir + "/s.wav", wav, why)) << why;
+    ASSERT_TRUE(test_support::ReadWav(dir + "/a.wav", wav, why)) << why;
     EXPECT_EQ(wav.Frames(), c.expected) << c.script;
   }
   // A recording of sound alone writes no GIF.
