@@ -273,11 +273,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
-  // The window has closed. A body that never asked WindowClosed ends with
-  // it: the process ends now, and the drawing thread with it, at its next
-  // library call if it gets that far. A body that asked runs until it
-  // returns, on the hidden surface: the window goes at once, and the calls
-  // that would reach it return at once.
+  // The window has closed, and the sound ends with it. A body that never
+  // asked WindowClosed ends with it too: the process ends now, and the
+  // drawing thread with it, at its next library call if it gets that far.
+  // A body that asked runs until it returns, on the hidden surface: the
+  // window goes at once, and the calls that would reach it return at once.
+  CloseSoundOutput();
   const bool awaited = DecideAtClose();
   if (awaited) {
     ReleaseWindow();
@@ -285,7 +286,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   }
   Closing.store(1, std::memory_order_release);
   Teardown(first, !awaited);
-  CloseSoundOutput();
   ExitCode.store(static_cast<int>(msg.wParam), std::memory_order_relaxed);
   HostEnded.store(1, std::memory_order_release);
   return static_cast<int>(msg.wParam);

@@ -33,8 +33,8 @@ constexpr int kBlockFrames = 5 * mixer::kFramesPerMs;
 #endif
 constexpr int64_t kAhead = int64_t{kBlocks} * kBlockFrames;
 
-// How long closing waits for the fade-out to be played, and for the
-// feeding thread to end.
+// How long closing waits for the fade-out to be played (and for a device
+// whose position stands still), and for the feeding thread to end.
 constexpr DWORD kFadeWaitMs = 200;
 constexpr DWORD kStillMs = 40;
 constexpr DWORD kThreadEndWaitMs = 1000;
@@ -42,7 +42,9 @@ constexpr DWORD kThreadEndWaitMs = 1000;
 enum class State { NotOpened, Playing, NoDevice, Closed };
 
 // The device and its feeding. One per process, never destroyed; the
-// fields are guarded by mutex, except as noted.
+// fields are guarded by mutex, except as noted, and the blocks and their
+// headers, which the thread that opens the device fills first and the
+// feeding thread alone once it runs.
 struct Output {
   std::mutex mutex;
   State state = State::NotOpened;

@@ -333,8 +333,9 @@ const char* ProgramArgument(int32_t index);
 // plays, the program goes on silently and says so once on standard error.
 // In a browser the sound goes to the page's Web Audio, which the browser
 // starts at the page's first key press or click. Sound ends with the
-// program: what still plays fades out over 5 ms. These calls never end the
-// calling thread, and after the program's end they do nothing.
+// window, when it closes (what still plays fades out over 5 ms), or with
+// the process. These calls never end the calling thread, and once the
+// window has closed they do nothing.
 
 // A sound file loaded into memory, ready to play.
 typedef struct TesseloSound TesseloSound;
