@@ -5,6 +5,26 @@
 # and takes the options of tesselo-record; its GIF goes to TARGET.gif unless
 # --gif, --png, --wav or --video names an output. Call it after TARGET's sources are given,
 # in the folder that defines TARGET.
+#
+# Recorders run on the headless window of the platform layer: a build for
+# Windows or for the browser makes none, and says so, so that one
+# CMakeLists.txt serves every build.
+if(WIN32 OR EMSCRIPTEN)
+  function(tesselo_add_recorder target)
+    if(NOT TARGET ${target})
+      message(FATAL_ERROR "tesselo_add_recorder: ${target} is not a target")
+    endif()
+    if(WIN32)
+      set(build "Windows")
+    else()
+      set(build "the browser")
+    endif()
+    message(STATUS "tesselo_add_recorder(${target}): recorders are made by Linux builds; "
+      "this build for ${build} makes no ${target}-record")
+  endfunction()
+  return()
+endif()
+
 function(tesselo_add_recorder target)
   if(NOT TARGET ${target})
     message(FATAL_ERROR "tesselo_add_recorder: ${target} is not a target")

@@ -49,7 +49,9 @@ void SetPenStyle(int32_t style) {
 
 void SetPenWidth(int32_t width) {
   auto lock = EnterSurface();
-  PenRecord.lopnWidth.x = width;
+  // A negative width draws as its magnitude; INT32_MIN's does not fit, and
+  // the platform would take it as a one-pixel pen.
+  PenRecord.lopnWidth.x = width == INT32_MIN ? INT32_MAX : width;
   ReplacePen();
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "host.h"
+#include "invalidate.h"
 #include "tesselo.h"
 
 namespace tesselo {
@@ -78,5 +79,5 @@ void ShowFrame(void) {
   Pending = {};
   BitBlt(FrameDC, r.left, r.top, r.right - r.left, r.bottom - r.top, SurfaceDC, r.left, r.top,
          SRCCOPY);
-  InvalidateRect(MainWindow, &r, FALSE);
+  MarkOnWindow(r);
 }

@@ -14,6 +14,7 @@
 #include "frames.h"
 #include "input_record.h"
 #include "tesselo.h"
+#include "view.h"
 
 namespace tesselo {
 
@@ -48,6 +49,9 @@ std::atomic<uint8_t> DrawingEndedFlag;
 // thread starts, the drawing thread's by itself as it starts.
 std::atomic<DWORD> WindowThreadId;
 std::atomic<DWORD> DrawingThreadId;
+// The process whose window it is; set by WinMain before the drawing thread
+// starts, then only read.
+DWORD HostProcess;
 // 1 once WinMain is about to return, with its result in ExitCode. Written by
 // the window's thread.
 std::atomic<uint8_t> HostEnded;
@@ -88,12 +92,25 @@ bool DecideAtClose() {
 // Whether the window has closed, as the body sees it.
 bool WindowHasClosed() { return Body.load(std::memory_order_acquire) >= kAwaited; }
 
+// A child of fork has the parent's memory but none of its other threads: the
+// window and its thread stay the parent's, and the surface's guard may be
+// held for good by a thread the child does not have. A call that would use
+// them ends the child there, as one after the program's end does, with its
+// C streams flushed and exit code 0.
+void EndIfChildOfFork() {
+  if (HostProcess != 0 && GetCurrentProcessId() != HostProcess) {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
+}
+
 // Ends the calling thread without unwinding its stack, so that no destructor,
 // noexcept function or catch clause of the body runs or sees it. On the
 // window's thread after WinMain has returned (a global destructor or an exit
 // handler of the program) the thread is the process's last: the process ends
 // there with WinMain's exit code, its C streams flushed.
 void EndCallingThread() {
+  EndIfChildOfFork();  // its thread has no window to wait for
   if (OnDrawingThread()) MarkDrawingThreadEnded();
   if (HostEnded.load(std::memory_order_acquire) &&
       GetCurrentThreadId() == WindowThreadId.load(std::memory_order_acquire)) {
@@ -106,6 +123,7 @@ void EndCallingThread() {
 }  // namespace
 
 void CloseCheck() {
+  EndIfChildOfFork();
   if (Closing.load(std::memory_order_acquire)) EndCallingThread();
 }
 
@@ -114,6 +132,7 @@ void EndWithTheWindow() {
 }
 
 std::unique_lock<std::mutex> EnterSurface() {
+  EndIfChildOfFork();
   std::unique_lock lock(SurfaceMutex);
   if (Closing.load(std::memory_order_acquire)) {
     lock.unlock();
@@ -144,19 +163,18 @@ bool PaintCopy(HWND window) {
   if (!dc) return false;
   // The drawing thread may mark more between the two calls; BeginPaint
   // validates that too, and its bounds cover all it validated.
-  const RECT& v = paint.rcPaint;
   {
     std::lock_guard lock(SurfaceMutex);
-    BitBlt(dc, v.left, v.top, v.right - v.left, v.bottom - v.top, ShownSurface(), v.left, v.top,
-           SRCCOPY);
+    PaintSurface(dc, paint.rcPaint, ShownSurface());
   }
   EndPaint(window, &paint);
   return true;
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (RecordMouse(window, message, wParam, lParam)) return 0;
   LRESULT result = 0;
+  if (HandleViewMessage(window, message, wParam, lParam, &result)) return result;
+  if (RecordMouse(window, message, wParam, lParam)) return 0;
   if (RecordCharacter(message, wParam, &result)) return result;
   switch (message) {
     case WM_DESTROY: PostQuitMessage(0); return 0;
@@ -221,6 +239,10 @@ void Teardown(const FirstObjects& first, bool windowToo) {
 using namespace tesselo;
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  int factor = 0;
+  std::string scaleError;
+  if (!ReadScaleSetting(&factor, &scaleError)) return StartFailure(scaleError.c_str());
+  PrepareView(factor);
   StartClock();
   WNDCLASSA wc{};
   wc.style = CS_GLOBALCLASS | CS_PARENTDC;
@@ -236,6 +258,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                                nullptr, nullptr, nullptr, nullptr);
   if (!MainWindow) return StartFailure("CreateWindow failed");
   if (!GetClientRect(MainWindow, &ClientRect)) return StartFailure("GetClientRect failed");
+  ClientRect = SurfaceRectOf(MainWindow, ClientRect);
   WindowDC = GetDC(MainWindow);
   if (!WindowDC) return StartFailure("GetDC failed");
   SurfaceDC = CreateCompatibleDC(WindowDC);
@@ -259,12 +282,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
   SetBkColor(SurfaceDC, 0);
   MoveToEx(SurfaceDC, 0, 0, nullptr);
+  PrepareSurface(SurfaceDC);
   CurrentX = 0;
   CurrentY = 0;
 
   DrawingEnded = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   if (!DrawingEnded) return StartFailure("CreateEvent failed");
   WindowThreadId.store(GetCurrentThreadId(), std::memory_order_release);
+  HostProcess = GetCurrentProcessId();
   if (_beginthread(DrawingThread, 0, nullptr) == static_cast<uintptr_t>(-1))
     return StartFailure("_beginthread failed");
 

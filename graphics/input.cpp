@@ -66,11 +66,27 @@ void Delay(int32_t ms) {
   EndWithTheWindow();
 }
 
+// Bounds this far from 0 take one draw, scaled: the demo's tables rely on
+// that sequence.
+constexpr int32_t kOneDrawBound = 65538;
+
 int32_t Random(int32_t n) {
   EndWithTheWindow();
-  // In 64 bits the product never overflows; division truncates toward zero.
-  int64_t product = int64_t{n} * ThreadRand();
-  return static_cast<int32_t>(product / 32768);
+  if (n >= -kOneDrawBound && n <= kOneDrawBound) {
+    // In 64 bits the product never overflows; division truncates toward zero.
+    int64_t product = int64_t{n} * ThreadRand();
+    return static_cast<int32_t>(product / 32768);
+  }
+  // Beyond them three draws make a fraction of 45 bits, so that every value
+  // has a chance: |n| x r / 2^45, r = hi x 2^30 + lo, without overflow.
+  // One draw a statement: their order is the sequence's.
+  const uint64_t hi = static_cast<uint64_t>(ThreadRand());
+  const uint64_t middle = static_cast<uint64_t>(ThreadRand());
+  const uint64_t lo = (middle << 15) | static_cast<uint64_t>(ThreadRand());
+  const uint64_t m =
+      n < 0 ? uint64_t{0} - static_cast<uint64_t>(int64_t{n}) : static_cast<uint64_t>(n);
+  const uint64_t v = (m * hi + ((m * lo) >> 30)) >> 15;  // below m, so within 2^31 - 1
+  return n < 0 ? -static_cast<int32_t>(v) : static_cast<int32_t>(v);
 }
 
 void Randomize(void) {

@@ -6,6 +6,7 @@
 #include "draw_state.h"
 #include "frames.h"
 #include "host.h"
+#include "view.h"
 
 namespace tesselo {
 namespace {
@@ -19,11 +20,16 @@ LONG Saturate(int64_t v) {
 
 }  // namespace
 
+void MarkOnWindow(const RECT& surface) {
+  const RECT r = ClientRectOfSurface(surface);
+  InvalidateRect(MainWindow, &r, FALSE);
+}
+
 // While the body shows whole frames the marks wait for its next frame.
 void Invalidate(int64_t left, int64_t top, int64_t right, int64_t bottom) {
   RECT r{Saturate(left), Saturate(top), Saturate(right), Saturate(bottom)};
   if (ShowingFrames()) return MarkForFrame(r);
-  InvalidateRect(MainWindow, &r, FALSE);
+  MarkOnWindow(r);
 }
 
 void InvalidateStroked(int64_t left, int64_t top, int64_t right, int64_t bottom) {

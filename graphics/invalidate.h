@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform.h"
+
 namespace tesselo {
 
 // Marks the rectangle left, top, right, bottom (right and bottom exclusive;
@@ -13,5 +15,9 @@ void Invalidate(int64_t left, int64_t top, int64_t right, int64_t bottom);
 void InvalidateStroked(int64_t left, int64_t top, int64_t right, int64_t bottom);
 // Marks the whole client area.
 void InvalidateAll();
+// Marks the window's pixels that show the surface rectangle (corners in
+// either order), whatever the window's scale: where every mark of the
+// surface reaches the window.
+void MarkOnWindow(const RECT& surface);
 
 }  // namespace tesselo

@@ -7,6 +7,7 @@
 #include "host.h"
 #include "input_record.h"
 #include "tesselo.h"
+#include "view.h"
 
 namespace tesselo {
 namespace {
@@ -62,8 +63,9 @@ void Release(int i) {
 
 // The client point of a mouse message's lParam, in surface pixels.
 void MoveTo(HWND window, LPARAM lParam) {
-  const auto x = static_cast<int16_t>(static_cast<uint32_t>(lParam) & 0xFFFF);
-  const auto y = static_cast<int16_t>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFF);
+  const POINT at = SurfacePointOf({static_cast<int16_t>(static_cast<uint32_t>(lParam) & 0xFFFF),
+                                   static_cast<int16_t>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFF)});
+  const LONG x = at.x, y = at.y;
   if (x < 0 || y < 0 || x >= ClientRect.right || y >= ClientRect.bottom) {
     Mouse.onSurface.store(0, std::memory_order_relaxed);
     return;

@@ -2,11 +2,17 @@
 # Sourced by scripts/run and scripts/test.
 
 # Building the library, the demo and the tools.
-BUILD_PACKAGES=(cmake make g++ pkg-config libx11-dev libxext-dev libfreetype-dev
+BUILD_PACKAGES=(cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev libfreetype-dev
   libfontconfig-dev fonts-terminus-otb libpng-dev libgif-dev)
-# The Wayland back end: the client library, keymaps, and window frames with
-# the plug-in that draws them where the compositor does not.
-BUILD_PACKAGES+=(libwayland-dev libxkbcommon-dev libdecor-0-dev libdecor-0-plugin-1-cairo)
+# The keymaps of X11 and Wayland (the X server's read on the display's own
+# connection).
+BUILD_PACKAGES+=(libxkbcommon-dev libxkbcommon-x11-dev libx11-xcb-dev)
+# The Wayland back end: the client library, the scanner and the descriptions
+# of the protocols beyond the core one (scale, viewport, output sizes), and
+# window frames with the plug-in that draws them where the compositor does
+# not.
+BUILD_PACKAGES+=(libwayland-dev libwayland-bin wayland-protocols libdecor-0-dev
+  libdecor-0-plugin-1-cairo)
 # Sound: the headers of the sound server's client and of ALSA (the
 # libraries themselves are loaded when a program first plays).
 BUILD_PACKAGES+=(libpulse-dev libasound2-dev)

@@ -7,19 +7,38 @@
 // touched for the window to show. Colours are 0x00BBGGRR (red lowest).
 //
 // Closing. The window closes when the body calls RequestClose or the user
-// closes it (close button, system menu, Alt+F4). From then on WindowClosed
-// returns true, and every drawing call, SetTitle and RequestClose end the
-// calling thread instead of returning: it stops where it stands, and none of
-// its destructors, catch clauses or later statements run. KeyPressed, Delay,
-// Random, Randomize and WindowClosed never end it. The process ends once the
-// drawing thread has ended, by returning from RunDemo or at such a call, or
-// one second after the close, whichever comes first; its exit code is 0.
-// A body that has asked WindowClosed at least once gets that second to
-// finish: its drawing calls go on working (on the hidden surface) until it
-// returns or the second is over. So a body that must save its work loops
-// `while (!WindowClosed())`, then saves and returns. A drawing call made
-// after the program's end (in a global destructor, an atexit handler) ends
-// the process there, with C streams flushed.
+// closes it (close button, system menu, Alt+F4, a page's Close button).
+// What runs then depends on whether the body has ever called WindowClosed:
+// - A body that never asked ends with the window, as a native program
+//   does: the process ends within a frame, whatever the body is doing
+//   (inside Delay, polling KeyPressed, busy without library calls), with
+//   exit code 0, and nothing more of the body runs. Its next library call
+//   of any kind (a drawing call, SetTitle, RequestClose, KeyPressed, Delay,
+//   Random, Randomize, WindowClosed) ends the drawing thread instead of
+//   returning, should it get there before the process ends.
+// - A body that has asked WindowClosed at least once runs on until it
+//   returns from RunDemo, with no deadline: it is the program's own loop.
+//   The window goes at once; WindowClosed returns true; drawing calls go on
+//   working on the hidden surface; SetTitle and RequestClose return at once
+//   doing nothing. The process ends, with exit code 0, when the body
+//   returns. So a body that must save its work loops
+//   `while (!WindowClosed())`, then saves and returns; it must return.
+// A thread that ends so stops where it stands: none of its destructors,
+// catch clauses or later statements run. A drawing call made after the
+// program's end (in a global destructor, an atexit handler) ends the
+// process there, with C streams flushed.
+//
+// Threads. The drawing thread runs RunDemo; other threads of the program
+// may draw as well. Each drawing call is whole, calls from several threads
+// taking turns, but the pen, brush, colours and current position are one
+// set for the program: a thread draws with what another set last, so
+// threads that draw at once agree on who sets what. After the close other
+// threads' calls follow the drawing thread's rule above; the process waits
+// for the drawing thread alone.
+// A child process made with fork has only the thread that forked and none of
+// the parent's window: there a drawing call, SetTitle or RequestClose ends
+// the child at once (exit code 0, C streams flushed); KeyPressed (the keys
+// as they were at the fork), Delay, Random, Randomize and WindowClosed work.
 //
 // Random numbers. Random and Randomize use a generator of the library's own,
 // one per thread (a new thread starts from the same fixed seed). The C
@@ -29,7 +48,13 @@
 // The entry point. A program defines RunDemo and no main of its own: it
 // links Tesselo::tesselo (CMake) or `pkg-config --libs tesselo`, which bring
 // the entry point. Off the native platform a program with a main of its own
-// fails to link with "multiple definition of `main'".
+// fails to link with "multiple definition of `main'". When the window or the
+// drawing thread cannot be made, a message box (off the native platform, a
+// line on standard error) says which step failed, and the exit code is 1.
+//
+// Names. The library defines no name a program can meet besides the calls
+// below and names that begin with Tesselo; its own code lives in the
+// namespace tesselo, which programs leave to it.
 #pragma once
 
 #include <stdbool.h>
@@ -58,12 +83,51 @@ void RunDemo(void);
 // and never more than size bytes (size counts the terminating zero, so
 // sizeof of a character array is right; an array without a zero gives all
 // its size bytes; size 0 or less, or no text, an empty caption). Waits
-// until the window took it.
+// until the window took it; after the close it does nothing. Any length and
+// any rate: on Wayland the caption shown is cut, at a character boundary, to
+// the 4,000 bytes of UTF-8 one request carries.
 void SetTitle(const char* text, int32_t size);
-// Asks the window to close and the program to end with exit code 0.
+// Asks the window to close and the program to end with exit code 0. After
+// the close it does nothing.
 void RequestClose(void);
-// Whether the window has closed. Never ends the calling thread.
+// Whether the window has closed. The first call makes the body one that
+// runs on after the close until it returns (see Closing above).
 bool WindowClosed(void);
+
+// ---- Scale and full screen ---------------------------------------------
+// The window shows the surface at a whole factor: each surface pixel as a
+// block of factor x factor pixels of the screen, of its colour, with hard
+// edges. It starts at the screen's own factor, the whole one nearest its
+// density (a screen of 192 dpi, or of scale 2, gives 2; 1.25 gives 1; 1.5
+// gives 2), no larger than lets the window fit on the screen; the
+// environment's TESSELO_SCALE=N (1 to MaxWindowScale) starts it at N
+// instead, and any other value of it ends the start-up with a one-line
+// error and exit code 1. Full screen shows the surface at the largest
+// factor that fits the screen, centred, black around it; F11 (except in a
+// browser, whose own full screen it is) and Alt+Enter switch between the
+// window and full screen, and back in the window it is where it was. The
+// caption, the close and minimise buttons and the window manager's rules
+// work at every factor. Whatever the factor, the program sees surface
+// pixels only: the surface, its size, and every coordinate.
+
+enum TesseloScaleLimits {
+  ScreenScale = 0,    // SetWindowScale: the screen's own factor
+  MaxWindowScale = 8  // the largest factor a window takes
+};
+
+// Shows the window at factor (ScreenScale, or 1 to MaxWindowScale); in full
+// screen, at that factor once back in the window. False for another
+// factor, and then nothing changes. Waits until the window took it.
+bool SetWindowScale(int32_t factor);
+// The factor the window shows the surface at now (in full screen, the one
+// that fits), 1 or more.
+int32_t GetWindowScale(void);
+// Switches to full screen (true) or back to the window (false). The screen
+// may take a moment to follow: GetFullScreen tells what it shows. False
+// when the window cannot be asked.
+bool SetFullScreen(bool on);
+// Whether the window shows full screen now.
+bool GetFullScreen(void);
 
 // ---- The surface and its starting state --------------------------------
 // The surface is the window's client area: SurfaceWidth x SurfaceHeight
@@ -129,7 +193,8 @@ void SetPenStyle(int32_t style);
 // figure and line solid whatever the style, centred on its one-pixel outline
 // with round ends and corners: lines, rectangles (a 1x1 rectangle becomes a
 // dot), ellipses, rounded rectangles, arcs, pies (their radii too) and
-// wedges. A negative width draws as its magnitude. With PenInsideFrame a
+// wedges. A negative width draws as its magnitude (INT32_MIN as INT32_MAX).
+// With PenInsideFrame a
 // wider pen draws rectangles, ellipses, rounded rectangles, arcs and pies
 // with their outline moved in by half the width (the odd pixel of an even
 // width on the left and top), so that nothing is drawn outside the box;
@@ -233,10 +298,16 @@ enum TesseloKey {
 // Whether the key with that virtual-key code is down (codes 1 to 255), from
 // its press to its release.
 bool KeyPressed(int16_t key);
-// Pauses the calling thread for ms milliseconds (a negative count: 0).
+// Pauses the calling thread for ms milliseconds (a negative count: 0). In
+// a web page it hands the browser its turn meanwhile; a body there that
+// never calls the library keeps the page from doing anything, its close
+// included.
 void Delay(int32_t ms);
 // A pseudo-random integer from the calling thread's generator: 0 to n - 1
-// for n > 0, 0 for n = 0, n + 1 to 0 for n < 0.
+// for n > 0, 0 for n = 0, n + 1 to 0 for n < 0. For n from -65538 to 65538
+// it is one draw r of 0 to 32767 scaled, n x r / 32768 truncated toward 0,
+// so past 32768 only 32,768 of the values can come (spaced n / 32768
+// apart); beyond that range three draws are taken and every value can come.
 int32_t Random(int32_t n);
 // Seeds the calling thread's generator from the clock.
 void Randomize(void);
@@ -245,7 +316,21 @@ void Randomize(void);
 // What the window's thread records of the mouse, the keys and typed text
 // waits for the body to ask: a click or a key tap shorter than a frame is
 // counted even when it is over by the next question. At the close these
-// calls do as KeyPressed does, and ShowFrame as a drawing call.
+// calls do as KeyPressed does, and ShowFrame as a drawing call. A frame of a
+// game that uses them:
+//
+//   SeedRandom(42);                                   // the same game each run
+//   int64_t start = ElapsedMilliseconds();
+//   while (!KeyPresses(KeyEsc)) {
+//     if (MouseButtonPresses(MouseLeft) > 0) Shoot(MouseX(), MouseY());
+//     zoom += MouseWheelSteps();
+//     char typed[32];
+//     int32_t n = ReadTypedText(typed, sizeof typed);  // code page 1251
+//     if (n > 0) WriteText(10, 10, typed, n + 1);
+//     DrawScene(ElapsedMilliseconds() - start);
+//     ShowFrame();                                    // the frame, whole
+//     Delay(16);
+//   }
 
 // Mouse buttons, as the native platform numbers them.
 enum TesseloMouseButton { MouseLeft = 1, MouseRight = 2, MouseMiddle = 4 };

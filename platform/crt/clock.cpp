@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "tesselo_testing.h"
+#include "controls.h"
 #include "threads.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "../common/callback.h"
 #include "../common/faults.h"
-#include "tesselo_testing.h"
+#include "controls.h"
 
 namespace {
 

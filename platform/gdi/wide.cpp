@@ -170,7 +170,7 @@ bool CapCoversSurface(const Surface& s, int64_t l, int64_t t, int64_t w) {
 }
 
 // Caps up to this width are drawn from their rows, worked out once.
-constexpr int64_t kMaxCapRows = 1024;
+constexpr int64_t kMaxCapRows = int64_t{1} << 16;
 
 // The rows of the cap of the last width worked out, kept by each thread.
 struct LastCap {
@@ -199,15 +199,29 @@ const std::vector<std::pair<int64_t, int64_t>>& CapRowsOf(LastCap& last, int64_t
   return last.rows;
 }
 
-// The cap of width w whose box starts at (l, t), from its rows.
-void FillCap(const Surface& s, uint32_t color, int64_t l, int64_t t, int64_t w) {
+// The cap of width w whose box starts at (l, t), from its rows; beside the
+// same cap at `drawn`'s box corner, which is drawn already in the same
+// colour, only where it reaches beyond that one: in each row the one or two
+// runs of its run that the other's leaves out. So a step of a wide stroke
+// costs the cap's rows, not its area.
+void FillCap(const Surface& s, uint32_t color, int64_t l, int64_t t, int64_t w,
+             const Point* drawn = nullptr) {
   Lease<LastCap> last(LastCaps);
   const auto& rows = CapRowsOf(*last, w);
   int64_t y0 = t, y1 = t + w;
   if (!ClipRows(s, y0, y1)) return;
   for (int64_t y = y0; y < y1; ++y) {
     const auto& row = rows[size_t(y - t)];
-    FillSolidSpan(s, y, l + row.first, l + row.second, color);
+    const int64_t x0 = l + row.first, x1 = l + row.second;
+    const int64_t r = drawn ? y - drawn->y : -1;
+    const int64_t o0 = r >= 0 && r < w ? drawn->x + rows[size_t(r)].first : x1;
+    const int64_t o1 = r >= 0 && r < w ? drawn->x + rows[size_t(r)].second : x1;
+    if (x1 <= o0 || o1 <= x0) {
+      FillSolidSpan(s, y, x0, x1, color);
+      continue;
+    }
+    if (x0 < o0) FillSolidSpan(s, y, x0, o0, color);
+    if (o1 < x1) FillSolidSpan(s, y, o1, x1, color);
   }
 }
 
@@ -236,23 +250,26 @@ bool StrokeWideStep(const Surface& s, const DrawState& st, int64_t x0, int64_t y
   cap.pen = {PS_SOLID, 0, st.pen.color};
   cap.brush.style = BS_SOLID;
   cap.brush.color = st.pen.color;
-  // Draws the cap at (x, y); true when it covers the whole surface.
-  auto drawCap = [&](int64_t x, int64_t y) {
+  // Draws the cap at (x, y), beside the one at (x0, y0) when that is drawn;
+  // true when it covers the whole surface.
+  auto drawCap = [&](int64_t x, int64_t y, bool beside) {
     const int64_t l = x - w / 2, t = y - w / 2;
     if (l >= s.width || t >= s.height || l + w <= 0 || t + w <= 0) return false;  // misses it
     if (CapCoversSurface(s, l, t, w)) {
       FillSolidBox(s, 0, 0, s.width, s.height, color);
       return true;
     }
+    const Point before{x0 - w / 2, y0 - w / 2};
     if (w <= kMaxCapRows)
-      FillCap(s, color, l, t, w);
+      FillCap(s, color, l, t, w, beside ? &before : nullptr);
     else if (l >= INT32_MIN && t >= INT32_MIN && l + w <= INT32_MAX && t + w <= INT32_MAX)
       DrawEllipse(s, cap, int(l), int(t), int(l + w), int(t + w));
     return false;
   };
-  if (startCap && drawCap(x0, y0)) return true;
+  // The step before drew the first cap, unless it is drawn here.
+  if (startCap && drawCap(x0, y0, false)) return true;
   if (x0 == x1 && y0 == y1) return false;
-  if (drawCap(x1, y1)) return true;
+  if (drawCap(x1, y1, true)) return true;
   Point out, in;
   BodyOffsets(x1 - x0, y1 - y0, w, out, in);
   const Point quad[4] = {

@@ -9,8 +9,8 @@
 
 #include "../crt/clock.h"
 #include "../window/text.h"
+#include "controls.h"
 #include "headless_window.h"
-#include "tesselo_testing.h"
 
 namespace platform = tesselo::platform;
 
@@ -29,6 +29,10 @@ Registry& TheRegistry() {
   return *registry;
 }
 
+// The screen a headless window is on: 1920 x 1080 pixels at 96 dpi, so its
+// own factor is 1 and full screen shows the client at 2.
+constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
+
 void CopyRow(const Window& w, HeadlessWindow& h, LONG y, LONG left, LONG right) {
   const uint32_t* from = w.shown.data() + static_cast<size_t>(y) * w.clientWidth;
   uint32_t* to = h.screen.data() + static_cast<size_t>(y) * w.clientWidth;
@@ -42,6 +46,7 @@ class Headless final : public Backend {
     SetBeforeVirtualSleep([](int timeoutMs) { TesseloHeadlessWaitIdle(timeoutMs); });
     auto h = std::make_unique<HeadlessWindow>();
     h->screen.assign(w.shown.size(), 0);
+    w.view = ViewAsked(w);
     std::shared_ptr<Window> shared = LookupWindow(w.handle);
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
@@ -67,6 +72,14 @@ class Headless final : public Backend {
   void Minimize(Window& w) override { SetMinimized(w, true); }
   void Restore(Window& w) override { SetMinimized(w, false); }
 
+  // The screen shows the client's own pixels whatever the view; the view is
+  // what the program reads back.
+  void ApplyView(Window& w) override {
+    const View v = ViewAsked(w);
+    std::lock_guard lock(w.queue->mutex);
+    w.view = v;
+  }
+
   // Copies to the screen all of the rectangles that no other window covers.
   void Present(Window& w, std::span<const RECT> rects) override {
     std::lock_guard lock(w.queue->mutex);
@@ -85,6 +98,11 @@ class Headless final : public Backend {
   }
 
  private:
+  static View ViewAsked(const Window& w) {
+    if (w.asked.fullScreen)
+      return FullScreenView(w.clientWidth, w.clientHeight, kScreenWidth, kScreenHeight);
+    return WindowView(w.clientWidth, w.clientHeight, w.asked.factor ? w.asked.factor : 1);
+  }
   static void SetMinimized(Window& w, bool minimized) {
     std::lock_guard lock(w.queue->mutex);
     if (HeadlessWindow* h = HeadlessPartOf(w)) h->minimized = minimized;
@@ -109,7 +127,7 @@ char32_t UsCharacterOf(int key, bool shift, bool control) {
 // The window's pointer is where it was last put, for buttons and the wheel.
 POINT PointerOf(Window& w) {
   std::lock_guard lock(w.queue->mutex);
-  return w.pointer.inside ? w.pointer.at : POINT{-1, -1};
+  return w.pointer.inside ? PointerPlaceLocked(w) : POINT{-1, -1};
 }
 
 bool FocusedLocked(Window& w) {

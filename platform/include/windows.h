@@ -48,6 +48,14 @@ typedef uint16_t WCHAR;
 typedef WCHAR* LPWSTR;
 typedef const WCHAR* LPCWSTR;
 
+#ifdef __cplusplus
+// The structures and handle types live in a namespace of the library's own
+// and are used by their plain names: the names of the C++ templates the
+// layers instantiate over them (a std::deque<MSG>, say) then never meet
+// those of a program's own types that happen to bear the platform's names.
+namespace tesselo::platform::api {
+#endif
+
 #define TESSELO_HANDLE(name) \
   struct name##__ {          \
     int unused;              \
@@ -127,6 +135,11 @@ typedef struct tagLOGBRUSH {
   ULONG_PTR lbHatch;
 } LOGBRUSH;
 
+#ifdef __cplusplus
+}  // namespace tesselo::platform::api
+using namespace tesselo::platform::api;
+#endif
+
 // Class styles, window styles.
 #define CS_PARENTDC 0x0080
 #define CS_GLOBALCLASS 0x4000
@@ -175,6 +188,7 @@ typedef struct tagLOGBRUSH {
 #define WM_XBUTTONDBLCLK 0x020D
 #define WM_MOUSEWHEEL 0x020A
 #define WM_MOUSELEAVE 0x02A3
+#define WM_APP 0x8000
 #define SC_CLOSE 0xF060
 #define SC_MINIMIZE 0xF020
 #define SC_RESTORE 0xF120
@@ -230,6 +244,7 @@ typedef struct tagTRACKMOUSEEVENT {
 #define VK_RWIN 0x5C
 #define VK_F1 0x70
 #define VK_F10 0x79
+#define VK_F11 0x7A
 #define VK_F12 0x7B
 #define VK_LSHIFT 0xA0
 #define VK_RSHIFT 0xA1
@@ -378,6 +393,8 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int size
 int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int size, LPSTR out,
                                int outSize, LPCSTR defaultChar, BOOL* usedDefault);
 DWORD WINAPI GetCurrentThreadId(void);
+// The calling process's number; a child of fork has its own.
+DWORD WINAPI GetCurrentProcessId(void);
 HANDLE WINAPI CreateEventA(LPVOID attributes, BOOL manualReset, BOOL initialState, LPCSTR name);
 BOOL WINAPI SetEvent(HANDLE event);
 BOOL WINAPI ResetEvent(HANDLE event);

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "../crt/clock.h"
+#include "../crt/controls.h"
 #include "backend.h"
 #include "capture.h"
-#include "tesselo_testing.h"
+#include "controls.h"
 
 namespace tesselo::platform {
 namespace {

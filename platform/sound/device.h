@@ -41,6 +41,12 @@ class SoundStream {
   virtual std::optional<int64_t> PlayedFrames() { return std::nullopt; }
 };
 
+// A block the program wrote, in the device's queue. (A type of the layer's
+// own, so that the queue's code is the layer's too.)
+struct QueuedBlock {
+  WAVEHDR* header;
+};
+
 struct WaveDevice {
   HWAVEOUT handle = nullptr;
   WaveFormat format;
@@ -48,7 +54,7 @@ struct WaveDevice {
   DWORD_PTR callback = 0, instance = 0;
 
   std::mutex mutex;               // guards the fields below
-  std::deque<WAVEHDR*> queue;     // written, not yet taken whole
+  std::deque<QueuedBlock> queue;  // written, not yet taken whole
   size_t frontTaken = 0;          // bytes of the front block already taken
   int64_t takenFrames = 0;        // frames taken since the device opened
   // Set once open, null once closed. Shared with a call that uses it

@@ -89,13 +89,13 @@ bool HeaderFits(LPWAVEHDR header, UINT size) {
 size_t TakeQueued(WaveDevice& d, uint8_t* out, size_t bytes) {
   const auto frame = static_cast<size_t>(d.format.frameBytes);
   bytes -= bytes % frame;
-  thread_local std::vector<WAVEHDR*> done;
+  thread_local std::vector<QueuedBlock> done;
   done.clear();
   size_t copied = 0;
   {
     std::lock_guard lock(d.mutex);
     while (copied < bytes && !d.queue.empty()) {
-      WAVEHDR* h = d.queue.front();
+      WAVEHDR* h = d.queue.front().header;
       const size_t length = PlayableBytes(d, h);
       const size_t n = std::min(length - d.frontTaken, bytes - copied);
       std::memcpy(out + copied, h->lpData + d.frontTaken, n);
@@ -104,19 +104,19 @@ size_t TakeQueued(WaveDevice& d, uint8_t* out, size_t bytes) {
       if (d.frontTaken == length) {
         d.queue.pop_front();
         d.frontTaken = 0;
-        done.push_back(h);
+        done.push_back({h});
       }
     }
     d.takenFrames += static_cast<int64_t>(copied / frame);
   }
-  for (WAVEHDR* h : done) MarkDone(d, h);
+  for (const QueuedBlock& b : done) MarkDone(d, b.header);
   return copied;
 }
 
 size_t QueuedBytes(WaveDevice& d) {
   std::lock_guard lock(d.mutex);
   size_t bytes = 0;
-  for (const WAVEHDR* h : d.queue) bytes += PlayableBytes(d, h);
+  for (const QueuedBlock& b : d.queue) bytes += PlayableBytes(d, b.header);
   return bytes - d.frontTaken;
 }
 
@@ -196,7 +196,7 @@ MMRESULT WINAPI waveOutWrite(HWAVEOUT handle, LPWAVEHDR header, UINT size) {
     std::lock_guard lock(device->mutex);
     if (!device->stream) return MMSYSERR_INVALHANDLE;
     SetFlags(header, (flags & ~WHDR_DONE) | WHDR_INQUEUE);
-    device->queue.push_back(header);
+    device->queue.push_back({header});
     stream = device->stream;
   }
   stream->Queued();
@@ -214,13 +214,13 @@ MMRESULT WINAPI waveOutReset(HWAVEOUT handle) {
   }
   // The back end stops first (and may take what is due before it does).
   stream->Flush();
-  std::deque<WAVEHDR*> left;
+  std::deque<QueuedBlock> left;
   {
     std::lock_guard lock(device->mutex);
     left.swap(device->queue);
     device->frontTaken = 0;
   }
-  for (WAVEHDR* h : left) MarkDone(*device, h);
+  for (const QueuedBlock& b : left) MarkDone(*device, b.header);
   return MMSYSERR_NOERROR;
 }
 

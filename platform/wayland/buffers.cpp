@@ -77,17 +77,15 @@ void SurfaceBuffers::Mark(const RECT& r) {
   marks_.assign(1, all);
 }
 
-void SurfaceBuffers::Take(const uint32_t* origin, size_t stride, const RECT& r) {
-  RECT c{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, width_),
-         std::min<LONG>(r.bottom, height_)};
+void SurfaceBuffers::Take(const uint32_t* origin, size_t stride, const RECT& r, const View& view) {
+  if (view.width != width_ || view.height != height_) return;  // buffers of another view
+  const RECT c = VisibleClientRect(view, r);
   if (Empty(c)) return;
-  auto width = static_cast<size_t>(c.right - c.left);
-  for (LONG y = c.top; y < c.bottom; ++y) {
-    const uint32_t* from = origin + static_cast<size_t>(y - r.top) * stride + (c.left - r.left);
-    std::copy(from, from + width,
-              frame_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_) + c.left);
-  }
-  Mark(c);
+  const uint32_t* first = origin + static_cast<size_t>(c.top - r.top) * stride + (c.left - r.left);
+  CopyScaled<uint32_t>(view, first, stride, c, reinterpret_cast<char*>(frame_.data()),
+                       static_cast<size_t>(width_) * sizeof(uint32_t),
+                       [](uint32_t p) { return p; });
+  Mark(ScreenRectOf(view, c));
 }
 
 void SurfaceBuffers::MarkAll() { Mark({0, 0, width_, height_}); }

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "../window/view.h"
+
 struct wl_buffer;
 struct wl_shm;
 struct wl_surface;
@@ -18,15 +20,18 @@ namespace tesselo::platform::wayland {
 
 class SurfaceBuffers {
  public:
-  // Buffers of width x height pixels on `shm`; null when none can be made.
+  // Buffers of width x height pixels on `shm`, black; null when none can be
+  // made.
   static std::unique_ptr<SurfaceBuffers> Make(wl_shm* shm, int width, int height);
   ~SurfaceBuffers();
   SurfaceBuffers(const SurfaceBuffers&) = delete;
   SurfaceBuffers& operator=(const SurfaceBuffers&) = delete;
 
-  // Copies the rectangle r of pixels (rows of 0x00RRGGBB, `stride` pixels
-  // apart, `origin` its top-left one) into the next frame and marks it.
-  void Take(const uint32_t* origin, size_t stride, const RECT& r);
+  // Copies the client rectangle r of pixels (rows of 0x00RRGGBB, `stride`
+  // pixels apart, `origin` its top-left one) into the next frame as the
+  // view shows it (view.h: scaled, at its place), and marks what it covers.
+  // The buffers are the view's area.
+  void Take(const uint32_t* origin, size_t stride, const RECT& r, const View& view);
   // Marks the whole frame, for its first showing.
   void MarkAll();
   // Attaches a released buffer holding the frame to the surface with the

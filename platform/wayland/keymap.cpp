@@ -7,8 +7,6 @@
 
 #include <cstdlib>
 
-#include "../common/keysyms.h"
-
 namespace tesselo::platform::wayland {
 namespace {
 
@@ -42,7 +40,7 @@ std::unique_ptr<KeyMap> KeyMap::FromFd(int fd, uint32_t size) {
 }
 
 KeyMap::KeyMap(xkb_context* context, xkb_keymap* keymap)
-    : context_(context), keymap_(keymap), state_(xkb_state_new(keymap)) {
+    : context_(context), codes_(keymap), state_(xkb_state_new(keymap)) {
   composeTable_ =
       xkb_compose_table_new_from_locale(context_, ComposeLocale(), XKB_COMPOSE_COMPILE_NO_FLAGS);
   if (composeTable_) compose_ = xkb_compose_state_new(composeTable_, XKB_COMPOSE_STATE_NO_FLAGS);
@@ -52,7 +50,6 @@ KeyMap::~KeyMap() {
   xkb_compose_state_unref(compose_);
   xkb_compose_table_unref(composeTable_);
   xkb_state_unref(state_);
-  xkb_keymap_unref(keymap_);
   xkb_context_unref(context_);
 }
 
@@ -82,29 +79,10 @@ std::u32string KeyMap::Typed(uint32_t evdevKey) {
   return c ? std::u32string(1, c) : std::u32string{};
 }
 
-
-uint32_t KeyMap::SymOf(uint32_t xkbKey, uint32_t layout) const {
-  const xkb_keysym_t* syms = nullptr;
-  int count = xkb_keymap_key_get_syms_by_level(keymap_, xkbKey, layout, 0, &syms);
-  return count > 0 ? syms[0] : XKB_KEY_NoSymbol;
-}
-
 int KeyMap::VirtualKeyOf(uint32_t evdevKey) const {
-  uint32_t key = evdevKey + kEvdevOffset;
-  uint32_t layouts = xkb_keymap_num_layouts_for_key(keymap_, key);
-  if (int code = VirtualKeyOfKeysym(SymOf(key, 0))) return code;
-  for (uint32_t l = 1; l < layouts; ++l) {
-    uint32_t s = SymOf(key, l);
-    if (IsLatinLetterKeysym(s)) return VirtualKeyOfKeysym(s);
-  }
-  for (uint32_t l = 1; l < layouts; ++l)
-    if (int code = VirtualKeyOfKeysym(SymOf(key, l))) return code;
-  const char* name = xkb_keymap_key_get_name(keymap_, key);
-  return name ? VirtualKeyOfKeyName(name) : 0;
+  return codes_.VirtualKeyOf(evdevKey + kEvdevOffset);
 }
 
-bool KeyMap::Repeats(uint32_t evdevKey) const {
-  return xkb_keymap_key_repeats(keymap_, evdevKey + kEvdevOffset) != 0;
-}
+bool KeyMap::Repeats(uint32_t evdevKey) const { return codes_.Repeats(evdevKey + kEvdevOffset); }
 
 }  // namespace tesselo::platform::wayland

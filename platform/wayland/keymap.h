@@ -1,22 +1,22 @@
-// Virtual-key codes of Wayland key events, from the keymap the compositor
-// sends: the same codes as on X11, by physical key for letters and digits.
+// Wayland key events through the keymap the compositor sends: their
+// virtual-key codes (the same as on X11, through the one key map of
+// common/key_map.h) and what they type.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "../common/key_map.h"
+
 struct xkb_context;
-struct xkb_keymap;
 struct xkb_state;
 struct xkb_compose_table;
 struct xkb_compose_state;
 
 namespace tesselo::platform::wayland {
 
-// A key's code comes from its first layout's keysym; a key whose keysym
-// there has no code (a Cyrillic letter, say) takes a Latin letter or another
-// keysym with a code from its other layouts, and failing that its position.
+// Keys are numbered as evdev numbers them (as wl_keyboard reports them).
 class KeyMap {
  public:
   // The keymap text the compositor handed over in `fd` (of `size` bytes,
@@ -26,7 +26,7 @@ class KeyMap {
   KeyMap(const KeyMap&) = delete;
   KeyMap& operator=(const KeyMap&) = delete;
 
-  // The code of an evdev key code (as wl_keyboard reports keys), or 0.
+  // The code of an evdev key code, or 0 (KeyMap::VirtualKeyOf).
   int VirtualKeyOf(uint32_t evdevKey) const;
   // Whether the keymap says the key repeats while held.
   bool Repeats(uint32_t evdevKey) const;
@@ -40,10 +40,9 @@ class KeyMap {
 
  private:
   KeyMap(xkb_context* context, xkb_keymap* keymap);
-  uint32_t SymOf(uint32_t xkbKey, uint32_t layout) const;
 
   xkb_context* context_;
-  xkb_keymap* keymap_;
+  platform::KeyMap codes_;
   xkb_state* state_ = nullptr;
   xkb_compose_table* composeTable_ = nullptr;  // null when the locale has none
   xkb_compose_state* compose_ = nullptr;

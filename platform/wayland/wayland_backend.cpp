@@ -15,6 +15,11 @@
 // the close. Requests never fail for a full socket: before and after each
 // group of them the connection waits, bounded, until the socket has room
 // (SendAll), reading what the compositor sends meanwhile.
+//
+// A window shows its client at its view's factor (view.h): the buffers are
+// the view's area, and their size on screen follows the surface's exact
+// scale (scale.h), so that each buffer pixel is one of the screen's. Full
+// screen is the compositor's; the view follows what it configures.
 #include <libdecor.h>
 #include <linux/input-event-codes.h>
 #include <poll.h>
@@ -41,6 +46,7 @@
 #include "../window/window.h"
 #include "buffers.h"
 #include "keymap.h"
+#include "scale.h"
 
 namespace tesselo::platform {
 namespace {
@@ -61,14 +67,19 @@ struct WaylandWindow : NativeWindow {
   Window* window = nullptr;
   wl_surface* surface = nullptr;
   libdecor_frame* frame = nullptr;
-  std::unique_ptr<wayland::SurfaceBuffers> buffers;
+  std::unique_ptr<wayland::SurfaceBuffers> buffers;  // of the view's area
+  std::unique_ptr<wayland::SurfaceScale> scale;
   bool configured = false;  // the compositor has configured it: buffers may go
+  // Full screen as the compositor last configured it, and its logical size.
+  bool fullScreen = false;
+  int fullWidth = 0, fullHeight = 0;
   // Guarded by the window's queue mutex:
   std::vector<Handover> handovers;
 
   // Gives the compositor's objects back; before the connection closes.
   void Release() {
     buffers.reset();
+    scale.reset();
     if (frame) libdecor_frame_unref(frame);
     if (surface) wl_surface_destroy(surface);
     frame = nullptr;
@@ -114,6 +125,7 @@ class Connection final : public Backend, public EventSource {
   void ShowCaption(Window& w) override;
   void Minimize(Window& w) override;
   void Restore(Window& w) override;
+  void ApplyView(Window& w) override;
   void Present(Window& w, std::span<const RECT> rects) override;
 
   int Fd() const override { return epoll_; }
@@ -139,6 +151,11 @@ class Connection final : public Backend, public EventSource {
   bool ReadWithoutDispatch();
   void TakeHandovers();
   void SendFrames();
+  void Send(WaylandWindow& n);
+  View ViewOf(const Window& w) const;
+  int WholeScaleOf(const WaylandWindow& n, const View& v) const;
+  bool ShowView(Window& w);
+  void CommitSize(WaylandWindow& n, libdecor_configuration* configuration);
   void RepeatKeys();
   void StopRepeat();
   // A key of the focused window pressed (or found down) or released.
@@ -177,12 +194,13 @@ class Connection final : public Backend, public EventSource {
   wl_keyboard* keyboard_ = nullptr;
   wl_pointer* pointer_ = nullptr;
   Window* pointerFocus_ = nullptr;  // the window the pointer is over
-  int pointerX_ = 0, pointerY_ = 0;  // there, in its surface's pixels
+  int pointerX_ = 0, pointerY_ = 0;  // there, in its client's pixels
   int32_t discrete_ = 0;             // the wheel's notches of this pointer frame
   double scroll_ = 0;                // continuous scroll not yet a notch
   int epoll_ = -1;    // the display's descriptor and the repeat timer's
   int repeatFd_ = -1;
   std::unique_ptr<wayland::KeyMap> keys_;
+  wayland::Outputs outputs_;
   Window* focus_ = nullptr;  // the window with the keyboard focus
   int repeatRate_ = 25, repeatDelay_ = 600;  // as the compositor said; rate 0: none
   uint32_t repeatKey_ = 0;                   // the evdev key repeating, 0 for none
@@ -248,7 +266,13 @@ Connection::Connection(wl_display* display, const std::string& name)
       name_(name),
       silent_("Error: the Wayland compositor " + name + " stopped answering\n"),
       queue_(CurrentQueue()) {
-  static const wl_registry_listener listener = {OnGlobal, [](void*, wl_registry*, uint32_t) {}};
+  static const wl_registry_listener listener = {
+      OnGlobal, [](void* data, wl_registry*, uint32_t name) {
+        static_cast<Connection*>(data)->outputs_.Remove(name);
+      }};
+  outputs_.changed = [this] {
+    for (Window* w : windows_) NativeOf(*w)->scale->OutputsChanged();
+  };
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &listener, this);
   epoll_ = epoll_create1(EPOLL_CLOEXEC);
@@ -304,6 +328,7 @@ void Connection::Disconnect() {
   if (queue_->source == this) queue_->source = nullptr;
   keys_.reset();
   if (pointer_) wl_pointer_destroy(pointer_);
+  outputs_.Release();
   if (keyboard_) wl_keyboard_destroy(keyboard_);
   if (seat_) wl_seat_destroy(seat_);
   if (shm_) wl_shm_destroy(shm_);
@@ -321,6 +346,7 @@ void Connection::Disconnect() {
 void Connection::OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
                           uint32_t version) {
   auto* c = static_cast<Connection*>(data);
+  if (c->outputs_.Offer(registry, name, interface, version)) return;
   if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
     c->compositor_ = static_cast<wl_compositor*>(
         wl_registry_bind(registry, name, &wl_compositor_interface, std::min(version, 4u)));
@@ -452,12 +478,22 @@ void Connection::OnPointerLeave(void* data, wl_pointer*, uint32_t, wl_surface* s
   if (w == c->pointerFocus_) c->pointerFocus_ = nullptr;
 }
 
+// The surface's logical position as a pixel of the view's area (its
+// buffer), then as the client's.
 void Connection::OnPointerMotion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
   auto* c = static_cast<Connection*>(data);
   if (!c->pointerFocus_) return;
-  c->pointerX_ = static_cast<int>(std::floor(wl_fixed_to_double(x)));
-  c->pointerY_ = static_cast<int>(std::floor(wl_fixed_to_double(y)));
-  QueuePointerMove(*c->pointerFocus_, c->pointerX_, c->pointerY_);
+  Window& w = *c->pointerFocus_;
+  WaylandWindow* n = NativeOf(w);
+  const View& v = w.view;
+  int width = 0, height = 0;
+  n->scale->LogicalSize(v.width, v.height, c->WholeScaleOf(*n, v), &width, &height);
+  const POINT at = ClientPointOf(
+      v, {static_cast<LONG>(std::floor(wl_fixed_to_double(x) * v.width / std::max(width, 1))),
+          static_cast<LONG>(std::floor(wl_fixed_to_double(y) * v.height / std::max(height, 1)))});
+  c->pointerX_ = at.x;
+  c->pointerY_ = at.y;
+  QueuePointerMove(w, c->pointerX_, c->pointerY_);
 }
 
 void Connection::OnPointerButton(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button,
@@ -530,17 +566,29 @@ Window* Connection::Find(wl_surface* surface) {
 std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
   if (!display_) return nullptr;
   SendAll();
-  int width = std::max(w.clientWidth, 1), height = std::max(w.clientHeight, 1);
   auto n = std::make_unique<WaylandWindow>();
   n->connection = this;
   n->window = &w;
-  n->buffers = wayland::SurfaceBuffers::Make(shm_, width, height);
-  if (n->buffers) n->surface = wl_compositor_create_surface(compositor_);
-  if (n->surface) n->frame = libdecor_decorate(decor_, n->surface, &FrameInterface, n.get());
+  n->surface = wl_compositor_create_surface(compositor_);
+  if (n->surface) {
+    Window* self = &w;
+    n->scale = std::make_unique<wayland::SurfaceScale>(outputs_, n->surface, [this, self] {
+      // A scale of the window's own follows the screen's.
+      if (!self->asked.factor || NativeOf(*self)->fullScreen) ShowView(*self);
+    });
+    w.native = std::move(n);  // for ViewOf; given back below
+    w.view = ViewOf(w);
+    n.reset(static_cast<WaylandWindow*>(w.native.release()));
+    n->buffers =
+        wayland::SurfaceBuffers::Make(shm_, std::max(w.view.width, 1), std::max(w.view.height, 1));
+  }
+  if (n->buffers) n->frame = libdecor_decorate(decor_, n->surface, &FrameInterface, n.get());
   if (!n->frame) {
     n->Release();
     return nullptr;
   }
+  int width = 0, height = 0;
+  n->scale->LogicalSize(w.view.width, w.view.height, WholeScaleOf(*n, w.view), &width, &height);
   libdecor_frame_set_app_id(n->frame, "tesselo");
   libdecor_frame_set_min_content_size(n->frame, width, height);
   libdecor_frame_set_max_content_size(n->frame, width, height);
@@ -558,14 +606,121 @@ void Connection::Show(Window& w) {
 }
 
 void Connection::Configure(WaylandWindow& n, libdecor_configuration* configuration) {
-  libdecor_state* state = libdecor_state_new(n.window->clientWidth, n.window->clientHeight);
+  libdecor_window_state state = LIBDECOR_WINDOW_STATE_NONE;
+  const bool full = libdecor_configuration_get_window_state(configuration, &state) &&
+                    (state & LIBDECOR_WINDOW_STATE_FULLSCREEN);
+  int width = 0, height = 0;
+  if (full && libdecor_configuration_get_content_size(configuration, n.frame, &width, &height) &&
+      width > 0 && height > 0) {
+    n.fullWidth = width;
+    n.fullHeight = height;
+  }
+  if (full != n.fullScreen) {
+    // The compositor's word holds, whoever asked (its own keys too).
+    n.fullScreen = n.window->asked.fullScreen = full;
+  }
+  const bool remade = ShowView(*n.window);
+  CommitSize(n, configuration);
+  if (!n.configured || remade) n.buffers->MarkAll();
+  n.configured = true;
+  Send(n);
+}
+
+// The frame's content size: the logical size of the view's area; in a
+// window also its smallest and largest.
+void Connection::CommitSize(WaylandWindow& n, libdecor_configuration* configuration) {
+  const View& v = n.window->view;
+  int width = 0, height = 0;
+  n.scale->LogicalSize(v.width, v.height, WholeScaleOf(n, v), &width, &height);
+  if (!v.fullScreen) {
+    libdecor_frame_set_min_content_size(n.frame, width, height);
+    libdecor_frame_set_max_content_size(n.frame, width, height);
+  }
+  libdecor_state* state = libdecor_state_new(width, height);
   libdecor_frame_commit(n.frame, state, configuration);
   libdecor_state_free(state);
-  if (!n.configured) {
-    n.configured = true;
-    n.buffers->MarkAll();
+}
+
+// The view the window is to show: full screen on the area the compositor
+// gave, or the window at the factor asked for (the screen's own when none
+// was, no larger than fits the output).
+View Connection::ViewOf(const Window& w) const {
+  const auto* n = static_cast<const WaylandWindow*>(w.native.get());
+  const double scale = n->scale->Scale();
+  if (n->fullScreen && n->fullWidth > 0) {
+    const int whole = std::max(1, static_cast<int>(std::lround(scale)));
+    if (outputs_.viewporter())
+      return FullScreenView(w.clientWidth, w.clientHeight,
+                            std::max(1, static_cast<int>(std::lround(n->fullWidth * scale))),
+                            std::max(1, static_cast<int>(std::lround(n->fullHeight * scale))));
+    return FullScreenView(w.clientWidth, w.clientHeight, n->fullWidth * whole,
+                          n->fullHeight * whole);
   }
+  int factor = w.asked.factor;
+  if (!factor) {
+    factor = FactorForScale(scale);
+    int width = 0, height = 0;
+    outputs_.ModeSize(n->scale->Output(), &width, &height);
+    if (width > 0 && height > 0)
+      factor = std::min(factor, FactorToFit(w.clientWidth, w.clientHeight, width, height));
+  }
+  return WindowView(w.clientWidth, w.clientHeight, factor);
+}
+
+// The buffer scale that gives the view's area its size with no viewport.
+int Connection::WholeScaleOf(const WaylandWindow& n, const View& v) const {
+  if (!v.fullScreen) return v.factor;
+  return std::max(1, static_cast<int>(std::lround(n.scale->Scale())));
+}
+
+// Shows the view the window is to show, when it is not the one shown:
+// buffers of its area with the whole client drawn anew on black. True when
+// it changed.
+bool Connection::ShowView(Window& w) {
+  WaylandWindow* n = NativeOf(w);
+  const View v = ViewOf(w);
+  if (n->buffers && SameView(v, w.view)) return false;
+  auto buffers = wayland::SurfaceBuffers::Make(shm_, v.width, v.height);
+  if (!buffers) return false;  // no memory for them: the window stays as it is
+  n->buffers = std::move(buffers);
+  {
+    std::lock_guard lock(w.queue->mutex);
+    w.view = v;
+  }
+  n->buffers->Take(w.shown.data(), static_cast<size_t>(w.clientWidth),
+                   {0, 0, w.clientWidth, w.clientHeight}, v);
+  n->buffers->MarkAll();
+  if (n->configured) {
+    CommitSize(*n, nullptr);
+    Send(*n);
+  }
+  return true;
+}
+
+void Connection::Send(WaylandWindow& n) {
+  const View& v = n.window->view;
+  SendAll();
+  n.scale->Describe(v.width, v.height, WholeScaleOf(n, v));
   n.buffers->Send(n.surface);
+}
+
+void Connection::ApplyView(Window& w) {
+  WaylandWindow* n = NativeOf(w);
+  if (!n || !display_) return;
+  SendAll();
+  if (w.asked.fullScreen != n->fullScreen) {
+    // The view follows once the compositor configures it.
+    if (w.asked.fullScreen) {
+      libdecor_frame_set_min_content_size(n->frame, 0, 0);
+      libdecor_frame_set_max_content_size(n->frame, 0, 0);
+      libdecor_frame_set_fullscreen(n->frame, nullptr);
+    } else {
+      libdecor_frame_unset_fullscreen(n->frame);
+    }
+  } else {
+    ShowView(w);
+  }
+  SendAll();
 }
 
 void Connection::Destroy(Window& w) {
@@ -610,11 +765,8 @@ void Connection::Present(Window& w, std::span<const RECT> rects) {
     TakeHandovers();  // older pixels first
     for (const RECT& r : rects)
       n->buffers->Take(w.shown.data() + static_cast<size_t>(r.top) * w.clientWidth + r.left,
-                       static_cast<size_t>(w.clientWidth), r);
-    if (n->configured) {
-      SendAll();
-      n->buffers->Send(n->surface);
-    }
+                       static_cast<size_t>(w.clientWidth), r, w.view);
+    if (n->configured) Send(*n);
     return;
   }
   std::lock_guard lock(w.queue->mutex);
@@ -638,7 +790,7 @@ void Connection::TakeHandovers() {
     }
     for (const Handover& h : handovers)
       NativeOf(*w)->buffers->Take(h.pixels.data(), static_cast<size_t>(h.rect.right - h.rect.left),
-                                  h.rect);
+                                  h.rect, w->view);
   }
 }
 
@@ -646,7 +798,7 @@ void Connection::TakeHandovers() {
 void Connection::SendFrames() {
   for (Window* w : windows_) {
     WaylandWindow* n = NativeOf(*w);
-    if (n->configured && n->buffers->Waiting()) n->buffers->Send(n->surface);
+    if (n->configured && n->buffers->Waiting()) Send(*n);
   }
 }
 

@@ -302,6 +302,7 @@ bool StartPlainThread(void (*start)(void*), void* arg, size_t stackSize) {
 }
 
 void CancelTimedWake(ThreadQueue&) {}
+bool TimedWakeDue(ThreadQueue&) { return true; }
 
 }  // namespace tesselo::platform
 

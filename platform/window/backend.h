@@ -24,8 +24,9 @@ class NativeWindow {
 class Backend {
  public:
   virtual ~Backend() = default;
-  // Makes the window's on-screen part, not yet shown; the window's client
-  // size and outer position are set. Null when that fails.
+  // Makes the window's on-screen part, not yet shown, and sets its view;
+  // the window's client size, outer position and request are set. Null when
+  // that fails.
   virtual std::unique_ptr<NativeWindow> Create(Window& window) = 0;
   // Shows the window on screen.
   virtual void Show(Window& window) = 0;
@@ -35,6 +36,10 @@ class Backend {
   virtual void ShowCaption(Window& window) = 0;
   virtual void Minimize(Window& window) = 0;
   virtual void Restore(Window& window) = 0;
+  // Shows the window as window.asked says, at its factor (0: the screen's
+  // own) or full screen, and sets window.view to what the screen shows; a
+  // request the screen grants later sets it then.
+  virtual void ApplyView(Window& window) = 0;
   // Shows rectangles (client coordinates, inside the client) of the window's
   // shown pixels, in one go. Any thread: the thread that drew them.
   virtual void Present(Window& window, std::span<const RECT> rects) = 0;

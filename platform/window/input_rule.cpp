@@ -33,7 +33,8 @@ int ButtonPair(const MSG& m) {
     case WM_MBUTTONUP: return kButtonPairs + 2;
     case WM_XBUTTONDOWN:
     case WM_XBUTTONDBLCLK:
-    case WM_XBUTTONUP: return ((m.wParam >> 16) & 0xFFFF) == 2 ? kButtonPairs + 4 : kButtonPairs + 3;
+    case WM_XBUTTONUP:
+      return ((m.wParam >> 16) & 0xFFFF) == 2 ? kButtonPairs + 4 : kButtonPairs + 3;
     default: return -1;
   }
 }
@@ -80,7 +81,19 @@ bool QueueInputLocked(ThreadQueue& q, Window& w, const MSG& m) {
     if (kind == InputKind::Release) w.refusedPresses[static_cast<size_t>(pair)] = false;
     return false;
   }
-  if (q.input.size() < kMaxQueuedInput || kind == InputKind::Release) {
+  const bool full = q.input.size() >= kMaxQueuedInput;
+  // Leaving past the bound, after the window's leave and a motion at the
+  // queue's end: the pointer came in and left again, which the first leave
+  // says already; the motion goes too.
+  if (full && m.message == WM_MOUSELEAVE && q.input.size() >= 2) {
+    const MSG &last = q.input.back(), &before = q.input[q.input.size() - 2];
+    if (last.message == WM_MOUSEMOVE && last.hwnd == m.hwnd && before.message == WM_MOUSELEAVE &&
+        before.hwnd == m.hwnd) {
+      q.input.pop_back();
+      return false;
+    }
+  }
+  if (!full || kind == InputKind::Release) {
     q.input.push_back(m);
     return true;
   }
@@ -88,8 +101,8 @@ bool QueueInputLocked(ThreadQueue& q, Window& w, const MSG& m) {
     case InputKind::Focus:
       // The loss takes the place of a gain just before it: the program was
       // without the focus before that gain, and its keys are let go again.
-      if (m.message == WM_KILLFOCUS && !q.input.empty() &&
-          q.input.back().message == WM_SETFOCUS && q.input.back().hwnd == m.hwnd) {
+      if (m.message == WM_KILLFOCUS && !q.input.empty() && q.input.back().message == WM_SETFOCUS &&
+          q.input.back().hwnd == m.hwnd) {
         q.input.back() = m;
         return false;
       }

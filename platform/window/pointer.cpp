@@ -1,7 +1,6 @@
-// Pointer messages. A move replaces a move of the same buttons that still
-// waits at the end of the queue, as the native platform's mouse moves do,
-// so a flood of motion keeps the queue short; buttons, the wheel and leaving
-// are queued each time.
+// Pointer messages. A move only notes the newest place (and wakes the
+// window's thread once until it takes it); buttons, the wheel and leaving
+// are queued each time, after the move that waits.
 #include "pointer.h"
 
 #include <algorithm>
@@ -31,8 +30,28 @@ WPARAM KeyFlagsLocked(const Window& w) {
 
 // Leaving forgets the buttons held: their releases may go elsewhere (a
 // page's canvas sees none outside it), and the next press must count.
+uint64_t Packed(POINT p, WPARAM flags) {
+  return static_cast<uint64_t>(p.x & 0xFFFF) | static_cast<uint64_t>(p.y & 0xFFFF) << 16 |
+         static_cast<uint64_t>(flags & 0xFFFF) << 32;
+}
+POINT PlaceOf(uint64_t move) {
+  return {static_cast<LONG>(move & 0xFFFF), static_cast<LONG>((move >> 16) & 0xFFFF)};
+}
+WPARAM FlagsOf(uint64_t move) { return static_cast<WPARAM>((move >> 32) & 0xFFFF); }
+
+// Queues the move that waits, so that what follows comes after it.
+void FlushMoveLocked(Window& w) {
+  const uint64_t move = w.pointer.move.fetch_and(~kMovePending, std::memory_order_acq_rel);
+  if (!(move & kMovePending)) return;
+  w.pointer.at = PlaceOf(move);
+  AddInputLocked(w, WM_MOUSEMOVE, FlagsOf(move), PointParam(w.pointer.at));
+}
+
+// Leaving forgets the buttons held: their releases may go elsewhere (a
+// page's canvas sees none outside it), and the next press must count.
 void LeaveLocked(Window& w) {
   if (!w.pointer.inside) return;
+  FlushMoveLocked(w);
   w.pointer.inside = false;
   w.pointer.buttons = 0;
   if (!w.pointer.trackLeave) return;
@@ -46,20 +65,17 @@ bool MoveLocked(Window& w, POINT p) {
     LeaveLocked(w);
     return false;
   }
-  if (w.pointer.inside && w.pointer.at.x == p.x && w.pointer.at.y == p.y) return true;
-  w.pointer.inside = true;
-  w.pointer.at = p;
   const WPARAM flags = KeyFlagsLocked(w);
-  std::deque<MSG>& input = w.queue->input;
-  if (!input.empty()) {
-    MSG& last = input.back();
-    if (last.hwnd == w.handle && last.message == WM_MOUSEMOVE && last.wParam == flags) {
-      last.lParam = PointParam(p);
-      last.time = GetTickCount();
-      return true;
-    }
-  }
-  AddInputLocked(w, WM_MOUSEMOVE, flags, PointParam(p));
+  const uint64_t move = w.pointer.move.load(std::memory_order_acquire);
+  const bool pending = (move & kMovePending) != 0;
+  const POINT at = pending ? PlaceOf(move) : w.pointer.at;
+  if (w.pointer.inside && at.x == p.x && at.y == p.y) return true;
+  w.pointer.inside = true;
+  if (pending && FlagsOf(move) != flags) FlushMoveLocked(w);
+  const bool wake = !(w.pointer.move.exchange(Packed(p, flags) | kMovePending,
+                                              std::memory_order_acq_rel) &
+                      kMovePending);
+  if (wake && !w.destroying) NotifyLocked(*w.queue);
   return true;
 }
 
@@ -86,8 +102,18 @@ UINT MessageOf(PointerButton b, bool down) {
 POINT ClientPointOf(const Window&, int x, int y) { return {x, y}; }
 
 void QueuePointerMove(Window& w, int x, int y) {
+  const POINT p = ClientPointOf(w, x, y);
+  // While a move waits, a move to another place of the client area only
+  // takes its place.
+  if (InClient(w, p)) {
+    uint64_t move = w.pointer.move.load(std::memory_order_acquire);
+    while (move & kMovePending)
+      if (w.pointer.move.compare_exchange_weak(move, Packed(p, FlagsOf(move)) | kMovePending,
+                                               std::memory_order_acq_rel))
+        return;
+  }
   std::lock_guard lock(w.queue->mutex);
-  MoveLocked(w, ClientPointOf(w, x, y));
+  MoveLocked(w, p);
 }
 
 void QueuePointerButton(Window& w, PointerButton button, bool down, int x, int y) {
@@ -96,12 +122,15 @@ void QueuePointerButton(Window& w, PointerButton button, bool down, int x, int y
   if (down == ((w.pointer.buttons & flag) != 0)) return;
   const bool inside = MoveLocked(w, ClientPointOf(w, x, y));
   w.pointer.buttons = down ? w.pointer.buttons | flag : w.pointer.buttons & ~flag;
-  if (inside) AddInputLocked(w, MessageOf(button, down), KeyFlagsLocked(w), PointParam(w.pointer.at));
+  if (!inside) return;
+  FlushMoveLocked(w);
+  AddInputLocked(w, MessageOf(button, down), KeyFlagsLocked(w), PointParam(w.pointer.at));
 }
 
 void QueuePointerWheel(Window& w, int delta, int x, int y) {
   std::lock_guard lock(w.queue->mutex);
   if (!MoveLocked(w, ClientPointOf(w, x, y))) return;
+  FlushMoveLocked(w);
   delta = std::clamp(delta, -32768, 32767);
   // The wheel's message gives the pointer in screen coordinates.
   POINT screen{w.outer.x + kFrameWidth + w.pointer.at.x,
@@ -113,6 +142,33 @@ void QueuePointerWheel(Window& w, int delta, int x, int y) {
 void QueuePointerLeave(Window& w) {
   std::lock_guard lock(w.queue->mutex);
   LeaveLocked(w);
+}
+
+bool TakePendingMove(ThreadQueue& q, HWND filter, UINT lo, UINT hi, bool remove, MSG* out) {
+  if (!((lo == 0 && hi == 0) || (WM_MOUSEMOVE >= lo && WM_MOUSEMOVE <= hi))) return false;
+  for (Window* w : q.windows) {
+    if (filter && w->handle != filter) continue;
+    const uint64_t move =
+        remove ? w->pointer.move.fetch_and(~kMovePending, std::memory_order_acq_rel)
+               : w->pointer.move.load(std::memory_order_acquire);
+    if (!(move & kMovePending)) continue;
+    if (remove) w->pointer.at = PlaceOf(move);
+    *out = MSG{};
+    out->hwnd = w->handle;
+    out->message = WM_MOUSEMOVE;
+    out->wParam = FlagsOf(move);
+    out->lParam = PointParam(PlaceOf(move));
+    out->time = GetTickCount();
+    return true;
+  }
+  return false;
+}
+
+void KeysChangedLocked(Window& w) { FlushMoveLocked(w); }
+
+POINT PointerPlaceLocked(const Window& w) {
+  const uint64_t move = w.pointer.move.load(std::memory_order_acquire);
+  return (move & kMovePending) ? PlaceOf(move) : w.pointer.at;
 }
 
 }  // namespace tesselo::platform

@@ -98,6 +98,7 @@ bool TakeMatching(std::deque<MSG>& from, HWND filter, UINT lo, UINT hi, MSG* out
 
 Window* WindowToPaint(ThreadQueue& q, HWND filter, UINT lo, UINT hi) {
   if (!((lo == 0 && hi == 0) || (WM_PAINT >= lo && WM_PAINT <= hi))) return nullptr;
+  if (q.quietMarks) return nullptr;  // not due yet
   for (Window* w : q.windows)
     if (!w->update.Empty() && (!filter || w->handle == filter)) return w;
   return nullptr;
@@ -131,9 +132,18 @@ void WaitForWork(ThreadQueue& q, std::unique_lock<std::mutex>& lock) {
   SleepUntilWoken(q, source);
   lock.lock();
   q.sleeping = false;
-  // The quiet marks will be looked at now.
-  q.quietMarks = false;
-  if (q.timerArmed) CancelTimedWake(q);
+  // Quiet marks are held until they are due: the marking thread has slept,
+  // or the show timer has run out. Input that wakes the owner meanwhile
+  // does not show a frame half drawn.
+  if (q.quietMarks) {
+    const bool expired = q.timerArmed && TimedWakeDue(q);
+    if (!expired && !q.marksDue) return;
+    if (!expired) CancelTimedWake(q);
+    q.quietMarks = false;
+    q.marksDue = false;
+  } else if (q.timerArmed) {
+    CancelTimedWake(q);
+  }
   q.timerArmed = false;
 }
 
@@ -158,6 +168,7 @@ bool FindNext(ThreadQueue& q, std::unique_lock<std::mutex>& lock, HWND filter, U
   }
   if (TakeMatching(q.posted, filter, lo, hi, msg, remove)) return true;
   if (TakeMatching(q.input, filter, lo, hi, msg, remove)) return true;
+  if (TakePendingMove(q, filter, lo, hi, remove, msg)) return true;
   if (q.quit && Matches(MakeMsg(nullptr, WM_QUIT, 0, 0), nullptr, lo, hi)) {
     if (remove) q.quit = false;
     *msg = MakeMsg(nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0);
@@ -206,18 +217,20 @@ void NotifyLocked(ThreadQueue& q) {
   if (q.sleeping) WakeLocked(q);
 }
 
-// An owner that is awake looks at its update regions before it sleeps; a
-// sleeping one is left to sleep until the marking thread sleeps too.
+// The marks are held, awake or asleep as the owner is, until the marking
+// thread sleeps too or the show timer runs out.
 void NotifyPaintLocked(const std::shared_ptr<ThreadQueue>& queue) {
   ThreadQueue& q = *queue;
   ++q.requested;
-  if (!q.sleeping || q.quietMarks) return;
-  q.quietMarks = true;
-  // Without a timer (the host has none) the owner is woken at once.
+  if (q.quietMarks) return;
+  // Without a timer (the host has none) the owner is woken at once, and an
+  // owner that is awake looks at its update regions before it sleeps.
   if (q.TimerFd() < 0) {
-    WakeLocked(q);
+    if (q.sleeping) WakeLocked(q);
     return;
   }
+  q.quietMarks = true;
+  q.marksDue = false;
   if (!q.timerArmed) WakeSleepingOwnerAfter(q, long{kShowWithinMs} * 1000000L);
   q.timerArmed = true;
   // The marks are announced when this thread sleeps.
@@ -230,11 +243,8 @@ void NotifyPaintLocked(const std::shared_ptr<ThreadQueue>& queue) {
 // The marks stay quiet (due) until the owner wakes, so that later ones do
 // not put the timer back.
 void AnnounceMarksLocked(ThreadQueue& q) {
-  if (!q.quietMarks || !q.sleeping) return;
-  if (q.TimerFd() < 0) {
-    WakeLocked(q);
-    return;
-  }
+  if (!q.quietMarks || q.marksDue) return;
+  q.marksDue = true;
   WakeSleepingOwnerAfter(q, kAnnouncedNs);
   q.timerArmed = true;
 }
@@ -307,6 +317,9 @@ void QueueKey(Window& window, int virtualKey, bool down) {
   ThreadQueue& q = *window.queue;
   std::lock_guard lock(q.mutex);
   KeyMessage k;
+  // A move that waits keeps the Shift and Ctrl it was made with.
+  const int generic = GenericKey(virtualKey);
+  if (generic == VK_SHIFT || generic == VK_CONTROL) KeysChangedLocked(window);
   if (window.destroying || !window.keys.Translate(virtualKey, down, &k)) return;
   if (QueueInputLocked(q, window, MakeMsg(window.handle, k.message, k.key, k.lParam)))
     NotifyLocked(q);
@@ -345,8 +358,11 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND filter, UINT lo, UINT hi) {
   std::unique_lock lock(q.mutex);
   for (;;) {
     if (platform::FindNext(q, lock, filter, lo, hi, msg, true)) return msg->message != WM_QUIT;
-    q.handled = q.requested;
-    q.idle.notify_all();
+    // Held marks are still to be painted.
+    if (!q.quietMarks) {
+      q.handled = q.requested;
+      q.idle.notify_all();
+    }
     platform::WaitForWork(q, lock);
   }
 }

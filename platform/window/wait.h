@@ -26,5 +26,7 @@ void WakeSleepingOwnerAfter(ThreadQueue& queue, long nanoseconds);
 // On the owner's thread with the queue's mutex held: the time set, come or
 // not, wakes it no more.
 void CancelTimedWake(ThreadQueue& queue);
+// Whether the time WakeSleepingOwnerAfter set has come (and takes that).
+bool TimedWakeDue(ThreadQueue& queue);
 
 }  // namespace tesselo::platform

@@ -48,6 +48,12 @@ void CancelTimedWake(ThreadQueue& q) {
   timerfd_settime(q.TimerFd(), 0, &off, nullptr);
 }
 
+bool TimedWakeDue(ThreadQueue& q) {
+  uint64_t expirations = 0;
+  return read(q.TimerFd(), &expirations, sizeof expirations) == sizeof expirations &&
+         expirations > 0;
+}
+
 void WakeSleepingOwner(ThreadQueue& q) {
   uint64_t one = 1;
   if (write(q.WakeFd(), &one, sizeof one) < 0) {

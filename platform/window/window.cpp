@@ -40,6 +40,8 @@ std::shared_ptr<Window> NewWindow(const WindowClass* c, DWORD style, int x, int 
   w->clientWidth = ClientSide(width, 2 * kFrameWidth);
   w->clientHeight = ClientSide(height, 2 * kFrameWidth + kCaptionHeight);
   w->shown.assign(static_cast<size_t>(w->clientWidth) * static_cast<size_t>(w->clientHeight), 0);
+  w->asked.factor = FactorAskedOfNewWindows();
+  w->view = WindowView(w->clientWidth, w->clientHeight, 1);
   return w;
 }
 

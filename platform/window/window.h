@@ -23,6 +23,7 @@
 #include "keyboard.h"
 #include "pointer.h"
 #include "region.h"
+#include "view.h"
 
 namespace tesselo::platform {
 
@@ -86,9 +87,12 @@ InputKind KindOf(const MSG& message);
 //   seen the key down);
 // - a motion replaces a motion at the queue's end, or is queued after a
 //   release (so the pointer's last position is kept);
+// - leaving (WM_MOUSELEAVE, a release of every button) is queued, but that
+//   after a leave and a motion at the queue's end (in and out again) the
+//   motion goes and nothing is added;
 // - anything else is dropped.
 // So past the bound the queue holds at most one release a key and button,
-// one focus change, and a motion after each of them; and what the keys, the
+// one focus change, one leave, and a motion after each of them; and what the keys, the
 // buttons and the focus are once the queue has been read is what the input
 // said last.
 inline constexpr size_t kMaxQueuedInput = 10000;
@@ -110,9 +114,10 @@ struct ThreadQueue {
   int quitCode = 0;
   bool sleeping = false;   // the owner waits in GetMessageA, not yet woken
   bool ownerGone = false;  // the owning thread has ended
-  // Paint requests made while the owner sleeps, which have not woken it: it
-  // is woken when the marking thread sleeps, or by the timer at the latest.
+  // Paint requests of other threads, held (no paint) until they are due:
+  // when the marking thread sleeps (marksDue) or the timer runs out.
   bool quietMarks = false;
+  bool marksDue = false;
   bool timerArmed = false;  // the show timer runs
   uint64_t requested = 0;   // messages, input and paint requests made so far
   uint64_t handled = 0;     // `requested` when the queue last ran empty
@@ -149,6 +154,8 @@ struct Window {
   int clientHeight = 0;
   std::vector<uint32_t> shown;  // what the window's device contexts draw on
   Backend* backend = nullptr;
+  // The owner's only: the factor and full screen the program asked for.
+  ViewRequest asked;
   // Set and cleared by the owner, cleared under queue->mutex after
   // `destroying`; other threads read it under the mutex while !destroying.
   std::unique_ptr<NativeWindow> native;
@@ -161,6 +168,8 @@ struct Window {
   std::vector<HDC> dcs;  // from GetDC and BeginPaint, not yet released
   KeyboardState keys;    // as the keyboard reported them
   PointerState pointer;  // as the back end reported it
+  // How the client shows on screen; set by the back end on the owner's thread.
+  View view;
   // The keys (by code) and the buttons (256 on) whose press a full queue
   // refused, until their release comes.
   static constexpr size_t kInputPairs = 264;
@@ -171,6 +180,9 @@ struct Window {
 
   bool OnOwnerThread() const { return queue->owner == std::this_thread::get_id(); }
 };
+
+// The factor new windows ask for (TesseloSetWindowScale with no window).
+int FactorAskedOfNewWindows();
 
 // The handle table: a handle is a slot and a generation, so a stale or
 // made-up handle finds nothing.

@@ -159,7 +159,8 @@ void RunDialog(Display* d, const x11::Atoms& atoms, ::Window w, x11::Image& imag
       case Expose:
         if (e.xexpose.count == 0) {
           DisplayWait wait(silent.c_str());
-          image.Put(p.pixels.data(), p.width, {0, 0, p.width, p.height});
+          image.Put(p.pixels.data(), p.width, {0, 0, p.width, p.height},
+                    WindowView(p.width, p.height, 1));
         }
         break;
       case DestroyNotify: return;  // another client destroyed it

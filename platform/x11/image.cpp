@@ -16,12 +16,25 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <vector>
+
 #include "../common/faults.h"
 #include "errors.h"
 #include "pixel_format.h"
 
 namespace tesselo::platform::x11 {
 namespace {
+
+// The part of a piece that shows, and where on screen; false when none does.
+bool Placed(const Image::Piece& p, const View& view, Image::Piece* client, RECT* screen) {
+  const RECT seen = VisibleClientRect(view, p.rect);
+  if (seen.left >= seen.right || seen.top >= seen.bottom) return false;
+  *client = {
+      p.origin + static_cast<size_t>(seen.top - p.rect.top) * p.stride + (seen.left - p.rect.left),
+      p.stride, seen};
+  *screen = ScreenRectOf(view, seen);
+  return true;
+}
 
 class PlainImage final : public Image {
  public:
@@ -32,10 +45,12 @@ class PlainImage final : public Image {
     XFreeGC(display_, gc_);
   }
   // XPutImage copies the pixels into the request before it returns.
-  void Put(std::span<const Piece> pieces) override {
+  void Put(std::span<const Piece> pieces, const View& view) override {
     for (const Piece& p : pieces) {
-      const RECT& r = p.rect;
-      Fill(image_, p.origin, p.stride, r);
+      Piece c;
+      RECT r;
+      if (!Placed(p, view, &c, &r)) continue;
+      Fill(image_, c.origin, c.stride, c.rect, view);
       XPutImage(display_, window_, gc_, image_, r.left, r.top, r.left, r.top,
                 static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top));
     }
@@ -75,15 +90,24 @@ class SharedImage final : public Image {
   }
   // The server reads a client's requests in order, so the completion of the
   // burst's last put tells that it has read them all.
-  void Put(std::span<const Piece> pieces) override {
-    if (pieces.empty()) return;
-    WaitUntilRead();
-    for (const Piece& p : pieces) Fill(image_, p.origin, p.stride, p.rect);
-    for (size_t i = 0; i < pieces.size(); ++i) {
-      const RECT& r = pieces[i].rect;
+  void Put(std::span<const Piece> pieces, const View& view) override {
+    screens_.clear();
+    bool waited = false;
+    for (const Piece& p : pieces) {
+      Piece c;
+      RECT r;
+      if (!Placed(p, view, &c, &r)) continue;
+      if (!waited) WaitUntilRead();
+      waited = true;
+      Fill(image_, c.origin, c.stride, c.rect, view);
+      screens_.push_back(r);
+    }
+    if (screens_.empty()) return;
+    for (size_t i = 0; i < screens_.size(); ++i) {
+      const RECT& r = screens_[i];
       XShmPutImage(display_, window_, gc_, image_, r.left, r.top, r.left, r.top,
                    static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top),
-                   i + 1 == pieces.size());
+                   i + 1 == screens_.size());
     }
     reading_ = true;
     if (ownsDisplay_) XFlush(display_);  // nobody else sends what this connection holds
@@ -122,6 +146,7 @@ class SharedImage final : public Image {
   XShmSegmentInfo info_;
   int completion_;
   bool reading_ = false;  // a put was sent and its completion has not come
+  std::vector<RECT> screens_;  // the burst's rectangles on screen, kept for their storage
 };
 
 // A shared image, or null when the server has no shared memory or refuses

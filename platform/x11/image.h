@@ -11,27 +11,31 @@
 #include <memory>
 #include <span>
 
+#include "../window/view.h"
+
 namespace tesselo::platform::x11 {
 
 class Image {
  public:
-  // An image of the window's size on the display's default visual; null
-  // when none can be made.
+  // An image of the window's area on screen (width x height) on the
+  // display's default visual; null when none can be made.
   static std::unique_ptr<Image> Make(Display* display, ::Window window, int width, int height);
   virtual ~Image() = default;
 
-  // A rectangle r of the window to show: `origin` is its top-left pixel in
-  // rows of 0x00RRGGBB, `stride` pixels apart.
+  // A rectangle r of the window's client to show: `origin` is its top-left
+  // pixel in rows of 0x00RRGGBB, `stride` pixels apart.
   struct Piece {
     const uint32_t* origin;
     size_t stride;
     RECT rect;
   };
-  // Shows the pieces, which do not overlap, in one burst.
-  virtual void Put(std::span<const Piece> pieces) = 0;
-  void Put(const uint32_t* origin, size_t stride, const RECT& r) {
+  // Shows the pieces, which do not overlap, in one burst, as the view
+  // shows the client (view.h): scaled, at its place in the area. The image
+  // is the view's area.
+  virtual void Put(std::span<const Piece> pieces, const View& view) = 0;
+  void Put(const uint32_t* origin, size_t stride, const RECT& r, const View& view) {
     const Piece one{origin, stride, r};
-    Put({&one, 1});
+    Put({&one, 1}, view);
   }
   // Whether the event tells that the server has read this image.
   virtual bool TakeCompletion(const XEvent& event) = 0;

@@ -1,44 +1,28 @@
-// The key codes of an X display's keyboard.
+// The X display's keymap through libxkbcommon-x11, on the display's own
+// connection.
 #include "keymap.h"
 
-#include <X11/XKBlib.h>
-
-#include "../common/keysyms.h"
+#include <X11/Xlib-xcb.h>
+#include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon.h>
 
 namespace tesselo::platform::x11 {
 
-KeyMap::KeyMap(Display* display) {
-  xkb_ = XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
-  if (!xkb_) return;
-  if (XkbGetNames(display, XkbKeyNamesMask, xkb_) != Success || !xkb_->names || !xkb_->names->keys)
-    return;
-  names_.resize(static_cast<size_t>(xkb_->max_key_code) + 1);
-  for (int k = xkb_->min_key_code; k <= xkb_->max_key_code; ++k)
-    names_[static_cast<size_t>(k)] =
-        std::string(xkb_->names->keys[k].name, XkbKeyNameLength).c_str();
-}
-
-KeyMap::~KeyMap() {
-  if (xkb_) XkbFreeKeyboard(xkb_, 0, True);
-}
-
-KeySym KeyMap::SymOf(unsigned keycode, int group) const {
-  if (!xkb_ || keycode < xkb_->min_key_code || keycode > xkb_->max_key_code) return NoSymbol;
-  auto code = static_cast<KeyCode>(keycode);
-  if (group >= XkbKeyNumGroups(xkb_, code)) return NoSymbol;
-  return XkbKeySymEntry(xkb_, code, 0, group);
-}
-
-int KeyMap::VirtualKeyOf(unsigned keycode) const {
-  if (int key = VirtualKeyOfKeysym(static_cast<uint32_t>(SymOf(keycode, 0)))) return key;
-  for (int g = 1; g < XkbNumKbdGroups; ++g) {
-    KeySym s = SymOf(keycode, g);
-    if (IsLatinLetterKeysym(static_cast<uint32_t>(s))) return VirtualKeyOfKeysym(static_cast<uint32_t>(s));
-  }
-  for (int g = 1; g < XkbNumKbdGroups; ++g)
-    if (int key = VirtualKeyOfKeysym(static_cast<uint32_t>(SymOf(keycode, g)))) return key;
-  if (keycode < names_.size()) return VirtualKeyOfKeyName(names_[keycode]);
-  return 0;
+std::unique_ptr<KeyMap> KeyMapOf(Display* display) {
+  xcb_connection_t* connection = XGetXCBConnection(display);
+  if (!connection ||
+      !xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION,
+                                   XKB_X11_MIN_MINOR_XKB_VERSION, XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS,
+                                   nullptr, nullptr, nullptr, nullptr))
+    return nullptr;
+  const int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
+  if (device < 0) return nullptr;
+  xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  if (!context) return nullptr;
+  xkb_keymap* keymap =
+      xkb_x11_keymap_new_from_device(context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  xkb_context_unref(context);  // the keymap holds its own reference
+  return keymap ? std::make_unique<KeyMap>(keymap) : nullptr;
 }
 
 }  // namespace tesselo::platform::x11

@@ -53,20 +53,15 @@ uint32_t Swapped(uint32_t p) { return __builtin_bswap32(p); }
 uint16_t Swapped(uint16_t p) { return __builtin_bswap16(p); }
 
 template <typename Out>
-void ConvertRows(XImage* image, const uint32_t* origin, size_t stride, const RECT& r) {
+void ConvertRows(XImage* image, const uint32_t* origin, size_t stride, const RECT& r,
+                 const View& view) {
   const Tables& t = TablesOf(image);
   const bool swap = !IsHostOrder(image);
-  const auto width = static_cast<size_t>(r.right - r.left);
-  for (LONG y = r.top; y < r.bottom; ++y) {
-    const uint32_t* from = origin + static_cast<size_t>(y - r.top) * stride;
-    auto* to =
-        reinterpret_cast<Out*>(image->data + static_cast<ptrdiff_t>(y) * image->bytes_per_line) +
-        r.left;
-    for (size_t x = 0; x < width; ++x) {
-      auto p = static_cast<Out>(t.Pixel(from[x]));
-      to[x] = swap ? Swapped(p) : p;
-    }
-  }
+  CopyScaled<Out>(view, origin, stride, r, image->data, static_cast<size_t>(image->bytes_per_line),
+                  [&](uint32_t from) {
+                    auto p = static_cast<Out>(t.Pixel(from));
+                    return swap ? Swapped(p) : p;
+                  });
 }
 
 }  // namespace
@@ -76,24 +71,37 @@ uint32_t ChannelLevel(uint32_t value, int bits) {
   return (value * top + 127) / 255;
 }
 
-void Fill(XImage* image, const uint32_t* origin, size_t stride, const RECT& r) {
+void Fill(XImage* image, const uint32_t* origin, size_t stride, const RECT& r, const View& view) {
   const bool ownMasks =
       image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
   if (image->bits_per_pixel == 32 && ownMasks && IsHostOrder(image)) {
+    if (view.factor > 1) {
+      CopyScaled<uint32_t>(view, origin, stride, r, image->data,
+                           static_cast<size_t>(image->bytes_per_line),
+                           [](uint32_t p) { return p; });
+      return;
+    }
     const auto width = static_cast<size_t>(r.right - r.left);
     for (LONG y = r.top; y < r.bottom; ++y) {
-      char* row = image->data + static_cast<ptrdiff_t>(y) * image->bytes_per_line + r.left * 4;
+      char* row = image->data + static_cast<ptrdiff_t>(view.origin.y + y) * image->bytes_per_line +
+                  static_cast<ptrdiff_t>(view.origin.x + r.left) * 4;
       std::memcpy(row, origin + static_cast<size_t>(y - r.top) * stride, width * 4);
     }
   } else if (image->bits_per_pixel == 32) {
-    ConvertRows<uint32_t>(image, origin, stride, r);
+    ConvertRows<uint32_t>(image, origin, stride, r, view);
   } else if (image->bits_per_pixel == 16) {
-    ConvertRows<uint16_t>(image, origin, stride, r);
+    ConvertRows<uint16_t>(image, origin, stride, r, view);
   } else {
     const Tables& t = TablesOf(image);
+    const int n = view.factor;
     for (LONG y = r.top; y < r.bottom; ++y) {
       const uint32_t* from = origin + static_cast<size_t>(y - r.top) * stride;
-      for (LONG x = r.left; x < r.right; ++x) XPutPixel(image, x, y, t.Pixel(from[x - r.left]));
+      for (LONG x = r.left; x < r.right; ++x) {
+        const unsigned long p = t.Pixel(from[x - r.left]);
+        for (int i = 0; i < n; ++i)
+          for (int j = 0; j < n; ++j)
+            XPutPixel(image, view.origin.x + x * n + j, view.origin.y + y * n + i, p);
+      }
     }
   }
 }

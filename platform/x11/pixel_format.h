@@ -8,13 +8,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "../window/view.h"
+
 namespace tesselo::platform::x11 {
 
-// Writes the rectangle r of the image (its own place) from `origin`, the
-// rectangle's top-left pixel in rows `stride` pixels apart. Each channel
-// becomes the visual's nearest level, so full white is full white and black
-// is black at every depth.
-void Fill(XImage* image, const uint32_t* origin, size_t stride, const RECT& r);
+// Writes the client rectangle r, which lies within the view's visible
+// client, into the image of the view's area, at the view's place and factor
+// (view.h), from `origin`, the rectangle's top-left pixel in rows `stride`
+// pixels apart. Each channel becomes the visual's nearest level, so full
+// white is full white and black is black at every depth.
+void Fill(XImage* image, const uint32_t* origin, size_t stride, const RECT& r, const View& view);
 
 // The level of an 8-bit channel value in a channel of `bits` bits (1 to 16):
 // the nearest one.

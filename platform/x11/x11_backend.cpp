@@ -7,6 +7,12 @@
 // rectangle's pixels aside under the queue's mutex and wakes the window's
 // thread, which sends them with its next look at the connection.
 //
+// A window shows its client at its view's factor (view.h): the X window is
+// the view's area, and every rectangle and pointer position the back end
+// sends or receives goes between client and screen pixels there. Full screen is the window
+// manager's (_NET_WM_STATE_FULLSCREEN), or with none the back end's own
+// move to cover the monitor; the view follows what the window manager says.
+//
 // Every call that talks to the server is bounded in time (DisplayWait),
 // from the connection's opening to its close. A
 // window destroyed by another client ends the process as a lost server
@@ -25,6 +31,7 @@
 
 #include "../common/display_wait.h"
 #include "../window/handover.h"
+#include "../window/metrics.h"
 #include "../window/text.h"
 #include "../window/thread_connection.h"
 #include "../window/window.h"
@@ -33,6 +40,7 @@
 #include "image.h"
 #include "keymap.h"
 #include "properties.h"
+#include "screen.h"
 
 namespace tesselo::platform {
 namespace {
@@ -40,8 +48,14 @@ namespace {
 struct X11Window : NativeWindow {
   ::Window id = 0;
   XIC input = nullptr;  // the input method's context: what keys type
-  std::unique_ptr<x11::Image> image;
+  std::unique_ptr<x11::Image> image;  // of the view's area
   bool focused = true;  // as the last focus event told
+  int screenFactor = 1;  // the factor the screen asks for (ScreenFactor)
+  // Full screen as the window manager last told it (with none, as this back
+  // end made it), and the window's size as the server last told it.
+  bool fullScreen = false;
+  int width = 0, height = 0;
+  POINT place{};  // with no window manager: where the window was before full screen
   // Guarded by the window's queue mutex:
   std::vector<Handover> handovers;
 };
@@ -66,6 +80,7 @@ class Connection final : public Backend, public EventSource {
   void ShowCaption(Window& w) override;
   void Minimize(Window& w) override;
   void Restore(Window& w) override;
+  void ApplyView(Window& w) override;
   void Present(Window& w, std::span<const RECT> rects) override;
 
   int Fd() const override { return fd_; }
@@ -82,6 +97,9 @@ class Connection final : public Backend, public EventSource {
   void HandleFocus(Window& w, const XFocusChangeEvent& e);
   void OpenInputMethod();
   void HandleClientMessage(Window& w, XClientMessageEvent& e);
+  View ViewOf(const Window& w) const;
+  void ShowView(Window& w);
+  void ShowWithoutWindowManager(Window& w, bool full);
   bool IsAutoRepeatRelease(const XKeyEvent& e);
   void SendHandovers();
   void SendWaitingHandovers();
@@ -91,7 +109,7 @@ class Connection final : public Backend, public EventSource {
   const std::string silent_;  // the line for a server that stopped answering
   int fd_;
   x11::Atoms atoms_;
-  std::unique_ptr<x11::KeyMap> keys_;
+  std::unique_ptr<KeyMap> keys_;  // null when the server gives no keymap: no keys
   XIM inputMethod_ = nullptr;  // null when none opens: keys then type nothing
   bool detectableRepeat_ = false;
   bool threadGone_ = false;
@@ -125,7 +143,7 @@ Connection::Connection(Display* display)
       silent_(StoppedAnswering()),
       fd_(ConnectionNumber(display)),
       atoms_(display),
-      keys_(std::make_unique<x11::KeyMap>(display)),
+      keys_(x11::KeyMapOf(display)),
       queue_(CurrentQueue()) {
   Bool supported = False;
   detectableRepeat_ = XkbSetDetectableAutoRepeat(display_, True, &supported) && supported;
@@ -164,14 +182,20 @@ Window* Connection::Find(::Window id) {
 std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
   if (!display_) return nullptr;
   DisplayWait wait(silent_.c_str());
-  int width = std::max(w.clientWidth, 1), height = std::max(w.clientHeight, 1);
+  auto native = std::make_unique<X11Window>();
+  native->screenFactor = x11::ScreenFactor(display_, w.clientWidth + 2 * kFrameWidth,
+                                           w.clientHeight + 2 * kFrameWidth + kCaptionHeight);
+  w.view = WindowView(w.clientWidth, w.clientHeight,
+                      w.asked.factor ? w.asked.factor : native->screenFactor);
+  int width = std::max(w.view.width, 1), height = std::max(w.view.height, 1);
+  native->width = width;
+  native->height = height;
   int screen = DefaultScreen(display_);
   XSetWindowAttributes a{};
   a.background_pixel = BlackPixel(display_, screen);
   a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
                  StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                 EnterWindowMask | LeaveWindowMask;
-  auto native = std::make_unique<X11Window>();
+                 EnterWindowMask | LeaveWindowMask | PropertyChangeMask;
   native->id =
       XCreateWindow(display_, RootWindow(display_, screen), w.outer.x, w.outer.y,
                     static_cast<unsigned>(width), static_cast<unsigned>(height), 0, CopyFromParent,
@@ -249,7 +273,7 @@ void Connection::Present(Window& w, std::span<const RECT> rects) {
     for (const RECT& r : rects)
       pieces.push_back({w.shown.data() + static_cast<size_t>(r.top) * w.clientWidth + r.left,
                         static_cast<size_t>(w.clientWidth), r});
-    n->image->Put(pieces);
+    n->image->Put(pieces, w.view);
     return;
   }
   std::lock_guard lock(w.queue->mutex);
@@ -269,7 +293,7 @@ void Connection::SendHandovers() {
     std::vector<x11::Image::Piece> pieces;
     for (const Handover& h : handovers)
       pieces.push_back({h.pixels.data(), static_cast<size_t>(h.rect.right - h.rect.left), h.rect});
-    if (!pieces.empty()) NativeOf(*w)->image->Put(pieces);
+    if (!pieces.empty()) NativeOf(*w)->image->Put(pieces, w->view);
   }
 }
 
@@ -314,7 +338,7 @@ bool Connection::ReadyToWait() {
 void Connection::Handle(XEvent& e, bool filtered) {
   if (e.type == MappingNotify) {
     XRefreshKeyboardMapping(&e.xmapping);
-    if (e.xmapping.request != MappingPointer) keys_ = std::make_unique<x11::KeyMap>(display_);
+    if (e.xmapping.request != MappingPointer) keys_ = x11::KeyMapOf(display_);
     return;
   }
   for (auto& [id, w] : windows_)
@@ -324,17 +348,45 @@ void Connection::Handle(XEvent& e, bool filtered) {
   switch (e.type) {
     case DestroyNotify: x11::EndIfWatched(e.xdestroywindow.window); break;
     case Expose: {
+      // The server clears the area black first: a bar needs nothing more.
       const XExposeEvent& x = e.xexpose;
-      RECT r{x.x, x.y, x.x + x.width, x.y + x.height};
-      Invalidate(*w, &r, true);
+      RECT r = ClientRectOf(w->view, {x.x, x.y, x.x + x.width, x.y + x.height}, w->clientWidth,
+                            w->clientHeight);
+      if (r.right > r.left) Invalidate(*w, &r, true);
+      break;
+    }
+    case ConfigureNotify: {
+      X11Window* n = NativeOf(*w);
+      if (n->width == e.xconfigure.width && n->height == e.xconfigure.height) break;
+      n->width = e.xconfigure.width;
+      n->height = e.xconfigure.height;
+      if (n->fullScreen) ShowView(*w);
+      break;
+    }
+    case PropertyNotify: {
+      if (e.xproperty.atom != atoms_.netState) break;
+      X11Window* n = NativeOf(*w);
+      const bool full = x11::FullScreenState(display_, atoms_, n->id);
+      if (full == n->fullScreen) break;
+      // The window manager's word holds, whoever asked (its own keys too).
+      n->fullScreen = w->asked.fullScreen = full;
+      ShowView(*w);
       break;
     }
     case KeyPress:
     case KeyRelease: HandleKey(*w, e.xkey, filtered); break;
     case ButtonPress:
     case ButtonRelease: HandleButton(*w, e.xbutton); break;
-    case MotionNotify: QueuePointerMove(*w, e.xmotion.x, e.xmotion.y); break;
-    case EnterNotify: QueuePointerMove(*w, e.xcrossing.x, e.xcrossing.y); break;
+    case MotionNotify: {
+      const POINT at = ClientPointOf(w->view, {e.xmotion.x, e.xmotion.y});
+      QueuePointerMove(*w, at.x, at.y);
+      break;
+    }
+    case EnterNotify: {
+      const POINT at = ClientPointOf(w->view, {e.xcrossing.x, e.xcrossing.y});
+      QueuePointerMove(*w, at.x, at.y);
+      break;
+    }
     case LeaveNotify:
       if (e.xcrossing.detail != NotifyInferior) QueuePointerLeave(*w);
       break;
@@ -358,7 +410,7 @@ bool Connection::IsAutoRepeatRelease(const XKeyEvent& e) {
 
 void Connection::HandleKey(Window& w, XKeyEvent& e, bool filtered) {
   if (IsAutoRepeatRelease(e)) return;
-  if (int key = keys_->VirtualKeyOf(e.keycode)) QueueKey(w, key, e.type == KeyPress);
+  if (int key = keys_ ? keys_->VirtualKeyOf(e.keycode) : 0) QueueKey(w, key, e.type == KeyPress);
   // Alt's keys are the system's and type nothing (AltGr is another modifier);
   // nor do the cursor, function and modifier keys, which are not looked up.
   if (e.type != KeyPress || filtered || (e.state & Mod1Mask)) return;
@@ -380,13 +432,14 @@ void Connection::HandleKey(Window& w, XKeyEvent& e, bool filtered) {
 // wheel turned away from the user and towards, a notch a press.
 void Connection::HandleButton(Window& w, const XButtonEvent& e) {
   const bool down = e.type == ButtonPress;
+  const POINT at = ClientPointOf(w.view, {e.x, e.y});
   switch (e.button) {
-    case Button1: QueuePointerButton(w, PointerButton::Left, down, e.x, e.y); break;
-    case Button2: QueuePointerButton(w, PointerButton::Middle, down, e.x, e.y); break;
-    case Button3: QueuePointerButton(w, PointerButton::Right, down, e.x, e.y); break;
+    case Button1: QueuePointerButton(w, PointerButton::Left, down, at.x, at.y); break;
+    case Button2: QueuePointerButton(w, PointerButton::Middle, down, at.x, at.y); break;
+    case Button3: QueuePointerButton(w, PointerButton::Right, down, at.x, at.y); break;
     case Button4:
     case Button5:
-      if (down) QueuePointerWheel(w, e.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA, e.x, e.y);
+      if (down) QueuePointerWheel(w, e.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA, at.x, at.y);
       break;
     default: break;
   }
@@ -414,6 +467,86 @@ void Connection::HandleClientMessage(Window& w, XClientMessageEvent& e) {
                reinterpret_cast<XEvent*>(&e));
     XFlush(display_);
   }
+}
+
+// The view the window is to show: full screen on its present size, or the
+// window at the factor asked for (the screen's own when none was).
+View Connection::ViewOf(const Window& w) const {
+  const X11Window* n = static_cast<const X11Window*>(w.native.get());
+  if (n->fullScreen) return FullScreenView(w.clientWidth, w.clientHeight, n->width, n->height);
+  return WindowView(w.clientWidth, w.clientHeight,
+                    w.asked.factor ? w.asked.factor : n->screenFactor);
+}
+
+// Shows the view the window is to show, when it is not the one shown: an
+// image of its area, a window of its size (full screen keeps the window
+// manager's), and the whole client drawn anew on black.
+void Connection::ShowView(Window& w) {
+  X11Window* n = NativeOf(w);
+  const View v = ViewOf(w);
+  if (SameView(v, w.view)) return;
+  auto image = x11::Image::Make(display_, n->id, v.width, v.height);
+  if (!image) return;  // too large for the server: the window stays as it is
+  n->image = std::move(image);
+  {
+    std::lock_guard lock(w.queue->mutex);
+    w.view = v;
+  }
+  if (!v.fullScreen) {
+    x11::SetSizeLimits(display_, n->id, v.width, v.height, true);
+    XResizeWindow(display_, n->id, static_cast<unsigned>(v.width), static_cast<unsigned>(v.height));
+  }
+  XClearWindow(display_, n->id);
+  const RECT whole{0, 0, w.clientWidth, w.clientHeight};
+  Present(w, {&whole, 1});
+  XFlush(display_);
+}
+
+// With no window manager the window covers the monitor itself, from the
+// screen's corner, and goes back to its place after.
+void Connection::ShowWithoutWindowManager(Window& w, bool full) {
+  X11Window* n = NativeOf(w);
+  n->fullScreen = full;
+  if (full) {
+    n->place = w.outer;
+    int width = 0, height = 0;
+    x11::MonitorSize(display_, &width, &height);
+    n->width = width;
+    n->height = height;
+    x11::SetSizeLimits(display_, n->id, width, height, false);
+    XMoveResizeWindow(display_, n->id, 0, 0, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+  } else {
+    const View v = ViewOf(w);
+    n->width = v.width;
+    n->height = v.height;
+    XMoveWindow(display_, n->id, n->place.x, n->place.y);
+  }
+}
+
+void Connection::ApplyView(Window& w) {
+  X11Window* n = NativeOf(w);
+  if (!n || !display_) return;
+  DisplayWait wait(silent_.c_str());
+  if (w.asked.factor == 0)
+    n->screenFactor = x11::ScreenFactor(display_, w.clientWidth + 2 * kFrameWidth,
+                                        w.clientHeight + 2 * kFrameWidth + kCaptionHeight);
+  if (w.asked.fullScreen != n->fullScreen) {
+    if (x11::WindowManagerRuns(display_, atoms_)) {
+      // The view follows once the window manager has done it.
+      if (w.asked.fullScreen) x11::SetSizeLimits(display_, n->id, 0, 0, false);
+      x11::AskFullScreen(display_, atoms_, n->id, w.asked.fullScreen);
+      XFlush(display_);
+      if (w.asked.fullScreen) return;
+    } else {
+      ShowWithoutWindowManager(w, w.asked.fullScreen);
+    }
+  } else if (!n->fullScreen) {
+    // A full screen asked for and taken back before the window manager
+    // granted it: the window's size is fixed again.
+    x11::SetSizeLimits(display_, n->id, w.view.width, w.view.height, true);
+  }
+  ShowView(w);
 }
 
 }  // namespace

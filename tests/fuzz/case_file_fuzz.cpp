@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (cases::ParseCase(text, "f.case", c, error)) {
-    if (c.width < 1 || c.height < 1 || c.width > 16384 || c.height > 16384) std::abort();
+    if (c.width < 1 || c.height < 1 || c.width > cases::kMaxCaseSide ||
+        c.height > cases::kMaxCaseSide || double(c.width) * c.height > cases::kMaxCasePixels)
+      std::abort();
   } else if (!IsShortErrorLine(error, "f.case")) {
     std::abort();
   }

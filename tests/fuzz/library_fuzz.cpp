@@ -1,9 +1,9 @@
 // The library's exported operations with any arguments, on a running host on
 // the headless back end: any coordinates, colours, styles, modes, radii and
-// angles (NaN and infinities included), key codes, delays and bounds, and
-// text in an array of its true size with any count (negative, zero, above
-// the size). Nothing may crash, hang, or read outside the text or the
-// surface. RequestClose is left out: it ends the host that every later input
+// angles (NaN and infinities included), key codes, delays and bounds, scale
+// factors and full screen, and text in an array of its true size with any
+// count (negative, zero, above the size). Nothing may crash, hang, or read
+// outside the text or the surface. RequestClose is left out: it ends the host that every later input
 // needs.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
@@ -74,7 +74,7 @@ double Frequency(FuzzedDataProvider& in) {
 }
 
 void Operate(FuzzedDataProvider& in) {
-  switch (in.ConsumeIntegralInRange(0, 32)) {
+  switch (in.ConsumeIntegralInRange(0, 34)) {
     case 0: SetPenColor(in.ConsumeIntegral<uint32_t>()); break;
     case 1:
       SetPenStyle(in.ConsumeBool() ? in.ConsumeIntegralInRange(0, 6)
@@ -162,12 +162,27 @@ void Operate(FuzzedDataProvider& in) {
       SetPenWidth(in.ConsumeBool() ? in.ConsumeIntegralInRange(-9, 9)
                                    : in.ConsumeIntegral<int32_t>());
       break;
+    case 28: {
+      const int32_t factor = in.ConsumeBool() ? in.ConsumeIntegralInRange(-2, 10)
+                                              : in.ConsumeIntegral<int32_t>();
+      const bool taken = SetWindowScale(factor);
+      if (taken != (factor >= 0 && factor <= MaxWindowScale)) std::abort();
+      const int32_t shown = GetWindowScale();
+      if (shown < 1 || shown > MaxWindowScale) std::abort();
+      break;
+    }
+    case 29: {
+      const bool on = in.ConsumeBool();
+      // The headless screen takes full screen at once.
+      if (!SetFullScreen(on) || GetFullScreen() != on) std::abort();
+      break;
+    }
     // Sound, to the headless window's silent device.
-    case 28: PlayTone(Frequency(in), in.ConsumeIntegral<int32_t>(), in.ConsumeIntegral<int32_t>()); break;
-    case 29: StartSound(in.ConsumeBool() ? Loaded : nullptr, in.ConsumeIntegral<int32_t>()); break;
-    case 30: StopAllSounds(); break;
-    case 31: SetMasterVolume(in.ConsumeIntegral<int32_t>()); break;
-    case 32: FreeSound(nullptr); break;
+    case 30: PlayTone(Frequency(in), in.ConsumeIntegral<int32_t>(), in.ConsumeIntegral<int32_t>()); break;
+    case 31: StartSound(in.ConsumeBool() ? Loaded : nullptr, in.ConsumeIntegral<int32_t>()); break;
+    case 32: StopAllSounds(); break;
+    case 33: SetMasterVolume(in.ConsumeIntegral<int32_t>()); break;
+    case 34: FreeSound(nullptr); break;
   }
 }
 

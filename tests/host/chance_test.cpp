@@ -59,11 +59,35 @@ TEST(RandomTest, FollowsTheDrawTables) {
   EXPECT_EQ(zeros, 1311);
 }
 
-TEST(RandomTest, BoundsOutsideTheIntendedRangeGiveTheExactQuotient) {
-  SeedForDraw(32767);
-  EXPECT_EQ(Random(INT32_MAX), int((int64_t{INT32_MAX} * 32767) / 32768));
-  SeedForDraw(32767);
-  EXPECT_EQ(Random(INT32_MIN), int((int64_t{INT32_MIN} * 32767) / 32768));
+// Beyond +-65538 three draws r1, r2, r3 make the fraction
+// (r1 x 2^30 + r2 x 2^15 + r3) / 2^45 of n, truncated toward zero.
+TEST(RandomTest, BoundsBeyondTheOneDrawRangeTakeThreeDraws) {
+  for (int32_t n : {65539, -65539, 100000, 1 << 20, -(1 << 24), INT32_MAX, INT32_MIN}) {
+    for (int first : {0, 1, 16384, 32767}) {
+      SeedForDraw(first);
+      const __int128 r1 = TesseloRand(), r2 = TesseloRand(), r3 = TesseloRand();
+      const __int128 r = (r1 << 30) | (r2 << 15) | r3;
+      const int64_t want = int64_t((__int128{n} * r) / (__int128{1} << 45));
+      SeedForDraw(first);
+      const int32_t got = Random(n);
+      EXPECT_EQ(got, want) << "Random(" << n << ") after a draw of " << first;
+      EXPECT_TRUE(n > 0 ? got >= 0 && got < n : got <= 0 && got > n) << got;
+    }
+  }
+}
+
+// One draw gives at most 32,768 values however large the bound; beyond the
+// one-draw range every value can come: 200,000 calls of Random(2^20) give
+// as many different values as chance makes (about 181,000).
+TEST(RandomTest, EveryValueCanComeBeyondTheOneDrawRange) {
+  TesseloSrand(7);
+  std::vector<int32_t> got;
+  for (int i = 0; i < 200000; ++i) got.push_back(Random(1 << 20));
+  std::sort(got.begin(), got.end());
+  const auto different = std::unique(got.begin(), got.end()) - got.begin();
+  EXPECT_GT(different, 170000);
+  EXPECT_GE(got.front(), 0);
+  EXPECT_LT(got.back(), 1 << 20);
 }
 
 TEST(RandomTest, EachThreadHasItsOwnGenerator) {

@@ -5,12 +5,19 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "body.h"
+#include "checks.h"
 #include "draw_state.h"
 #include "tesselo.h"
 #include "tesselo_testing.h"
@@ -21,16 +28,8 @@ using testing::ExitedWithCode;
 
 constexpr char kTitle[] = "Host test";
 
-// Checks made inside the child process, reported on its standard error.
-std::atomic<int> Failures;
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed: %s\n", what);
-    ++Failures;
-  }
-}
-void Report() { std::fprintf(stderr, Failures ? "CHECKS FAILED\n" : "CHECKS PASSED\n"); }
-
+using host_test::Check;
+using host_test::Report;
 
 class HostTest : public testing::Test {
  protected:
@@ -186,6 +185,86 @@ TEST_F(HostTest, ABodyThatAskedRunsOnAfterTheCloseUntilItReturns) {
     return code;
   };
   EXPECT_EXIT(std::exit(run()), ExitedWithCode(0), "CHECKS PASSED");
+}
+
+// The exit code of a child that ran `in`, or -1 when it is still running
+// after 5 s (it is then killed) or died of a signal.
+int ChildEnds(const std::function<void()>& in) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    in();
+    _exit(3);  // the call returned
+  }
+  for (int waited = 0; waited < 5000; waited += 5) {
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == child)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  return -1;
+}
+
+// A child of fork has none of the window: each call that would use it ends
+// the child at once with exit code 0 (SetTitle would wait for the window's
+// thread, which the child does not have); the calls that need no window
+// work there. The parent goes on as before.
+TEST_F(HostTest, AChildOfForkEndsAtItsFirstCallOnTheWindow) {
+  SetBody([] {
+    SetTitle(kTitle, sizeof kTitle);
+    struct Case {
+      const char* what;
+      std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"SetTitle", [] { SetTitle("child", 6); }},
+        {"a drawing call", [] { DrawLine(0, 0, 10, 10); }},
+        {"RequestClose", [] { RequestClose(); }},
+        {"the calls without a window, then a drawing call", [] {
+           Delay(1);
+           Randomize();
+           if (Random(10) < 0 || KeyPressed(VK_ESCAPE) || WindowClosed()) return;
+           SetPenColor(0);
+         }},
+    };
+    for (const Case& c : cases)
+      Check(ChildEnds(c.call) == 0, c.what);
+    DrawLine(0, 0, 10, 10);  // the parent's window is still its own
+    SetTitle("after the children", 19);
+    Report();
+    RequestClose();
+  });
+  EXPECT_EXIT(std::exit(RunHost()), ExitedWithCode(0), "CHECKS PASSED");
+}
+
+// Another thread of the program draws while the drawing thread does: the
+// calls take turns (no race, which the thread sanitizer build would see),
+// and once the window closes the other thread's next call ends it too.
+TEST_F(HostTest, AnotherThreadMayDrawAndEndsAtTheClose) {
+  SetBody([] {
+    static std::atomic<int> drawn{0};
+    std::thread([] {
+      const char text[] = "ab";
+      for (int i = 0;; ++i) {
+        SetPenColor(static_cast<TesseloColor>(i & 0xFFFFFF));
+        DrawEllipse(i % 300, 10, i % 300 + 40, 60);
+        MovePen(0, i % 200);
+        DrawLineTo(300, 200 - i % 200);
+        WriteText(i % 100, 100, text, sizeof text);
+        drawn.fetch_add(1);
+      }
+    }).detach();
+    for (int frame = 0; frame < 100000 && (frame < 200 || drawn.load() < 200); ++frame) {
+      SetBrushColor(static_cast<TesseloColor>(frame * 7919));
+      DrawRectangle(frame % 200, 150, frame % 200 + 30, 190);
+      DrawLine(400, 0, 400 + frame % 100, 300);
+      Delay(frame % 10 == 0 ? 1 : 0);
+    }
+    RequestClose();
+  });
+  EXPECT_EXIT(std::exit(RunHost()), ExitedWithCode(0), "");
 }
 
 struct StartFailure {

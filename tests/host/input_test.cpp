@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "body.h"
@@ -412,8 +413,15 @@ TEST(FrameTest, TheWindowShowsOnlyWholeFrames) {
         CheckEq(broken.load(), 0, "pictures that were not one whole frame");
       },
       [] {
-        Check(WaitForCaption("first frame"), "first frame shown");
+        Check(WaitForCaption("first frame"), "first frame drawn");
         std::vector<uint32_t> shown(static_cast<size_t>(SurfaceWidth) * SurfaceHeight);
+        // The first frame shows within the window's bound for marks.
+        uint32_t first = 0;
+        for (int i = 0; i < 500 && !(OneColour(shown, &first) && first == kShownRed); ++i) {
+          TesseloHeadlessShownPixels(shown.data(), SurfaceWidth, SurfaceHeight);
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        Check(first == kShownRed, "first frame shown");
         while (!done || samples < 50) {
           if (!TesseloHeadlessShownPixels(shown.data(), SurfaceWidth, SurfaceHeight)) break;
           uint32_t c = 0;

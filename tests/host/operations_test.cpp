@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "body.h"
+#include "checks.h"
 #include "draw_state.h"
 #include "host.h"
 #include "tesselo.h"
@@ -23,25 +24,8 @@ namespace {
 
 using testing::ExitedWithCode;
 
-std::atomic<int> Failures;
-void Check(bool ok, const std::string& what) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed: %s\n", what.c_str());
-    ++Failures;
-  }
-}
-
-// Runs checks as the program body of a headless host; passes when all hold.
-void ExpectInBody(std::function<void()> checks) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  SetBody([checks] {
-    RecordInvalidations();
-    checks();
-    std::fprintf(stderr, Failures ? "CHECKS FAILED\n" : "CHECKS PASSED\n");
-    RequestClose();
-  });
-  EXPECT_EXIT(std::exit(RunHost()), ExitedWithCode(0), "CHECKS PASSED");
-}
+using host_test::Check;
+using host_test::ExpectInBody;
 
 Invalidation R(int l, int t, int r, int b) { return {false, l, t, r, b}; }
 const Invalidation All{true, 0, 0, 0, 0};
@@ -240,19 +224,25 @@ int LineThicknessAt(int x, int y) {
 
 TEST(OperationsTest, PenWidthSetsTheRecordAndTheLineWidth) {
   ExpectInBody([] {
+    // The widest pens cover every row looked at; INT32_MIN, whose magnitude
+    // does not fit, draws as INT32_MAX.
     const struct {
       int32_t width;
       int rows;
-    } widths[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {7, 7}, {-3, 3}, {-1, 1}};
+      int32_t kept;
+    } widths[] = {{0, 1, 0},   {1, 1, 1},   {2, 2, 2},   {3, 3, 3},
+                  {7, 7, 7},   {-3, 3, -3}, {-1, 1, -1}, {INT32_MAX, 21, INT32_MAX},
+                  {INT32_MIN, 21, INT32_MAX}};
     SetPenColor(0x00FFFF);
     int y = 20;
     for (const auto& w : widths) {
       SetPenWidth(w.width);
-      Check(tesselo::PenRecord.lopnWidth.x == w.width, "the record holds the width");
+      Check(tesselo::PenRecord.lopnWidth.x == w.kept, "the record holds the width");
       Check(LineThicknessAt(100, y) == w.rows, "width " + std::to_string(w.width) + " draws " +
                                                    std::to_string(w.rows) + " rows");
       y += 25;
     }
+    SetPenColor(0xFF00FF);  // the widest pens left the surface in the last colour
     // A wide styled pen draws solid; a refused build keeps the pen in use.
     SetPenStyle(PenDash);
     SetPenWidth(3);

@@ -8,6 +8,7 @@
 #   install_test.sh find-package PREFIX EXAMPLES-DIR WORK-DIR CXX CC PROJECT-RECORDER
 #   install_test.sh pkg-config PREFIX EXAMPLES-DIR WORK-DIR CXX CC
 #   install_test.sh own-names PREFIX WORK-DIR CC
+#   install_test.sh own-classes PREFIX WORK-DIR CXX
 #   install_test.sh own-main PREFIX WORK-DIR CC
 set -euo pipefail
 
@@ -53,13 +54,61 @@ record_like_the_project() {
   [[ -s $work/$name ]] || fail "$installed wrote no $name"
 }
 
+# A recorder records a few frames to a GIF.
+record_briefly() {  # RECORDER WORK-DIR
+  "$1" --seed 3 --frames 3 --gif "$2/brief.gif" >/dev/null || fail "$1 exited with $?"
+  [[ -s $2/brief.gif ]] || fail "$1 wrote no GIF"
+}
+
 # pkg-config's answer for tesselo as words in the array `words`: it escapes
 # the blanks of a path with backslashes, which only the shell's own parsing
 # honours.
-pkg_config_words() {
-  local answer
-  answer=$(pkg-config "$@" tesselo) || fail "pkg-config $* tesselo failed"
+pkg_config_words() {  # [--package NAME] OPTIONS...
+  local answer package=tesselo
+  if [[ $1 == --package ]]; then
+    package=$2
+    shift 2
+  fi
+  answer=$(pkg-config "$@" "$package") || fail "pkg-config $* $package failed"
   eval "words=($answer)"
+}
+
+# Whether a demangled name is one of the library's own: a name under
+# tesselo::, or a template over one (a type of the library's own in its
+# name), which a program's names cannot meet.
+library_owns() {
+  [[ $1 == tesselo::* || $1 == *[^A-Za-z0-9_:]tesselo::* || $1 == "typeinfo for tesselo::"* ||
+     $1 == "typeinfo name for tesselo::"* || $1 == "vtable for tesselo::"* ||
+     $1 == "guard variable for tesselo::"* ]]
+}
+
+# Whether every name in a symbol is the C++ standard library's or the
+# language's: std:: and its run-time's (__gnu_cxx::, the personality
+# routine), and built-in types. DW.ref.X, the exception tables' reference
+# to X, is judged by X.
+standard_library_only() {  # MANGLED DEMANGLED
+  if [[ $1 == DW.ref.* ]]; then
+    local target=${1#DW.ref.}
+    [[ $target == __gxx_personality_v0 ]] && return 0
+    standard_library_only "$target" "$(c++filt <<<"$target")"
+    return
+  fi
+  local d=$2 word
+  for prefix in "typeinfo name for " "typeinfo for " "vtable for " "VTT for " \
+    "guard variable for "; do
+    d=${d#"$prefix"}
+  done
+  d=${d//::~/::}  # a destructor's name follows its class's
+  # Each word that starts a name, not one that follows a ::.
+  for word in $(grep -oE '(^|[^:_A-Za-z0-9])[_A-Za-z][_A-Za-z0-9]*' <<<"$d" |
+    grep -oE '[_A-Za-z][_A-Za-z0-9]*$'); do
+    case $word in
+      std | __gnu_cxx | void | bool | char | wchar_t | char8_t | char16_t | char32_t | signed | \
+        unsigned | short | int | long | float | double | __int128 | const | volatile | \
+        decltype | nullptr | operator | lambda) ;;
+      *) return 1 ;;
+    esac
+  done
 }
 
 mode=$1
@@ -89,33 +138,47 @@ case $mode in
     [[ ! -e $lib/libtesselo.a ]] || fail "the shared build installed the archive too"
     ;;
   names)
-    # Every global name the installed libraries define is the library's
-    # interface (declared in tesselo.h) or under the prefix Tesselo; the
-    # start-up's archive adds main. Weak definitions never clash. (The
-    # recorder's archives are linked by recording programs alone.) None is
-    # a hook of the tests' own archive.
+    # Every global name the installed libraries define, the recorder's
+    # archives included, is the library's interface (declared in
+    # tesselo.h), under the prefix Tesselo, or in the library's namespace
+    # tesselo::; the start-up's archives add main. Weak and vague names
+    # (inline functions, templates, vtables) count too: one definition is
+    # chosen for the program's name and the library's alike. The one kind
+    # let through is the C++ standard library's own templates over its own
+    # and the language's types (std::string's members, say): every program
+    # built with that standard library has the same definition, and its
+    # modes that change a layout change the names too. None is a hook of
+    # the tests' own archive.
     prefix=$1 header=$2 testing=$3
     lib=$(libdir_of "$prefix")
     hooks=$(nm -g --defined-only "$testing" | awk 'NF == 3 && $3 ~ /^Tesselo/ {print $3}')
     [[ -n $hooks ]] || fail "$testing defines no Tesselo hooks"
     found=0
-    for file in "$lib"/libtesselo.a "$lib"/libtesselo-main.a "$lib"/libtesselo.so; do
+    for file in "$lib"/libtesselo*.a "$lib"/libtesselo.so; do
       [[ -e $file ]] || continue
       found=1
+      listing=()
       if [[ $file == *.so ]]; then
-        names=$(nm -D --defined-only "$file" | awk 'NF == 3 && $2 ~ /^[A-Z]$/ && $2 !~ /[WVU]/ {print $3}')
+        mapfile -t listing < <(nm -D --defined-only "$file" | awk 'NF == 3 {print $2, $3}')
       else
-        names=$(nm -g --defined-only "$file" | awk 'NF == 3 && $2 ~ /^[A-Z]$/ && $2 !~ /[WVU]/ {print $3}')
+        mapfile -t listing < <(nm -g --defined-only "$file" | awk 'NF == 3 {print $2, $3}')
       fi
-      [[ -n $names ]] || fail "$file defines no global names"
-      for name in $names; do
+      ((${#listing[@]})) || fail "$file defines no global names"
+      mapfile -t demangled < <(printf '%s\n' "${listing[@]#* }" | c++filt)
+      for i in "${!listing[@]}"; do
+        type=${listing[i]%% *} name=${listing[i]#* }
         name=${name%%@*}
         if [[ $name == Tesselo* ]]; then
           grep -qx "$name" <<<"$hooks" && fail "$file ships the tests' hook $name"
           continue
         fi
-        [[ $name == main && $file == */libtesselo-main.a ]] && continue
-        grep -Eq "\\b$name\\(" "$header" || fail "$file exports $name, which is not the library's"
+        [[ $name == main && $file == *-main.a ]] && continue
+        grep -Eq "\\b$name\\(" "$header" && continue
+        library_owns "${demangled[i]%%@*}" && continue
+        if [[ $type == [WVu] ]] && standard_library_only "$name" "${demangled[i]}"; then
+          continue
+        fi
+        fail "$file defines $type ${demangled[i]}, which is not the library's"
       done
     done
     ((found)) || fail "no libraries under $lib"
@@ -137,6 +200,7 @@ case $mode in
       { cat "$work-c.log"; fail "configure of a C project against $prefix failed"; }
     cmake --build "$work-c" >>"$work-c.log" 2>&1 || { cat "$work-c.log"; fail "C project build failed"; }
     run_headless "$work-c/catch-game"
+    record_briefly "$work-c/catch-game-record" "$work-c"
     ;;
   pkg-config)
     prefix=$1 examples=$2 work=$3 cxx=$4 cc=$5
@@ -147,9 +211,11 @@ case $mode in
     flags=("${words[@]}")
     pkg_config_words --cflags
     cflags=("${words[@]}")
-    # A shared library is found where it was installed.
-    export LD_LIBRARY_PATH
-    LD_LIBRARY_PATH=$(libdir_of "$prefix")
+    pkg_config_words --package tesselo-recorder --cflags --libs
+    recorder_flags=("${words[@]}")
+    # A shared library is found where it was installed, through the run path
+    # the flags set: nothing else says where it is.
+    unset LD_LIBRARY_PATH
     # The header is usable from C as well.
     echo '#include <tesselo.h>' >"$work/header.c"
     "$cc" -std=c99 -Wall -Wextra -Werror -fsyntax-only "${cflags[@]}" \
@@ -170,6 +236,9 @@ case $mode in
     "$cc" -std=c99 -Wall -Wextra -Werror -o "$work/catch-game" "$examples/catch_game.c" \
       "${flags[@]}" || fail "C build with pkg-config flags failed: ${flags[*]}"
     run_headless "$work/catch-game"
+    "$cc" -std=c99 -Wall -Wextra -Werror -o "$work/catch-game-record" "$examples/catch_game.c" \
+      "${recorder_flags[@]}" || fail "C recorder build with pkg-config failed: ${recorder_flags[*]}"
+    record_briefly "$work/catch-game-record" "$work"
     ;;
   own-names)
     # Linked by hand, with nothing but the libraries: the program's own
@@ -187,6 +256,18 @@ case $mode in
       -I"$prefix/include" -L"$lib" -ltesselo-main -ltesselo "${system[@]}" \
       -Wl,-rpath,"$lib" || fail "a program with names of its own does not link"
     run_headless "$work/own-names"
+    ;;
+  own-classes)
+    # A C++ program with classes named as the library's internals are.
+    prefix=$1 work=$2 cxx=$3
+    rm -rf "$work"
+    mkdir -p "$work"
+    use_pkg_config "$prefix"
+    pkg_config_words --cflags --libs
+    unset LD_LIBRARY_PATH
+    "$cxx" -std=c++20 -Wall -Wextra -o "$work/own-classes" "$here/own_classes.cpp" "${words[@]}" ||
+      fail "a C++ program with classes named as the library's does not link"
+    run_headless "$work/own-classes"
     ;;
   own-main)
     prefix=$1 work=$2 cc=$3

@@ -97,6 +97,11 @@ TEST(KeyScript, FaultsNameFileLineAndWhat) {
        "k.txt:1: unknown key 'ABCDEFGHIJKLMNOPQRSTUVWXYZ012345...'"},
       {"1 down 0000000000000000000000000001\n",
        "k.txt:1: key code 000000000000... is not from 1 to 255"},
+      // Shorter before the long list of words, so that the line stays short.
+      {"1000000 \xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"
+       "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF Right\n",
+       "k.txt:1: '\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF"
+       "\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF...' is not down, up, move, press, release, wheel, leave or type"},
       // A byte-order mark starts the file or it is a fault.
       {"1 down Up\n\xEF\xBB\xBF"
        "2 down Up\n",
@@ -173,6 +178,14 @@ TEST(KeyScript, FilesThatCannotBeRead) {
   std::ofstream(bad) << "1 down Right\n2 dwn Right\n";
   EXPECT_FALSE(ReadKeyScript(bad, events, error));
   EXPECT_EQ(error, bad + ":2: 'dwn' is not down, up, move, press, release, wheel, leave or type");
+
+  // A name's control bytes are shown escaped, as the input's are.
+  const std::string named = folder + "/keys\x1B[2J\n.txt";
+  std::ofstream(named) << "1 dwn Right\n";
+  EXPECT_FALSE(ReadKeyScript(named, events, error));
+  EXPECT_TRUE(error.starts_with(folder + "/keys\\x1B[2J\\x0A.txt:1: 'dwn' is not ")) << error;
+  EXPECT_FALSE(ReadKeyScript(named + "x", events, error));
+  EXPECT_EQ(error, folder + "/keys\\x1B[2J\\x0A.txtx: cannot open: No such file or directory");
 
   // Files that never end are read no further than their first line.
   EXPECT_FALSE(ReadKeyScript("/dev/zero", events, error));

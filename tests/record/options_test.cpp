@@ -21,6 +21,7 @@ TEST(RecordOptions, Defaults) {
   EXPECT_EQ(o.gif, "demo.gif");
   EXPECT_EQ(o.pngDir, "");
   EXPECT_EQ(o.every, 1);
+  EXPECT_EQ(o.scale, 1);
   EXPECT_EQ(o.keys, "");
 }
 
@@ -37,10 +38,11 @@ TEST(RecordOptions, WhatFollowsTwoDashesIsTheProgramsCommandLine) {
 TEST(RecordOptions, EveryOption) {
   Options o;
   std::string error;
-  ASSERT_TRUE(Parse(
-      {"--frames", "12", "--seed", "4294967295", "--keys", "k.txt", "--png", "out", "--every", "3"},
-      o, error))
+  ASSERT_TRUE(Parse({"--frames", "12", "--seed", "4294967295", "--keys", "k.txt", "--png", "out",
+                     "--every", "3", "--scale", "8"},
+                    o, error))
       << error;
+  EXPECT_EQ(o.scale, 8);
   EXPECT_EQ(o.frames, 12);
   EXPECT_EQ(o.seed, 4294967295u);
   EXPECT_EQ(o.keys, "k.txt");
@@ -68,6 +70,9 @@ TEST(RecordOptions, BadArguments) {
        "--seed '99999999999999999999' is not a number from 0 to 4294967295"},
       {{"--every", "301"}, "--every 301 keeps no frame of 300"},
       {{"--frames", "4", "--every", "5"}, "--every 5 keeps no frame of 4"},
+      {{"--scale", "0"}, "--scale '0' is not a factor from 1 to 8"},
+      {{"--scale", "9"}, "--scale '9' is not a factor from 1 to 8"},
+      {{"--scale", "2x"}, "--scale '2x' is not a factor from 1 to 8"},
       {{"--fps", "10"}, "unknown argument '--fps' (see --help)"},
       {{"demo.gif"}, "unknown argument 'demo.gif' (see --help)"},
   };

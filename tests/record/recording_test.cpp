@@ -1,14 +1,20 @@
 // Recordings of the demo made by the real tesselo-record program.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "device_node.h"
 #include "recording_run.h"
 
 namespace record_test {
 namespace {
+
+namespace fs = std::filesystem;
 
 // Launcher to the right, a missile fired on the way, a pause, then left.
 constexpr char kBusyKeys[] =
@@ -61,6 +67,31 @@ TEST(Recording, KeepsEveryKthFrameAtThePace) {
   EXPECT_EQ(gif.delays, (std::vector<int>{6, 6, 6}));
   ASSERT_EQ(gif.pictures.size(), 3u);
   EXPECT_TRUE(gif.pictures[2].pixels == Frame(folder + "/p", 6).pixels);
+}
+
+// The program's own pixels whatever the window's scale; --scale makes each a
+// block, in the PNG files and the GIF alike.
+TEST(Recording, RecordsSurfacePixelsAndScaledOnlyWhenAsked) {
+  const std::string plain = FreshFolder("scale-plain"), scaled = FreshFolder("scale-3");
+  Outcome out = RunRecorder(plain, "--frames 4 --every 2 --seed 5 --png p", "env TESSELO_SCALE=2 ");
+  ASSERT_EQ(out.exitCode, 0) << out.errors;
+  out = RunRecorder(scaled, "--frames 4 --every 2 --seed 5 --scale 3 --png p --gif a.gif");
+  ASSERT_EQ(out.exitCode, 0) << out.errors;
+  GifFrames gif = ReadGif(scaled + "/a.gif");
+  ASSERT_EQ(gif.pictures.size(), 2u);
+  for (int frame : {2, 4}) {
+    const tesselo::image::Image one = Frame(plain + "/p", frame),
+                                three = Frame(scaled + "/p", frame);
+    ASSERT_EQ(one.width, 594) << "TESSELO_SCALE reaches no recording";
+    ASSERT_EQ(three.width, 3 * 594);
+    ASSERT_EQ(three.height, 3 * 375);
+    int wrong = 0;
+    for (int y = 0; y < three.height; ++y)
+      for (int x = 0; x < three.width; ++x)
+        wrong += three.pixels[y * three.width + x] != one.pixels[(y / 3) * one.width + x / 3];
+    EXPECT_EQ(wrong, 0) << "frame " << frame;
+    EXPECT_TRUE(gif.pictures[frame / 2 - 1].pixels == three.pixels) << "frame " << frame;
+  }
 }
 
 TEST(Recording, ShowsProgressOnATerminal) {
@@ -189,32 +220,80 @@ TEST(Recording, FolderThatCannotBeMadeNamesItsCause) {
   chmod(locked.c_str(), 0755);
 }
 
-// A file that cannot be written whole (on a full disk, as /dev/full is)
-// ends the recording with its cause, exit code 1, and no file in its place.
-TEST(Recording, FullDiskEndsWithTheCauseAndLeavesNoFile) {
+// A file that cannot be written whole ends the recording with its cause
+// and exit code 1, and whatever stood at its path stays as it was: a link to
+// the full device, or a file that was there (the failing write here a file
+// size limit of 1 KiB, its signal ignored, which the error line fits in).
+TEST(Recording, AFailedWriteEndsWithTheCauseAndLeavesTheTargetAsItWas) {
   struct Case {
     const char* args;
-    const char* full;  // the output linked to /dev/full
+    const char* target;  // folder-relative
+    bool linkToFull;     // else a file with old bytes and a size limit
     const char* errors;
+    std::vector<std::string> inP;  // the files in p/ after it
   };
   const Case cases[] = {
-      {"--frames 3 --png p", "p/frame-00002.png",
-       "tesselo-record: p/frame-00002.png: cannot write: No space left on device\n"},
-      {"--frames 3 --gif a.gif", "a.gif",
-       "tesselo-record: a.gif: cannot write: No space left on device\n"},
-      {"--frames 3 --wav s.wav", "s.wav",
-       "tesselo-record: s.wav: cannot write: No space left on device\n"},
+      {"--frames 3 --png p", "p/frame-00002.png", true,
+       "tesselo-record: p/frame-00002.png: cannot write: No space left on device\n",
+       {"frame-00001.png", "frame-00002.png"}},
+      {"--frames 3 --gif a.gif", "a.gif", true,
+       "tesselo-record: a.gif: cannot write: No space left on device\n", {}},
+      {"--frames 3 --png p", "p/frame-00001.png", false,
+       "tesselo-record: p/frame-00001.png: cannot write: File too large\n", {"frame-00001.png"}},
+      {"--frames 3 --gif a.gif", "a.gif", false,
+       "tesselo-record: a.gif: cannot write: File too large\n", {}},
+      {"--frames 3 --wav s.wav", "s.wav", true,
+       "tesselo-record: s.wav: cannot write: No space left on device\n", {}},
+      {"--frames 3 --wav s.wav", "s.wav", false,
+       "tesselo-record: s.wav: cannot write: File too large\n", {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
+    SCOPED_TRACE(std::string(c.args) + (c.linkToFull ? " to the full device" : " over a file"));
     const std::string folder = FreshFolder("full");
     ASSERT_EQ(system(("mkdir -p '" + folder + "/p'").c_str()), 0);
-    ASSERT_EQ(symlink("/dev/full", (folder + "/" + c.full).c_str()), 0);
-    Outcome out = RunRecorder(folder, c.args);
+    const std::string target = folder + "/" + c.target;
+    if (c.linkToFull) {
+      ASSERT_EQ(symlink("/dev/full", target.c_str()), 0);
+    } else {
+      WriteFile(folder, c.target, "the old bytes");
+    }
+    Outcome out = RunRecorder(folder, c.args, c.linkToFull ? "" : "trap '' XFSZ; ulimit -f 1;");
     EXPECT_EQ(out.exitCode, 1);
     EXPECT_EQ(out.errors, c.errors);
-    EXPECT_NE(access((folder + "/" + c.full).c_str(), F_OK), 0) << "the broken file stays";
+    if (c.linkToFull) {
+      EXPECT_TRUE(fs::is_symlink(target)) << "the link was removed";
+      EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    } else {
+      EXPECT_EQ(ReadBytes(target), "the old bytes");
+    }
+    EXPECT_EQ(FileNames(folder + "/p"), c.inP) << "a new file was left";
+    // The target at the top, if it is there, and p/.
+    std::vector<std::string> inFolder = {"p"};
+    if (std::string(c.target).find('/') == std::string::npos) inFolder.push_back(c.target);
+    std::sort(inFolder.begin(), inFolder.end());
+    EXPECT_EQ(FileNames(folder), inFolder) << "a new file was left";
   }
+}
+
+// A private node of the full device as the GIF: written in place, never
+// removed (as root a remove would take the node itself).
+TEST(Recording, AFullDeviceNodeStaysWhereItWas) {
+  const std::string folder = FreshFolder("node");
+  const std::string node = folder + "/a.gif";
+  if (std::string why = test_support::MakeFullDeviceNode(node); !why.empty()) GTEST_SKIP() << why;
+  Outcome out = RunRecorder(folder, "--frames 3 --gif a.gif");
+  EXPECT_EQ(out.exitCode, 1);
+  EXPECT_EQ(out.errors, "tesselo-record: a.gif: cannot write: No space left on device\n");
+  EXPECT_TRUE(test_support::IsFullDeviceNode(node)) << "the node was removed or replaced";
+}
+
+// Its usage goes to standard output; when that cannot take it, a failure.
+TEST(Recording, AStandardOutputThatFailsIsAFailure) {
+  const std::string folder = FreshFolder("usage");
+  Outcome out = RunRecorder(folder, "--help >/dev/full");
+  EXPECT_EQ(out.exitCode, 1);
+  EXPECT_EQ(out.errors,
+            "tesselo-record: cannot write the standard output: No space left on device\n");
 }
 
 }  // namespace

@@ -3,8 +3,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
+
+#include "case_file.h"
+#include "device_node.h"
+#include "png_io.h"
 #include <sstream>
 #include <string>
 
@@ -32,11 +40,12 @@ class GdiRender : public testing::Test {
     std::ofstream(folder_ + "/" + name, std::ios::binary) << text;
   }
 
-  // Runs gdi-render in the folder with the shell words `args`.
-  Outcome Run(const std::string& args) {
+  // Runs gdi-render in the folder with the shell words `args`, after the
+  // shell commands `before` (a limit, say).
+  Outcome Run(const std::string& args, const std::string& before = "") {
     const std::string err = folder_ + "/stderr.txt";
     const std::string command =
-        "cd '" + folder_ + "' && '" GDI_RENDER "' " + args + " 2>'" + err + "'";
+        "cd '" + folder_ + "' && " + before + " '" GDI_RENDER "' " + args + " 2>'" + err + "'";
     const int status = std::system(command.c_str());
     std::ifstream in(err, std::ios::binary);
     std::stringstream text;
@@ -57,18 +66,94 @@ TEST_F(GdiRender, WritesOnePngACase) {
   EXPECT_TRUE(fs::is_regular_file(folder_ + "/out/square.png"));
 }
 
-// A picture that cannot be written whole (a full disk, as /dev/full is) is
-// reported with its cause and exit code 1, and no broken file stays; the
-// other cases are still written.
-TEST_F(GdiRender, AFullDiskIsReportedAndLeavesNoFile) {
+// A case whose picture takes more than 1 KiB as a PNG: noise.
+std::string NoisyCase() {
+  std::string text = "size 32 32\n";
+  uint32_t state = 1;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      state = state * 1103515245u + 12345u;
+      text += "SetPixel " + std::to_string(x) + " " + std::to_string(y) + " " +
+              std::to_string(state >> 8 & 0xFFFFFF) + "\n";
+    }
+  return text;
+}
+
+// A picture that cannot be written whole is reported with its cause and
+// exit code 1, and whatever stood at its path stays as it was: a link to
+// the full device and the device (a private node of it, when this runs as
+// root), or a file that was there (the new picture, written beside it, is
+// what goes). The other cases are still written.
+TEST_F(GdiRender, AFailedWriteLeavesTheTargetAsItWas) {
   Write("full.case", kSquare);
   Write("square.case", kSquare);
-  ASSERT_EQ(symlink("/dev/full", (folder_ + "/out/full.png").c_str()), 0);
-  Outcome out = Run("full.case square.case --out out");
+  Write("noise.case", NoisyCase());
+  const std::string out = folder_ + "/out/";
+  ASSERT_EQ(symlink("/dev/full", (out + "full.png").c_str()), 0);
+  Outcome linked = Run("full.case square.case --out out");
+  EXPECT_EQ(linked.exitCode, 1);
+  EXPECT_EQ(linked.errors, "out/full.png: cannot write: No space left on device\n");
+  EXPECT_TRUE(fs::is_symlink(out + "full.png"));
+  EXPECT_EQ(fs::read_symlink(out + "full.png"), "/dev/full");
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_TRUE(fs::is_regular_file(out + "square.png"));
+
+  // The file there before, and a write that fails (a file size limit of
+  // 1 KiB, its signal ignored): the old bytes stay, and nothing else.
+  Write("out/noise.png", "the old picture");
+  Outcome limited = Run("noise.case --out out", "trap '' XFSZ; ulimit -f 1;");
+  EXPECT_EQ(limited.exitCode, 1);
+  EXPECT_EQ(limited.errors, "out/noise.png: cannot write: File too large\n");
+  std::ifstream old(out + "noise.png");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "the old picture");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(out)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"full.png", "noise.png", "square.png"}));
+}
+
+// A private node of the full device as the output: written in place and
+// never removed (as root a remove would take the node itself).
+TEST_F(GdiRender, AFullDeviceNodeStaysWhereItWas) {
+  const std::string node = folder_ + "/out/full.png";
+  if (std::string why = test_support::MakeFullDeviceNode(node); !why.empty()) GTEST_SKIP() << why;
+  Write("full.case", kSquare);
+  Outcome out = Run("full.case --out out");
   EXPECT_EQ(out.exitCode, 1);
   EXPECT_EQ(out.errors, "out/full.png: cannot write: No space left on device\n");
-  EXPECT_FALSE(fs::exists(fs::symlink_status(folder_ + "/out/full.png")));
-  EXPECT_TRUE(fs::is_regular_file(folder_ + "/out/square.png"));
+  EXPECT_TRUE(test_support::IsFullDeviceNode(node)) << "the node was removed or replaced";
+}
+
+// A picture written over a file takes its place with its permissions; over
+// a link, the link stays and leads to the new picture.
+TEST_F(GdiRender, APictureTakesTheOldFilesPlace) {
+  Write("square.case", kSquare);
+  Write("old.png", "the old picture");
+  ASSERT_EQ(chmod((folder_ + "/old.png").c_str(), 0640), 0);
+  ASSERT_EQ(symlink("../old.png", (folder_ + "/out/square.png").c_str()), 0);
+  Outcome out = Run("square.case --out out");
+  EXPECT_EQ(out.exitCode, 0) << out.errors;
+  EXPECT_TRUE(fs::is_symlink(folder_ + "/out/square.png"));
+  tesselo::image::Image picture;
+  std::string error;
+  EXPECT_TRUE(tesselo::image::ReadPng(folder_ + "/old.png", picture, error)) << error;
+  EXPECT_EQ(picture.width, 8);
+  EXPECT_EQ(fs::status(folder_ + "/old.png").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// The table of --bench and the usage go to standard output; when it cannot
+// take them the tool says so and fails.
+TEST_F(GdiRender, AStandardOutputThatFailsIsAFailure) {
+  Write("square.case", kSquare);
+  for (const char* to : {">/dev/full", ">&-"})
+    for (const char* args : {"--bench 1 square.case", "--help"}) {
+      SCOPED_TRACE(std::string(args) + " " + to);
+      Outcome out = Run(std::string(args) + " " + to);
+      EXPECT_EQ(out.exitCode, 1);
+      const std::string cause = to[1] == '/' ? "No space left on device" : "Bad file descriptor";
+      EXPECT_EQ(out.errors, "gdi-render: cannot write the standard output: " + cause + "\n");
+    }
 }
 
 // --help and -h print the usage and exit 0; neither is read as a case file.
@@ -90,6 +175,9 @@ TEST_F(GdiRender, HelpPrintsTheUsage) {
 TEST_F(GdiRender, OutputFolderAndBadInputNameTheirCause) {
   Write("square.case", kSquare);
   Write("huge.case", "size 16385 8\n");
+  Write("many.case", "size 16384 16384\n");
+  Write("long.case", "size 16384 1\n");
+  Write("bad\x1B[2Jname.case", "Rectangle 1 2 3 4\n");
   Outcome made = Run("square.case --out new/deeper");
   EXPECT_EQ(made.exitCode, 0) << made.errors;
   EXPECT_TRUE(fs::is_regular_file(folder_ + "/new/deeper/square.png"));
@@ -97,13 +185,19 @@ TEST_F(GdiRender, OutputFolderAndBadInputNameTheirCause) {
   struct Case {
     const char* args;
     int exitCode;
-    const char* errors;
+    std::string errors;
   };
   const Case cases[] = {
       {"square.case --out square.case", 1, "square.case: not a folder\n"},
       {"square.case --out square.case/x", 1,
        "square.case/x: cannot make the folder: Not a directory\n"},
-      {"huge.case --out out", 1, "huge.case:1: size takes a width and a height from 1 to 16384\n"},
+      {"huge.case --out out", 1, "huge.case:1: " + std::string(cases::kSizeRule) + "\n"},
+      {"many.case --out out", 1, "many.case:1: " + std::string(cases::kSizeRule) + "\n"},
+      {"long.case --out out", 0, ""},
+      // File names are shown escaped: no byte of them reaches the terminal raw.
+      {"'bad\x1B[2Jname.case' --out out", 1, "bad\\x1B[2Jname.case:1: size must come first\n"},
+      {"'no\nsuch.case' --out out", 1,
+       "no\\x0Asuch.case: cannot open: No such file or directory\n"},
       {"-x square.case --out out", 2,
        "gdi-render: unknown option -x (usage: gdi-render CASE... --out DIR | gdi-render --bench N "
        "CASE...)\n"},

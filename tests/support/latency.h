@@ -9,6 +9,16 @@
 
 namespace test_support {
 
+// The close-latency tests' bodies (the closing program's TESSELO_CLOSING_BODY
+// values): the README's first program, a body inside Delay(5000), and a busy
+// body with no library call, each closed this many times. The library ends
+// such a program within a frame (docs/measurements.md has the figures); the
+// bound on the 95th percentile leaves room for a loaded machine and the
+// sanitizers, and still fails a program that waits out a second.
+inline constexpr const char* kCloseLatencyBodies[] = {"first", "delay", "busy"};
+inline constexpr int kCloseLatencyRuns = 20;
+inline constexpr double kCloseLatencyBoundMs = 400;
+
 // The value below which `share` (0 to 1) of the times lie: the smallest
 // time that at least that share of the runs did not exceed.
 inline double Percentile(std::vector<double> ms, double share) {

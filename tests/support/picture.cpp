@@ -1,9 +1,12 @@
 #include "picture.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace test_support {
 namespace {
@@ -38,6 +41,32 @@ int DifferingIn(const Picture& a, const Picture& b, const Area& area,
     for (int x = area.left; x < area.right; ++x)
       differing += a.At(x, y) != b.At(x, y) && !(skip && skip(x, y));
   return differing;
+}
+
+int DifferingPixels(const Picture& a, const Picture& b) {
+  if (a.width != b.width || a.height != b.height) return -1;
+  int n = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+  return n;
+}
+
+Picture ScaledPicture(const Picture& p, int factor, int width, int height, int left, int top) {
+  Picture out;
+  out.width = width;
+  out.height = height;
+  out.pixels.assign(static_cast<size_t>(width) * height, 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int dx = x - left, dy = y - top;
+      if (dx < 0 || dy < 0 || dx >= p.width * factor || dy >= p.height * factor) continue;
+      out.pixels[static_cast<size_t>(y) * width + x] = p.At(dx / factor, dy / factor);
+    }
+  return out;
+}
+
+Area ScaledArea(const Area& a, int factor, int left, int top) {
+  return {a.what, left + a.left * factor, top + a.top * factor, left + a.right * factor,
+          top + a.bottom * factor};
 }
 
 Picture ReadPpm(FILE* in) {
@@ -79,6 +108,20 @@ Picture HeadlessDemoFrame(const std::string& program, int frames, std::string* e
   else if (frame.pixels.empty())
     *error = command + " wrote no picture";
   return frame;
+}
+
+const Picture& HeadlessDemoFrameOnce(const std::string& program, int frames) {
+  static std::mutex mutex;
+  static std::map<std::pair<std::string, int>, Picture> made;
+  std::lock_guard lock(mutex);
+  const auto key = std::make_pair(program, frames);
+  auto it = made.find(key);
+  if (it == made.end()) {
+    std::string error;
+    it = made.emplace(key, HeadlessDemoFrame(program, frames, &error)).first;
+    EXPECT_TRUE(error.empty()) << error;
+  }
+  return it->second;
 }
 
 }  // namespace test_support

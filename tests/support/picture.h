@@ -26,6 +26,17 @@ struct Area {
 int DifferingIn(const Picture& a, const Picture& b, const Area& area,
                 const std::function<bool(int x, int y)>& skip = {});
 
+// How many pixels of two pictures differ; -1 when their sizes do.
+int DifferingPixels(const Picture& a, const Picture& b);
+
+// The picture as a screen shows it at `factor`: each pixel a block of
+// factor x factor of its colour, the blocks' top-left corner at (left, top)
+// of a black picture of width x height (cut at its edges).
+Picture ScaledPicture(const Picture& p, int factor, int width, int height, int left = 0,
+                      int top = 0);
+// The same area of the picture so shown.
+Area ScaledArea(const Area& a, int factor, int left = 0, int top = 0);
+
 // A binary PPM (P6, 8 bits a channel, at most 8192 pixels a side, comments
 // in the header allowed); an empty picture when it is not one.
 Picture ReadPpm(FILE* in);
@@ -35,5 +46,8 @@ Picture ReadPpm(const std::string& path);
 // the headless back end and reads the frame it wrote; an empty picture, and
 // the reason in `error`, when it fails.
 Picture HeadlessDemoFrame(const std::string& program, int frames, std::string* error);
+// The same, made once a process for each program and frame (a failure is
+// a test failure, and an empty picture).
+const Picture& HeadlessDemoFrameOnce(const std::string& program, int frames);
 
 }  // namespace test_support

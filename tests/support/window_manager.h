@@ -27,4 +27,10 @@ class WindowManager {
   bool managing_ = false;
 };
 
+// Asks the window manager on `display` to close a window it manages
+// (_NET_CLOSE_WINDOW, as a task bar does); the manager then sends the
+// window's program WM_DELETE_WINDOW. False when the request cannot be sent;
+// once it returns, the manager has the request.
+bool AskWindowManagerToClose(const std::string& display, unsigned long window);
+
 }  // namespace test_support

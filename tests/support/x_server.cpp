@@ -26,8 +26,11 @@ XServer::XServer(const XServerOptions& options) {
                                    "tcp",
                                    "-screen",
                                    "0",
-                                   "1024x768x" + std::to_string(options.depth),
+                                   std::to_string(options.width) + "x" +
+                                       std::to_string(options.height) + "x" +
+                                       std::to_string(options.depth),
                                    "-noreset"};
+  if (options.dpi > 0) argv.insert(argv.end(), {"-dpi", std::to_string(options.dpi)});
   if (!options.sharedMemory) argv.insert(argv.end(), {"-extension", "MIT-SHM"});
   if (!options.authFile.empty()) argv.insert(argv.end(), {"-auth", options.authFile});
   std::vector<char*> args;

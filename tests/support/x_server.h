@@ -8,10 +8,12 @@
 
 namespace test_support {
 
-// How a test's server differs from the usual one (24-bit, 1024 x 768, shared
-// memory, anyone may connect, its output dropped).
+// How a test's server differs from the usual one (24-bit, 1024 x 768 at the
+// server's 100 dpi, shared memory, anyone may connect, its output dropped).
 struct XServerOptions {
   int depth = 24;
+  int width = 1024, height = 768;
+  int dpi = 0;  // the screen's resolution as it reports it; 0: the server's own
   bool sharedMemory = true;
   bool tcp = false;      // listens on TCP as well (TcpName), where it refuses shared memory
   std::string authFile;  // when set, only clients with its cookie connect

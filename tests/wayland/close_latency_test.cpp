@@ -16,11 +16,9 @@
 namespace wayland_test {
 namespace {
 
-constexpr const char* kBodies[] = {"first", "delay", "busy"};
-constexpr int kRuns = 20;
-// As on X11 (tests/x11/close_latency_test.cpp): the library ends such a
-// program within a frame; the bound fails one that waits out a second.
-constexpr double kBoundMs = 400;
+using test_support::kCloseLatencyBodies;
+using test_support::kCloseLatencyBoundMs;
+using test_support::kCloseLatencyRuns;
 constexpr int kEndMs = 10000;
 
 long long NowUs() {
@@ -31,9 +29,9 @@ long long NowUs() {
 TEST(CloseLatencyOnWayland, BodiesThatNeverAskedEndWithTheWindow) {
   Compositor compositor;
   ASSERT_TRUE(compositor.ok()) << "sway did not start";
-  for (const char* body : kBodies) {
+  for (const char* body : kCloseLatencyBodies) {
     std::vector<double> ms;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < kCloseLatencyRuns; ++run) {
       SCOPED_TRACE(std::string(body) + " run " + std::to_string(run));
       Client program({TESSELO_CLOSING_PROGRAM}, compositor,
                      {std::string("TESSELO_CLOSING_BODY=") + body});
@@ -48,7 +46,7 @@ TEST(CloseLatencyOnWayland, BodiesThatNeverAskedEndWithTheWindow) {
       ms.push_back(static_cast<double>(ended - closed) / 1000);
     }
     std::printf("close to exit, Wayland, %s: %s\n", body, test_support::DescribeTimes(ms).c_str());
-    EXPECT_LE(test_support::Percentile(ms, 0.95), kBoundMs) << body;
+    EXPECT_LE(test_support::Percentile(ms, 0.95), kCloseLatencyBoundMs) << body;
   }
 }
 

@@ -55,14 +55,25 @@ std::string Quoted(const std::string& s) {
 
 }  // namespace
 
-Compositor::Compositor() {
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+  const long long deadline = NowMs() + timeoutMs;
+  while (!done()) {
+    if (NowMs() > deadline) return false;
+    SleepMs(20);
+  }
+  return true;
+}
+
+Compositor::Compositor(const OutputOptions& output) {
   char dir[] = "/tmp/tesselo-wayland-XXXXXX";
   if (!mkdtemp(dir)) return;
   dir_ = dir;
   std::string config = dir_ + "/config";
   {
     std::ofstream out(config);
-    out << "output HEADLESS-1 resolution 1024x768 position 0 0\n"
+    out << "output HEADLESS-1 resolution " << output.resolution << " position 0 0 scale "
+        << output.scale
+        << "\n"
            "default_border normal 2\n"
            "focus_follows_mouse no\n";
   }

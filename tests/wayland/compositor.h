@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,15 @@ struct Placement {
 
 class Client;
 
+// Polls done every 20 ms until it holds or timeoutMs pass.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
+
+// The compositor's one output.
+struct OutputOptions {
+  std::string resolution = "1024x768";  // in the output's pixels
+  std::string scale = "1";              // its scale, whole or not
+};
+
 // sway with a runtime folder of its own; stopped when the object goes. As
 // root it runs as the user nobody, since sway refuses to run as root. Its
 // seat has a keyboard from the start, as a desktop's has: a virtual one
@@ -39,7 +49,7 @@ class Client;
 // types).
 class Compositor {
  public:
-  Compositor();
+  explicit Compositor(const OutputOptions& output = {});
   ~Compositor();
   Compositor(const Compositor&) = delete;
   Compositor& operator=(const Compositor&) = delete;
@@ -60,7 +70,8 @@ class Compositor {
   // once it shows (and has the focus, if asked) within timeoutMs.
   std::optional<Placement> WaitForWindow(const std::string& title, bool focused = false,
                                          int timeoutMs = 10000) const;
-  // A screenshot of the rectangle through grim.
+  // A screenshot of the rectangle (logical pixels) through grim, in the
+  // output's pixels.
   Picture Screenshot(const Placement& where) const;
   // wtype with these arguments; its exit code.
   int Type(const std::string& arguments) const { return Run("wtype " + arguments); }

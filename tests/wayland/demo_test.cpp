@@ -25,15 +25,6 @@ using test_support::LauncherLeft;
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-  long long deadline = NowMs() + timeoutMs;
-  while (!done()) {
-    if (NowMs() > deadline) return false;
-    SleepMs(20);
-  }
-  return true;
-}
-
 class WaylandDemo : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(compositor_.ok()) << "sway did not start"; }

@@ -111,7 +111,9 @@ TEST(WaylandFailures, AStartThatFailsFallsBackToX11OrSaysWhy) {
   const Case cases[] = {
       {"hangs up", hangsUp.Environment(), {}, "\"wayland-test\" failed at start: "},
       // Standard input, closed at the start, is /dev/null by the connection.
-      {"no socket", {"WAYLAND_SOCKET=0"}, {STDIN_FILENO},
+      {"no socket",
+       {"WAYLAND_SOCKET=0"},
+       {STDIN_FILENO},
        "\"WAYLAND_SOCKET=0\" failed at start: Socket operation on non-socket"},
   };
   for (const Case& c : cases) {
@@ -126,8 +128,8 @@ TEST(WaylandFailures, AStartThatFailsFallsBackToX11OrSaysWhy) {
     unlink(go.c_str());
     test_support::Child onX({TESSELO_DISPLAY_PROGRAM},
                             With(c.env, With(idle, {"DISPLAY=" + xvfb.name()})), c.closed);
-    const std::string search =
-        "DISPLAY=" + xvfb.name() + " timeout 10 xdotool search --sync --name 'Idle program' >/dev/null";
+    const std::string search = "DISPLAY=" + xvfb.name() +
+                               " timeout 10 xdotool search --sync --name 'Idle program' >/dev/null";
     EXPECT_EQ(std::system(search.c_str()), 0) << onX.Stderr();
     std::ofstream{go};
     EXPECT_EQ(EndsWith(onX, 0, 5000), "");
@@ -183,6 +185,30 @@ TEST(WaylandFailures, LongAndRapidCaptionsKeepTheConnection) {
   EXPECT_EQ(EndsWith(program, 0, 10000), "");
   unlink(go.c_str());
   unlink((go + ".2").c_str());
+}
+
+// Requests wait for room in the socket, bounded like every other wait: a
+// compositor stopped while the program sends caption after caption ends it
+// at the time limit.
+TEST(WaylandFailures, ACompositorThatStopsReadingEndsItAtTheTimeLimit) {
+  Compositor sway;
+  ASSERT_TRUE(sway.ok());
+  const std::string go = testing::TempDir() + "tesselo-stopped-" + std::to_string(getpid());
+  unlink(go.c_str());
+  Client program({TESSELO_DISPLAY_PROGRAM}, sway,
+                 {"TESSELO_PROGRAM_BODY=titles", "TESSELO_PROGRAM_TITLE_BYTES=10",
+                  "TESSELO_PROGRAM_FILE=" + go, "TESSELO_DISPLAY_TIMEOUT=1"});
+  ASSERT_TRUE(sway.WaitForWindow("Long \xD0\x90\xD0\x91\xD0\x92\xD0\x93\xD0\x94"))
+      << program.Stderr();
+  sway.Pause();
+  long long start = NowMs();
+  std::ofstream{go};
+  const std::string err = EndsWith(program, 1, 5000);
+  sway.Resume();
+  EXPECT_GE(NowMs() - start, 1000);
+  const std::string name = sway.ClientEnvironment()[1].substr(sizeof "WAYLAND_DISPLAY=" - 1);
+  EXPECT_EQ(err, "Error: the Wayland compositor \"" + name + "\" stopped answering\n");
+  unlink(go.c_str());
 }
 
 }  // namespace

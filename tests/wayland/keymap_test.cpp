@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "key_cases.h"
 #include "wayland/keymap.h"
 
 namespace {
@@ -39,20 +40,12 @@ std::unique_ptr<KeyMap> KeyMapOf(const char* layout) {
 }
 
 TEST(WaylandKeyMap, KeysGiveThePlatformsCodesUnderEveryLayout) {
-  struct Case {
-    uint32_t key;  // evdev code, as wl_keyboard reports it
-    int code;
-  };
-  const Case cases[] = {{KEY_S, 'S'},         {KEY_F, 'F'},         {KEY_A, 'A'},
-                        {KEY_1, '1'},         {KEY_0, '0'},         {KEY_SPACE, VK_SPACE},
-                        {KEY_ESC, VK_ESCAPE}, {KEY_LEFT, VK_LEFT},  {KEY_RIGHT, VK_RIGHT},
-                        {KEY_UP, VK_UP},      {KEY_ENTER, VK_RETURN}, {KEY_F1, VK_F1},
-                        {KEY_F12, VK_F12},    {KEY_LEFTSHIFT, VK_LSHIFT}};
-  for (const char* layout : {"us", "ru", "ru,us", "us,ru"}) {
+  for (const char* layout : test_support::kKeyLayouts) {
     SCOPED_TRACE(layout);
     std::unique_ptr<KeyMap> keys = KeyMapOf(layout);
     ASSERT_NE(keys, nullptr);
-    for (const Case& c : cases) EXPECT_EQ(keys->VirtualKeyOf(c.key), c.code) << "key " << c.key;
+    for (const test_support::KeyCase& c : test_support::kKeyCases)
+      EXPECT_EQ(keys->VirtualKeyOf(c.key), c.code) << "key " << c.key;
   }
 }
 

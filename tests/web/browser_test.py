@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """The demo's page in headless Chromium, served on 127.0.0.1 and driven
 through WebDriver: the first frame's pixels, the keys, the end of the
-program, the frame pacing and the page's CPU. A page of the test's own
-(pages/closing_page.cpp) meets the page's close button: bodies that never
-asked WindowClosed end at once, one that asked saves its work first, and
-each of the page's threads keeps its own state. The tone keys' sound goes
+program, the frame pacing and the page's CPU; on screens of scale 2 and
+1.25, the canvas at its factor, crisp, following a zoom, and full screen. A
+page of the test's own (pages/closing_page.cpp) meets the page's close
+button: bodies that never asked WindowClosed end at once, one that asked
+saves its work first, and each of the page's threads keeps its own state. The tone keys' sound goes
 through the page's Web Audio.
 
 Exits 77 (skipped) with a message when the browser or its driver is missing.
@@ -127,6 +128,7 @@ return (Math.atan2(sy, sx) * 180 / Math.PI + 360) %% 360;
 class PageTest(unittest.TestCase):
     """Pages of one folder, served on 127.0.0.1 to one headless Chromium."""
     folder = None  # set by main()
+    BROWSER_ARGUMENTS = ["--window-size=800,600"]
 
     @classmethod
     def setUpClass(cls):
@@ -137,14 +139,17 @@ class PageTest(unittest.TestCase):
         threading.Thread(target=cls.server.serve_forever, daemon=True).start()
         options = webdriver.ChromeOptions()
         options.binary_location = OPTIONS.chromium
-        # The pages' sound goes to a fake audio output, never to a speaker.
-        for a in ["--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=800,600",
-                  "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
-                  "--disable-audio-output"]:
+        for a in ["--headless=new", "--no-sandbox", "--disable-gpu",
+                  "--disable-background-timer-throttling",
+                  "--disable-renderer-backgrounding"] + cls.BROWSER_ARGUMENTS:
             options.add_argument(a)
         # Last: a failure in setUpClass skips tearDownClass, which would leave
         # the browser running.
-        cls.driver = webdriver.Chrome(service=Service(OPTIONS.chromedriver), options=options)
+        try:
+            cls.driver = webdriver.Chrome(service=Service(OPTIONS.chromedriver), options=options)
+        except Exception:
+            cls.server.shutdown()
+            raise
         cls.driver.set_script_timeout(30)
 
     @classmethod
@@ -166,7 +171,8 @@ class PageTest(unittest.TestCase):
         return next(m["value"] for m in metrics if m["name"] == "TaskDuration")
 
 
-class DemoPage(PageTest):
+class DemoPageTest(PageTest):
+    """The demo's page, and what a test reads and does on it."""
     @classmethod
     def setUpClass(cls):
         cls.folder = OPTIONS.pages
@@ -199,10 +205,10 @@ class DemoPage(PageTest):
         self.assertTrue(wait_until(stands, 5, 0.1))
         return seen[-1]
 
-    def key(self, kind, key, code, vk, repeat=False):
+    def key(self, kind, key, code, vk, repeat=False, modifiers=0):
         """A key event as the keyboard sends it, through the browser's input."""
         event = {"type": kind, "key": key, "code": code, "windowsVirtualKeyCode": vk,
-                 "nativeVirtualKeyCode": vk, "autoRepeat": repeat}
+                 "nativeVirtualKeyCode": vk, "autoRepeat": repeat, "modifiers": modifiers}
         if kind == "keyDown" and len(key) == 1:
             event["text"] = key
         self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", event)
@@ -217,6 +223,8 @@ class DemoPage(PageTest):
         self.assertTrue(wait_until(lambda: "ended" in self.status(), 10), self.status())
         self.assertEqual(self.status(), "The program has ended.")
 
+
+class DemoPage(DemoPageTest):
     def test_first_frame_shows_the_headless_pixels_of_the_static_scene(self):
         self.open()
         ref = self.reference
@@ -373,7 +381,144 @@ document.getElementById('close').click();
 """
 
 
-class InputProbePage(PageTest):
+# The canvas's size in its pixels and on the page (CSS pixels), the page's
+# ratio, and what shows full screen.
+CANVAS_PLACE = """
+const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+return {width: c.width, height: c.height, left: r.left, top: r.top, cssWidth: r.width,
+        cssHeight: r.height, ratio: devicePixelRatio, innerWidth: innerWidth,
+        innerHeight: innerHeight,
+        full: document.fullscreenElement ? document.fullscreenElement.id : '',
+        background: getComputedStyle(document.getElementById('screen')).backgroundColor};
+"""
+
+
+def scaled(picture, factor):
+    """The picture with each pixel a factor x factor block."""
+    rgb = bytearray()
+    for y in range(picture.height * factor):
+        row = picture.rgb[(y // factor) * picture.width * 3:(y // factor + 1) * picture.width * 3]
+        for x in range(picture.width):
+            rgb += row[3 * x:3 * x + 3] * factor
+    return Picture(picture.width * factor, picture.height * factor, bytes(rgb))
+
+
+def scaled_area(area, factor):
+    what, left, top, right, bottom = area
+    return (what, left * factor, top * factor, right * factor, bottom * factor)
+
+
+def wrong_pixels_at(shot, reference, area, dx, dy):
+    """Pixels of the reference's area that differ from the shot's, moved by dx, dy."""
+    _, left, top, right, bottom = area
+    return sum(shot.at(x + dx, y + dy) != reference.at(x, y)
+               for y in range(top, bottom) for x in range(left, right))
+
+
+class ScaledPage:
+    """The page on a screen of SCALE device pixels a CSS pixel: the canvas at
+    the whole factor nearest it, FACTOR, each surface pixel a block of its
+    colour in the canvas and on the screen. Mixed into a DemoPageTest that gives
+    the scale."""
+    SCALE, FACTOR = None, None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.BROWSER_ARGUMENTS = ["--window-size=1280,800", "--screen-info={2560x1440}",
+                                 f"--force-device-scale-factor={cls.SCALE}"]
+        super().setUpClass()
+
+    def place(self):
+        return self.driver.execute_script(CANVAS_PLACE)
+
+    def page_shot(self):
+        """The page as the screen shows it, in device pixels."""
+        data = self.driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})["data"]
+        with tempfile.NamedTemporaryFile(suffix=".ppm") as out:
+            subprocess.run(["convert", "png:-", "-depth", "8", "ppm:" + out.name],
+                           input=base64.b64decode(data), check=True, timeout=60)
+            return read_ppm(out.name)
+
+    def assert_shows_at(self, factor):
+        """The canvas holds the reference at the factor, and the screen shows
+        exactly those pixels where it lies (the browser may round its place
+        to either neighbouring device pixel)."""
+        want = scaled(self.reference, factor)
+        areas = [scaled_area(a, factor) for a in STATIC_AREAS]
+
+        def canvas_right():
+            shot = self.shot()
+            return (shot.width, shot.height) == (want.width, want.height) and \
+                not any(wrong_pixels(shot, want, a) for a in areas)
+        self.assertTrue(wait_until(canvas_right, 10, 0.2), "the canvas's pixels")
+        # Sizes on the page are kept in 64ths of a CSS pixel.
+        p = self.place()
+        self.assertAlmostEqual(p["cssWidth"], want.width / p["ratio"], delta=1 / 32)
+        self.assertAlmostEqual(p["cssHeight"], want.height / p["ratio"], delta=1 / 32)
+        shot = self.page_shot()
+        places = {(math.floor(p["left"] * p["ratio"]) + i, math.floor(p["top"] * p["ratio"]) + j)
+                  for i in (0, 1) for j in (0, 1)}
+        best = min(sum(wrong_pixels_at(shot, want, a, dx, dy) for a in areas)
+                   for dx, dy in places)
+        self.assertEqual(best, 0, "the screen's pixels where the canvas is")
+
+    def alt_enter(self):
+        self.key("keyDown", "Alt", "AltLeft", 18, modifiers=1)
+        self.key("keyDown", "Enter", "Enter", 13, modifiers=1)
+        self.key("keyUp", "Enter", "Enter", 13, modifiers=1)
+        self.key("keyUp", "Alt", "AltLeft", 18)
+
+    def test_canvas_shows_each_pixel_as_a_block_of_the_screen(self):
+        self.open()
+        self.assert_shows_at(self.FACTOR)
+        self.end_with_escape()
+
+    def test_alt_enter_shows_full_screen_and_goes_back(self):
+        self.open()
+        self.assert_shows_at(self.FACTOR)
+        before = self.place()
+        self.alt_enter()
+        self.assertTrue(wait_until(lambda: self.place()["full"] == "screen", 5), self.place())
+        p = self.place()
+        fit = min(int(p["innerWidth"] * p["ratio"] + 0.5) // WIDTH,
+                  int(p["innerHeight"] * p["ratio"] + 0.5) // HEIGHT)
+        self.assertGreater(fit, self.FACTOR, "full screen should fit a larger factor here")
+        self.assert_shows_at(fit)
+        p = self.place()
+        self.assertEqual(p["background"], "rgb(0, 0, 0)")
+        self.assertAlmostEqual(p["left"] + p["cssWidth"] / 2, p["innerWidth"] / 2, delta=0.5)
+        self.assertAlmostEqual(p["top"] + p["cssHeight"] / 2, p["innerHeight"] / 2, delta=0.5)
+        self.alt_enter()
+        self.assertTrue(wait_until(lambda: self.place()["full"] == "", 5), self.place())
+        self.assert_shows_at(self.FACTOR)
+        after = self.place()
+        self.assertEqual((after["left"], after["top"]), (before["left"], before["top"]))
+        self.end_with_escape()
+
+
+class ScaledPageAt2(ScaledPage, DemoPageTest):
+    SCALE, FACTOR = 2, 2
+
+    # From 2 the browser's emulated ratio of 3 is exactly 3; from 1.25 it
+    # comes out a hair above (3.0000001), and the browser then resamples a
+    # few of the canvas's columns, which no size of the canvas avoids.
+    def test_a_zoom_to_3_takes_the_canvas_to_factor_3_and_back(self):
+        self.open()
+        self.assert_shows_at(self.FACTOR)
+        metrics = {"width": 1280, "height": 800, "deviceScaleFactor": 3, "mobile": False}
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", metrics)
+        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.clearDeviceMetricsOverride", {})
+        self.assert_shows_at(3)
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        self.assert_shows_at(self.FACTOR)
+        self.end_with_escape()
+
+
+class ScaledPageAt125(ScaledPage, DemoPageTest):
+    SCALE, FACTOR = 1.25, 1
+
+
+class InputProbeTest(PageTest):
     """The input probe's page: its title tells what its calls read (see
     tests/programs/input_probe.c); the input comes as Selenium's actions."""
 
@@ -421,6 +566,8 @@ class InputProbePage(PageTest):
         self.actions().send_keys(Keys.F9).perform()
         self.assertTrue(wait_until(lambda: "ended" in self.status(), 10), self.status())
 
+
+class InputProbePage(InputProbeTest):
     def test_probe_sees_the_pointer_exactly_at_the_corners(self):
         _, rect = self.open_probe()
         for x, y in [(0, 0), (WIDTH - 1, 0), (0, HEIGHT - 1), (WIDTH - 1, HEIGHT - 1)]:
@@ -480,6 +627,37 @@ class InputProbePage(PageTest):
         self.shows("t=", "10:48,69,20,31,21,43C,438,440,D,8")
         self.end_probe()
 
+
+
+class ScaledProbePage(InputProbeTest):
+    """The probe on a screen of scale 1.25, its canvas at factor 1 (475.2 CSS
+    pixels wide): the pointer reads the surface pixel under it; and full
+    screen at factor 2, where it reads the pixel of the block under it."""
+    BROWSER_ARGUMENTS = ["--window-size=1280,800", "--screen-info={2560x1440}",
+                         "--force-device-scale-factor=1.25"]
+
+    def test_the_pointer_reads_surface_pixels_in_the_window_and_full_screen(self):
+        canvas, rect = self.open_probe()
+        # CSS pixel (x, y) is the canvas's pixel 1.25 times it, rounded down.
+        for x, y, reads in [(0, 0, "0,0"), (100, 40, "125,50"), (475, 299, "593,373")]:
+            self.move_to(rect, x, y)
+            self.shows("m=", reads + ",1")
+        from selenium.webdriver.common.keys import Keys
+        self.actions().key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(Keys.ALT).perform()
+        place = lambda: self.driver.execute_script(CANVAS_PLACE)
+        self.assertTrue(wait_until(lambda: place()["full"] == "screen" and
+                                   place()["width"] > WIDTH, 5), place())
+        p = place()
+        factor = p["width"] // WIDTH
+        for x, y in [(10, 20), (WIDTH - 1, HEIGHT - 1)]:
+            # The middle of the block of (x, y), in CSS pixels of the page.
+            css_x = p["left"] + (x * factor + factor / 2) / p["ratio"]
+            css_y = p["top"] + (y * factor + factor / 2) / p["ratio"]
+            self.move_to((0, 0), round(css_x), round(css_y))
+            self.shows("m=", f"{x},{y},1")
+        self.actions().key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(Keys.ALT).perform()
+        self.assertTrue(wait_until(lambda: place()["full"] == "", 5), place())
+        self.end_probe()
 
 
 class ClosingPage(PageTest):

@@ -199,7 +199,7 @@ std::vector<Input> InputIn(const std::vector<Logged>& log) {
   std::vector<Input> input;
   for (const Logged& e : log)
     if (e.message == WM_KEYDOWN || e.message == WM_KEYUP || e.message == WM_SETFOCUS ||
-        e.message == WM_KILLFOCUS || e.message == WM_MOUSEMOVE)
+        e.message == WM_KILLFOCUS || e.message == WM_MOUSEMOVE || e.message == WM_MOUSELEAVE)
       input.push_back({e.message, e.message == WM_MOUSEMOVE ? WPARAM(e.lParam) : e.wParam});
   return input;
 }
@@ -262,12 +262,20 @@ TEST(InputFlood, MotionsMergeIntoTheNewestPosition) {
   for (LPARAM at = 1; at <= 500; ++at) platform::QueueInput(*w, WM_MOUSEMOVE, 0, at);
   TesseloHeadlessKey(VK_LEFT, 0);
   for (LPARAM at = 501; at <= 1000; ++at) platform::QueueInput(*w, WM_MOUSEMOVE, 0, at);
+  // In and out again and again: the first leave stands for them all.
+  for (LPARAM at = 1001; at <= 2000; ++at) {
+    platform::QueueInput(*w, WM_MOUSELEAVE, 0, 0);
+    platform::QueueInput(*w, WM_MOUSEMOVE, 0, at);
+  }
+  platform::QueueInput(*w, WM_MOUSELEAVE, 0, 0);
   window.Release();
   ASSERT_TRUE(window.Idle());
   std::vector<Input> input = InputIn(window.log().Entries());
   std::erase_if(input, [](const Input& i) { return i.message == WM_KEYDOWN; });
-  EXPECT_EQ(input, (std::vector<Input>{{WM_MOUSEMOVE, 500}, {WM_KEYUP, VK_LEFT},
-                                       {WM_MOUSEMOVE, 1000}}));
+  EXPECT_EQ(input, (std::vector<Input>{{WM_MOUSEMOVE, 500},
+                                       {WM_KEYUP, VK_LEFT},
+                                       {WM_MOUSEMOVE, 1000},
+                                       {WM_MOUSELEAVE, 0}}));
 }
 
 double ThreadCpuSeconds(pthread_t thread) {

@@ -179,8 +179,9 @@ struct Column {
   Measured measured;
 };
 
-// The Linux build first, then the Windows builds, each with its ratio to
-// the Linux build.
+// The Linux build first, then the Windows builds, each with how many times
+// the Linux build's figure its own is. Every target reads the same way: the
+// Linux build's figure is at least that many times smaller.
 void PrintTable(const std::vector<Column>& columns) {
   const Measured& l = columns.front().measured;
   auto row = [&](const char* what, double Measured::*field, const char* unit, int digits,
@@ -192,23 +193,26 @@ void PrintTable(const std::vector<Column>& columns) {
       if (withHelpers && &c != &columns.front())
         std::printf(" (of which wine's server and services %.3f ms)",
                     c.measured.helpersCpuPerFrameMs);
-      if (&c != &columns.front()) std::printf(" (1 : %.1f)", l.*field > 0 ? value / (l.*field) : 0.0);
+      if (&c != &columns.front())
+        std::printf(" (%.1f×)", l.*field > 0 ? value / (l.*field) : 0.0);
       std::printf(" |");
     }
     std::printf(" %s |\n", target);
   };
   std::printf("|");
   for (const Column& c : columns) std::printf(" | %s", c.name.c_str());
-  std::printf(" | target, Linux : wine |\n|---|");
+  std::printf(" | target: the Linux build's figure, against wine's |\n|---|");
   for (size_t i = 0; i < columns.size(); ++i) std::printf("---|");
   std::printf("---|\n");
-  row("CPU time per frame, the program", &Measured::cpuPerFrameMs, "ms", 3, "1 : 4");
-  row("CPU time per frame, with wine's own processes", &Measured::cpuPerFrameMs, "ms", 3, "1 : 4",
-      true);
-  row("start-up to the first frame", &Measured::startupMs, "ms", 0, "1 : 10");
-  row("peak resident memory, the program", &Measured::peakResidentMiB, "MiB", 1, "1 : 4");
+  row("CPU time per frame, the program", &Measured::cpuPerFrameMs, "ms", 3,
+      "at least 4× smaller");
+  row("CPU time per frame, with wine's own processes", &Measured::cpuPerFrameMs, "ms", 3,
+      "at least 4× smaller", true);
+  row("start-up to the first frame", &Measured::startupMs, "ms", 0, "at least 10× smaller");
+  row("peak resident memory, the program", &Measured::peakResidentMiB, "MiB", 1,
+      "at least 4× smaller");
   row("resident memory, with wine's own processes (shared pages split)",
-      &Measured::proportionalMiB, "MiB", 1, "1 : 4");
+      &Measured::proportionalMiB, "MiB", 1, "at least 4× smaller");
   std::printf("| frames measured (median run) |");
   for (const Column& c : columns) std::printf(" %d |", c.measured.frames);
   std::printf(" |\n");

@@ -53,6 +53,34 @@ uint32_t At(const image::Image& img, int x, int y) {
 
 }  // namespace
 
+image::Image UnscaledClient(const image::Image& picture, int factor, int left, int top) {
+  if (factor < 1 || left < 0 || top < 0 || left + ClientWidth * factor > picture.width ||
+      top + ClientHeight * factor > picture.height)
+    return {};
+  image::Image client{ClientWidth, ClientHeight, {}};
+  client.pixels.resize(static_cast<size_t>(ClientWidth) * ClientHeight);
+  for (int y = 0; y < ClientHeight; ++y)
+    for (int x = 0; x < ClientWidth; ++x) {
+      const uint32_t p = At(picture, left + x * factor, top + y * factor);
+      for (int j = 0; j < factor; ++j)
+        for (int i = 0; i < factor; ++i)
+          if (At(picture, left + x * factor + i, top + y * factor + j) != p) return {};
+      client.pixels[static_cast<size_t>(y) * ClientWidth + x] = p;
+    }
+  return client;
+}
+
+int LitAround(const image::Image& picture, int factor, int left, int top) {
+  int lit = 0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const bool inside = x >= left && x < left + ClientWidth * factor && y >= top &&
+                          y < top + ClientHeight * factor;
+      lit += !inside && At(picture, x, y) != 0;
+    }
+  return lit;
+}
+
 image::Image ClientArea(const image::Image& window) {
   int side = (window.width - ClientWidth) / 2;
   int top = window.height - ClientHeight - side;

@@ -20,6 +20,15 @@ inline constexpr int ClientHeight = 375;
 // client size, else the part inside a frame as wide left, right and below.
 tesselo::image::Image ClientArea(const tesselo::image::Image& window);
 
+// The client area of a picture that shows it at `factor`, its top-left
+// corner at (left, top): one pixel a block. Empty (0 x 0) when a block is
+// not all of one colour (its edges are not hard) or the picture does not
+// hold it.
+tesselo::image::Image UnscaledClient(const tesselo::image::Image& picture, int factor, int left,
+                                     int top);
+// How many pixels of the picture around that client area are not black.
+int LitAround(const tesselo::image::Image& picture, int factor, int left, int top);
+
 // The key legend's part of the client area, drawn in the platform's font.
 tesselo::image::Image LegendArea(const tesselo::image::Image& client);
 

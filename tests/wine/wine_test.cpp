@@ -7,6 +7,8 @@
 // of tree against the installed Windows package, runs there too.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After gtest and the platform's header: X11's names would clash with theirs.
+#include <X11/Xlib.h>
 
 #include <cctype>
 #include <cstdio>
@@ -18,9 +20,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "child_process.h"
-#include "close_request.h"
 #include "png_io.h"
 #include "russian_locale.h"
 #include "scene_reading.h"
@@ -40,6 +42,7 @@ constexpr char CaptionPattern[] = "^Ravex Tesselo using example \\(press Esc to 
 const std::string Work = TESSELO_WINE_WORK;
 const std::string Log = Work + "/wine.log";
 const std::string ApprovedLegend = TESSELO_FIXTURES "/approved/wine-legend.png";
+constexpr int ScreenWidth = 1920, ScreenHeight = 1200;
 
 // One of the two Windows programs.
 struct Program {
@@ -94,8 +97,11 @@ class WineEnvironment : public ::testing::Environment {
     std::vector<std::string> locale;
     if (!RussianLocale(Work, Log, locale, Shared.noLocale))
       std::printf("the programs run without the Russian locale: %s\n", Shared.noLocale.c_str());
-    Shared.server = std::make_unique<test_support::XServer>(
-        test_support::LoggedTo(Work + "/xvfb.log", 15000));
+    // Large enough for the window at factor 2 with its frame.
+    test_support::XServerOptions screen = test_support::LoggedTo(Work + "/xvfb.log", 15000);
+    screen.width = ScreenWidth;
+    screen.height = ScreenHeight;
+    Shared.server = std::make_unique<test_support::XServer>(screen);
     if (!Shared.server->ok())
       Shared.setUpError = "Xvfb did not start within 15 s (see " + Work + "/xvfb.log)";
     else
@@ -127,8 +133,11 @@ struct WineDemo {
   std::string name;
   Started process;
   std::string window;  // X window id as xdotool prints it
+  std::string captionPattern;
 
-  WineDemo(const Program& program, std::vector<std::string> extraEnv = {}) : name(program.name) {
+  WineDemo(const Program& program, std::vector<std::string> extraEnv = {},
+           std::string caption = CaptionPattern)
+      : name(program.name), captionPattern(std::move(caption)) {
     const std::string& loader = program.name == "x86" ? Shared.prefix.loader32 : Shared.prefix.loader;
     extraEnv.insert(extraEnv.begin(), Shared.prefix.env.begin(), Shared.prefix.env.end());
     process = Start({loader, program.exe}, extraEnv, Log);
@@ -137,11 +146,11 @@ struct WineDemo {
     if (process.pid > 0) EndGroup(process.pid);
   }
   // Waits (up to 60 s: a program's first start in a prefix is slow) for the
-  // window with the demo's caption.
+  // window with the program's caption.
   bool FindWindow() {
     for (double until = NowMs() + 60000; NowMs() < until; SleepMs(200)) {
       std::string ids;
-      if (Xdotool({"search", "--name", CaptionPattern}, &ids) == 0 && !ids.empty()) {
+      if (Xdotool({"search", "--name", captionPattern}, &ids) == 0 && !ids.empty()) {
         window = ids.substr(0, ids.find('\n'));
         return true;
       }
@@ -160,6 +169,23 @@ struct WineDemo {
     if (!image::ReadPng(path, picture, error)) return false;
     client = ClientArea(picture);
     return true;
+  }
+  // The window's picture as it is, frame and all where it has one.
+  bool Picture(const std::string& what, image::Image& picture) {
+    std::string path = Work + "/" + name + "-" + what + ".png";
+    std::string error;
+    return RunBounded({"import", "-window", window, "PNG24:" + path}, DisplayEnv(), 15000, nullptr,
+                      Log) == 0 &&
+           image::ReadPng(path, picture, error);
+  }
+  // Where the window is on the screen, and its size.
+  bool Geometry(int* x, int* y, int* width, int* height) {
+    std::string out;
+    if (Xdotool({"getwindowgeometry", window}, &out) != 0) return false;
+    const size_t at = out.find("Position: "), size = out.find("Geometry: ");
+    return at != std::string::npos && size != std::string::npos &&
+           std::sscanf(out.c_str() + at, "Position: %d,%d", x, y) == 2 &&
+           std::sscanf(out.c_str() + size, "Geometry: %dx%d", width, height) == 2;
   }
   // Screenshots until the first frame is drawn (up to 20 s).
   bool FirstFrame(image::Image& client) {
@@ -266,7 +292,8 @@ TEST_P(WindowsProgram, ClosedByTheWindowManagerEndsWithZero) {
   ASSERT_TRUE(demo.FindWindow()) << "no window with the caption within 60 s (see " << Log << ")";
   image::Image first;
   ASSERT_TRUE(demo.FirstFrame(first)) << "the first frame was not shown within 20 s";
-  ASSERT_TRUE(AskWindowManagerToClose(Shared.server->name(), std::stoul(demo.window)));
+  ASSERT_TRUE(test_support::AskWindowManagerToClose(Shared.server->name(),
+                                                    std::stoul(demo.window)));
   EXPECT_EQ(demo.Ended(), 0) << "-1: still running 15 s after the close";
 }
 
@@ -379,12 +406,95 @@ TEST_P(WindowsProgram, PlaysItsSoundThroughTheSoundServer) {
   EXPECT_NEAR(test_support::CrossingFrequency(middle, 48000), 440, 2);
 }
 
+// The screen's DPI in the prefix (what winecfg sets), for the programs
+// started while the object lives; back to 96 after.
+class LogPixels {
+ public:
+  explicit LogPixels(int dpi) { Set(dpi); }
+  ~LogPixels() { Set(96); }
+
+ private:
+  static void Set(int dpi) {
+    RunBounded({Shared.prefix.loader, "reg", "add", "HKCU\\Control Panel\\Desktop", "/v",
+                "LogPixels", "/t", "REG_DWORD", "/d", std::to_string(dpi), "/f"},
+               Shared.prefix.env, 30000, nullptr, Log);
+  }
+};
+
+// At 192 dpi the program is aware of the DPI: the platform does not scale
+// it, and it shows the surface at factor 2, each pixel a block of its
+// colour, with the static scene and the legend as at 96 dpi. F11 shows it
+// full screen at the largest factor that fits, black around it; Alt+Enter
+// brings it back to its place.
+TEST_P(WindowsProgram, At192DpiShowsEachPixelAsABlockAndGoesFullScreen) {
+  REQUIRE_WINE();
+  std::string linuxPath = Work + "/linux-first-frame.png";
+  EXPECT_EXIT(RenderLinuxPicture(linuxPath), ::testing::ExitedWithCode(0), "");
+  image::Image linuxPicture, approved, picture;
+  std::string error;
+  ASSERT_TRUE(image::ReadPng(linuxPath, linuxPicture, error)) << error;
+  ASSERT_TRUE(image::ReadPng(ApprovedLegend, approved, error)) << error;
+
+  LogPixels dpi(192);
+  WineDemo demo(GetParam());
+  ASSERT_TRUE(demo.FindWindow()) << "no window with the caption within 60 s (see " << Log << ")";
+  // The window's own picture is its client area, at factor 2.
+  image::Image client;
+  for (double until = NowMs() + 20000; NowMs() < until; SleepMs(100)) {
+    if (!demo.Picture("at-192-dpi", picture)) continue;
+    client = UnscaledClient(picture, 2, 0, 0);
+    if (picture.width == 2 * ClientWidth && !client.pixels.empty() && FirstFrameDrawn(client))
+      break;
+  }
+  ASSERT_EQ(picture.width, 2 * ClientWidth);
+  ASSERT_EQ(picture.height, 2 * ClientHeight);
+  ASSERT_FALSE(client.pixels.empty()) << "a block is not of one colour";
+  std::vector<SceneDifference> differences = CompareStaticScene(client, linuxPicture);
+  EXPECT_TRUE(differences.empty()) << Describe(differences);
+  if (Shared.noLocale.empty()) {
+    const image::Image legend = LegendArea(client);
+    const std::string actual = Work + "/" + GetParam().name + "-legend-192-dpi.actual.png";
+    ASSERT_TRUE(image::WritePng(actual, legend, error)) << error;
+    EXPECT_TRUE(legend.pixels == approved.pixels)
+        << "the legend is not drawn as at 96 dpi: " << actual << " beside " << ApprovedLegend;
+  }
+  int x = 0, y = 0, width = 0, height = 0;
+  ASSERT_TRUE(demo.Geometry(&x, &y, &width, &height));
+
+  // 1920 x 1200 fits factor 3: 1782 x 1125 from (69, 37).
+  demo.Focus();
+  demo.Hold("F11", 100);
+  const int factor = 3, left = (ScreenWidth - 3 * ClientWidth) / 2,
+            top = (ScreenHeight - 3 * ClientHeight) / 2;
+  bool full = false;
+  for (double until = NowMs() + 10000; !full && NowMs() < until; SleepMs(100))
+    full = demo.Picture("full-screen", picture) && picture.width == ScreenWidth &&
+           picture.height == ScreenHeight &&
+           !(client = UnscaledClient(picture, factor, left, top)).pixels.empty();
+  ASSERT_TRUE(full) << "not full screen at factor 3: " << picture.width << "x" << picture.height;
+  differences = CompareStaticScene(client, linuxPicture);
+  EXPECT_TRUE(differences.empty()) << Describe(differences);
+  EXPECT_EQ(LitAround(picture, factor, left, top), 0) << "the bars are not black";
+
+  Xdotool({"keydown", "alt", "key", "Return", "keyup", "alt"});
+  int bx = -1, by = -1, bw = 0, bh = 0;
+  for (double until = NowMs() + 10000; NowMs() < until; SleepMs(100))
+    if (demo.Geometry(&bx, &by, &bw, &bh) && bw == width) break;
+  EXPECT_EQ(bw, width);
+  EXPECT_EQ(bh, height);
+  EXPECT_EQ(bx, x);
+  EXPECT_EQ(by, y);
+  demo.Hold("Escape", 300);
+  EXPECT_EQ(demo.Ended(), 0) << "-1: still running 15 s after Esc";
+}
+
 // The input probe under wine: its caption tells what the calls read (see
 // tests/programs/input_probe.c), the input comes from xdotool through wine's
 // own mouse and keyboard messages.
 class WineProbe {
  public:
-  explicit WineProbe(const Program& program) {
+  // `factor`: the one its window shows the surface at.
+  explicit WineProbe(const Program& program, int factor = 1) : factor_(factor) {
     const std::string& loader =
         program.name == "x86" ? Shared.prefix.loader32 : Shared.prefix.loader;
     process_ = Start({loader, program.probe}, Shared.prefix.env, Log);
@@ -412,8 +522,8 @@ class WineProbe {
     if (at == std::string::npos ||
         std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &width, &height) != 2)
       return false;
-    side_ = (width - ClientWidth) / 2;
-    top_ = height - ClientHeight - side_;
+    side_ = (width - ClientWidth * factor_) / 2;
+    top_ = height - ClientHeight * factor_ - side_;
     return side_ >= 0 && top_ >= 0 && Xdotool({"windowfocus", "--sync", window_}) == 0;
   }
   std::string Caption() {
@@ -430,13 +540,15 @@ class WineProbe {
     return caption.substr(at, caption.find(' ', at) - at);
   }
   ::testing::AssertionResult Shows(const std::string& name, const std::string& value) {
-    for (double until = NowMs() + 10000; NowMs() < until; SleepMs(50))
+    for (double until = NowMs() + 20000; NowMs() < until; SleepMs(50))
       if (Field(name) == value) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "wanted " << name << value << " in: " << Caption();
   }
-  int MoveTo(int x, int y) {
-    return Xdotool({"mousemove", "--window", window_, std::to_string(side_ + x),
-                    std::to_string(top_ + y)});
+  // To the pixel (x, y) of the client area, at the factor; `within` moves
+  // on inside the pixel's block.
+  int MoveTo(int x, int y, int within = 0) {
+    return Xdotool({"mousemove", "--window", window_, std::to_string(side_ + x * factor_ + within),
+                    std::to_string(top_ + y * factor_ + within)});
   }
   int Run(const std::string& arguments) {
     std::vector<std::string> args;
@@ -449,8 +561,24 @@ class WineProbe {
  private:
   Started process_;
   std::string window_;
+  int factor_ = 1;
   int side_ = 0, top_ = 0;
 };
+
+// At 192 dpi the probe's window shows each surface pixel as a 2 x 2 block:
+// the pointer anywhere on a block reads its surface pixel.
+TEST_P(WindowsProgram, At192DpiTheProbeReadsSurfacePixels) {
+  REQUIRE_WINE();
+  LogPixels dpi(192);
+  WineProbe probe(GetParam(), 2);
+  ASSERT_TRUE(probe.Find()) << "no window of the probe (see " << Log << ")";
+  const int right = ClientWidth - 1, bottom = ClientHeight - 1;
+  for (auto [x, y] : {std::pair<int, int>{0, 0}, {right, 0}, {0, bottom}, {right, bottom}, {300, 100}})
+    for (int within : {0, 1}) {
+      ASSERT_EQ(probe.MoveTo(x, y, within), 0);
+      EXPECT_TRUE(probe.Shows("m=", std::to_string(x) + "," + std::to_string(y) + ",1"));
+    }
+}
 
 TEST_P(WindowsProgram, ProbeSeesThePointerItsButtonsAndTheWheel) {
   REQUIRE_WINE();
@@ -474,6 +602,21 @@ TEST_P(WindowsProgram, ProbeSeesThePointerItsButtonsAndTheWheel) {
   EXPECT_TRUE(probe.Shows("h=", "---"));
   EXPECT_TRUE(probe.Shows("b=", "6/6,0/0,1/1"));
   ASSERT_EQ(probe.Run("mouseup 1"), 0);
+  // Another window takes the focus while the right button is held.
+  Display* d = XOpenDisplay(Shared.server->name().c_str());
+  ASSERT_NE(d, nullptr);
+  ::Window other = XCreateSimpleWindow(d, DefaultRootWindow(d), 900, 650, 40, 40, 0, 0, 0);
+  XMapWindow(d, other);
+  XSync(d, False);
+  ASSERT_EQ(probe.MoveTo(50, 50), 0);
+  ASSERT_EQ(probe.Run("windowfocus --sync " + probe.window() + " mousedown 3"), 0);
+  EXPECT_TRUE(probe.Shows("h=", "--R"));
+  ASSERT_EQ(probe.Run("windowfocus --sync " + std::to_string(other)), 0);
+  EXPECT_TRUE(probe.Shows("h=", "---"));
+  EXPECT_TRUE(probe.Shows("b=", "6/6,0/0,2/2"));
+  probe.Run("mouseup 3");
+  XDestroyWindow(d, other);
+  XCloseDisplay(d);
 }
 
 TEST_P(WindowsProgram, ProbeCountsKeyTapsAndReadsTypedText) {
@@ -508,7 +651,8 @@ TEST(WindowsPackage, ProgramBuiltOutOfTreeRunsUnderWine) {
   std::filesystem::remove_all(build);
   std::string out;
   ASSERT_EQ(RunBounded({TESSELO_CMAKE, "-S", TESSELO_SOURCE "/examples", "-B", build,
-                        "-DCMAKE_TOOLCHAIN_FILE=" TESSELO_SOURCE "/cmake/mingw-w64-x86_64.cmake",
+                        "-DCMAKE_TOOLCHAIN_FILE=" TESSELO_SOURCE "/cmake/mingw-w64.cmake",
+                        "-DTESSELO_MINGW_TRIPLET=x86_64-w64-mingw32",
                         "-DCMAKE_PREFIX_PATH=" TESSELO_WINE_PREFIX_X64, "-DCMAKE_BUILD_TYPE=Release"},
                        {}, 120000, &out, Log),
             0)
@@ -521,6 +665,59 @@ TEST(WindowsPackage, ProgramBuiltOutOfTreeRunsUnderWine) {
   env.push_back("TESSELO_EXAMPLE_FRAMES=5");
   EXPECT_EQ(RunBounded({Shared.prefix.loader, exe}, env, 60000, nullptr, Log), 0)
       << "-1: still running after 60 s";
+}
+
+// A project of C alone on the installed package, for 64-bit Windows: through
+// CMake, with the CMakeLists.txt of the Linux install test (its
+// tesselo_add_recorder says that this build makes no recorder), and through
+// pkg-config. Both programs run under wine and end by themselves.
+TEST(WindowsPackage, CProjectBuiltWithCMakeAndPkgConfigRunsUnderWine) {
+  REQUIRE_WINE();
+  const std::string build = Work + "/c-project";
+  std::filesystem::remove_all(build);
+  std::string out;
+  ASSERT_EQ(RunBounded({TESSELO_CMAKE, "-S", TESSELO_SOURCE "/tests/install/c_project", "-B", build,
+                        "-DCMAKE_TOOLCHAIN_FILE=" TESSELO_SOURCE "/cmake/mingw-w64.cmake",
+                        "-DTESSELO_MINGW_TRIPLET=x86_64-w64-mingw32",
+                        "-DCMAKE_PREFIX_PATH=" TESSELO_WINE_PREFIX_X64,
+                        "-DEXAMPLES_DIR=" TESSELO_SOURCE "/examples", "-DCMAKE_BUILD_TYPE=Release"},
+                       {}, 120000, &out, Log),
+            0)
+      << out << "configuring failed (see " << Log << ")";
+  EXPECT_NE(out.find("this build for Windows makes no catch-game-record"), std::string::npos) << out;
+  ASSERT_EQ(RunBounded({TESSELO_CMAKE, "--build", build}, {}, 180000, &out, Log), 0)
+      << out << "building failed (see " << Log << ")";
+  const std::string byPkgConfig = build + "/catch-game-pkg-config.exe";
+  std::string flags;
+  ASSERT_EQ(RunBounded({"/bin/sh", "-c", "pkg-config --cflags --libs tesselo"},
+                       {"PKG_CONFIG_PATH=" TESSELO_WINE_PREFIX_X64 "/lib/pkgconfig"}, 10000, &flags,
+                       Log),
+            0);
+  while (!flags.empty() && std::isspace(static_cast<unsigned char>(flags.back()))) flags.pop_back();
+  ASSERT_EQ(RunBounded({"/bin/sh", "-c",
+                        std::string(TESSELO_MINGW_X64_CC) + " -std=c99 -Wall -Wextra -Werror -o " +
+                            byPkgConfig + " " TESSELO_SOURCE "/examples/catch_game.c " + flags +
+                            " -static -mwindows"},
+                       {}, 120000, &out, Log),
+            0)
+      << out << "building with pkg-config's flags failed: " << flags;
+  std::vector<std::string> env = Shared.prefix.env;
+  env.push_back("TESSELO_EXAMPLE_FRAMES=5");
+  for (const std::string& exe : {build + "/catch-game.exe", byPkgConfig})
+    EXPECT_EQ(RunBounded({Shared.prefix.loader, exe}, env, 60000, nullptr, Log), 0)
+        << exe << " (-1: still running after 60 s)";
+
+  // The game asks WindowClosed: closed by the window manager, it leaves its
+  // loop, writes its score and returns, its window already gone.
+  if (FindProgram({"openbox"}).empty()) GTEST_SKIP() << "openbox is not installed";
+  test_support::WindowManager manager(Shared.server->name());
+  ASSERT_TRUE(manager.ok()) << "openbox did not manage the screen";
+  WineDemo game(Program{"x64", build + "/catch-game.exe", "", "", ""}, {}, "^Catch the stones");
+  ASSERT_TRUE(game.FindWindow()) << "no window with the game's caption within 60 s (see " << Log
+                                 << ")";
+  ASSERT_TRUE(test_support::AskWindowManagerToClose(Shared.server->name(),
+                                                    std::stoul(game.window)));
+  EXPECT_EQ(game.Ended(), 0) << "-1: still running 15 s after the close";
 }
 
 }  // namespace

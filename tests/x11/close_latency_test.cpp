@@ -24,12 +24,9 @@
 namespace x11_test {
 namespace {
 
-constexpr const char* kBodies[] = {"first", "delay", "busy"};
-constexpr int kRuns = 20;
-// The library ends such a program within a frame (docs/measurements.md has
-// the figures); the bound leaves room for a loaded machine and the
-// sanitizers, and still fails a program that waits out a second.
-constexpr double kBoundMs = 400;
+using test_support::kCloseLatencyBodies;
+using test_support::kCloseLatencyBoundMs;
+using test_support::kCloseLatencyRuns;
 constexpr int kEndMs = 10000;
 constexpr const char* kCaption = "closing program";
 
@@ -69,7 +66,7 @@ class CloseLatency : public ::testing::Test {
     const double p95 = test_support::Percentile(ms, 0.95);
     std::printf("close to exit, %s, %s: %s\n", where_, body.c_str(),
                 test_support::DescribeTimes(ms).c_str());
-    EXPECT_LE(p95, kBoundMs) << body << ": " << test_support::DescribeTimes(ms);
+    EXPECT_LE(p95, kCloseLatencyBoundMs) << body << ": " << test_support::DescribeTimes(ms);
   }
 
   const char* where_ = "";
@@ -79,9 +76,9 @@ class CloseLatency : public ::testing::Test {
 
 TEST_F(CloseLatency, HeadlessBodiesThatNeverAskedEndWithTheWindow) {
   where_ = "headless";
-  for (const char* body : kBodies) {
+  for (const char* body : kCloseLatencyBodies) {
     std::vector<double> ms;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < kCloseLatencyRuns; ++run) {
       SCOPED_TRACE(std::string(body) + " run " + std::to_string(run));
       unlink(stamp_.c_str());
       std::vector<std::string> env = Env(body);
@@ -126,15 +123,15 @@ class CloseLatencyOnX11 : public CloseLatency {
 
 TEST_F(CloseLatencyOnX11, BodiesThatNeverAskedEndWithTheWindow) {
   where_ = "X11 with a window manager";
-  for (const char* body : kBodies) {
+  for (const char* body : kCloseLatencyBodies) {
     std::vector<double> ms;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < kCloseLatencyRuns; ++run) {
       SCOPED_TRACE(std::string(body) + " run " + std::to_string(run));
       auto [program, w] = Start(body);
       ASSERT_NE(w, 0u) << program->Stderr();
       std::this_thread::sleep_for(std::chrono::microseconds(chance_() % 30000));
+      ASSERT_TRUE(test_support::AskWindowManagerToClose(xvfb_.name(), w));
       const long long closed = NowNs();
-      client_->AskWindowManagerToClose(w);
       const std::optional<int> code = program->Wait(kEndMs);
       const long long ended = NowNs();
       ASSERT_TRUE(code.has_value()) << "hangs";
@@ -155,8 +152,8 @@ bool KeptEveryLine(const std::string& log) {
 TEST_F(CloseLatencyOnX11, ABodyThatAskedSavesForThreeSecondsAfterTheClose) {
   auto [program, w] = Start("slow-save");
   ASSERT_NE(w, 0u) << program->Stderr();
+  ASSERT_TRUE(test_support::AskWindowManagerToClose(xvfb_.name(), w));
   const long long closed = NowNs();
-  client_->AskWindowManagerToClose(w);
   // The window goes at once; the body saves on.
   EXPECT_TRUE(WaitUntil([&] { return client_->WaitForWindow("tesselo", 0) == 0; }, 2000))
       << "the window stayed while the body saved";

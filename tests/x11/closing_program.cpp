@@ -10,7 +10,8 @@
 //                         button that many microseconds after the body has
 //                         set its caption, writing the steady clock's time of
 //                         the press (nanoseconds) to TESSELO_CLOSING_STAMP
-// The bodies set the caption "closing program" once they run.
+// The bodies set the caption "closing program" once they run (those that
+// watch the close, once they have asked WindowClosed).
 #include <windows.h>
 
 #include <chrono>
@@ -21,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "first_program.h"
 #include "tesselo.h"
 #include "tesselo_testing.h"
 
@@ -87,18 +89,6 @@ void SaveSlowlyWhenClosed(const std::string& path) {
 
 constexpr char kCaption[] = "closing program";
 
-// The README's first program.
-void FirstProgram() {
-  SetTitle(kCaption, sizeof kCaption);
-  SetBrushColor(0x00A000);
-  DrawEllipse(197, 88, 397, 288);
-  SetBackMode(BackTransparent);
-  int32_t width = MeasureTextWidth(kCaption, sizeof kCaption, sizeof kCaption - 1);
-  WriteText((SurfaceWidth - width) / 2, 180, kCaption, sizeof kCaption);
-  while (!KeyPressed(KeyEsc)) Delay(30);
-  RequestClose();
-}
-
 // The headless close button, pressed from a thread of the program's own.
 struct HeadlessClose {
   HeadlessClose() {
@@ -130,7 +120,11 @@ struct HeadlessClose {
 extern "C" void RunDemo(void) {
   const std::string body = Env("TESSELO_CLOSING_BODY");
   const std::string log = Env("TESSELO_CLOSING_LOG");
-  if (body == "first") return FirstProgram();
+  if (body == "first") return RunFirstProgram(kCaption, sizeof kCaption);
+  // The bodies that watch the close have asked before the caption tells the
+  // test that they run: a close that comes before a body's first
+  // WindowClosed finds a body that never asked, which ends with the window.
+  if (body == "save" || body == "slow-save" || body == "exit") (void)WindowClosed();
   SetTitle(kCaption, sizeof kCaption);
   if (body == "delay")
     for (;;) Delay(5000);

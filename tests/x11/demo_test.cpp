@@ -178,10 +178,14 @@ TEST_F(RealDemo, AFloodOfKeyEventsLeavesNoKeyDown) {
   const int sent = client_->Xdotool(flood + " keyup Left");
   kill(demo->pid(), SIGCONT);
   ASSERT_EQ(sent, 0);
-  // Once the flood is read (the launcher stands), a new press finds room in
-  // the queue: one put down behind the flood would be refused with it.
+  // A press that comes while the flood still fills the queue is refused
+  // (with its release): once the launcher stands, Right goes down, again
+  // until the queue has room for it.
   const int after = Standing(w);
-  EXPECT_TRUE(HoldUntilMovedRight("Right", w, after, 20)) << "a key is still down";
+  bool moved = false;
+  for (int tries = 0; tries < 4 && !moved; ++tries)
+    moved = HoldUntilMovedRight("Right", w, after, 20);
+  EXPECT_TRUE(moved) << "a key is still down";
   const int right = Standing(w);
   SleepMs(300);
   EXPECT_EQ(LauncherLeft(client_->Screenshot(w)), right) << "the launcher drove on";

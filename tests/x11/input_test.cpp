@@ -130,5 +130,31 @@ TEST_F(Probe, TextFollowsTheLayoutAndItsDeadKeys) {
   EXPECT_TRUE(Shows("t=", "12:48,69,20,31,21,43C,438,440,E9,D,9,8"));
 }
 
+// Frames that take long to draw, each over a black clearing, shown with
+// ShowFrame: no screenshot catches one half drawn.
+TEST(WholeFrames, NoScreenshotCatchesAFrameHalfDrawn) {
+  Xvfb xvfb;
+  ASSERT_TRUE(xvfb.ok()) << "Xvfb did not start";
+  XClient client(xvfb.name());
+  Child probe({TESSELO_INPUT_PROBE, "frames"}, xvfb.name());
+  ::Window w = client.WaitForWindow("tesselo");
+  ASSERT_NE(w, 0u) << probe.Stderr();
+  ASSERT_TRUE(WaitUntil([&] { return client.TextProperty(w, "_NET_WM_NAME").starts_with("frames "); },
+                        10000));
+  int whole = 0, broken = 0;
+  for (int shot = 0; shot < 30; ++shot) {
+    Picture p = client.Screenshot(w);
+    if (p.pixels.empty()) continue;
+    const uint32_t first = p.pixels[0];
+    bool one = first == 0xC80000 || first == 0x0000C8;
+    for (uint32_t px : p.pixels) one = one && px == first;
+    (one ? whole : broken) += 1;
+  }
+  EXPECT_EQ(broken, 0) << "of " << whole + broken << " screenshots";
+  EXPECT_GE(whole, 20);
+  client.Xdotool("windowfocus --sync %w key F9", w);
+  EXPECT_EQ(probe.Wait(10000), 0) << probe.Stderr();
+}
+
 }  // namespace
 }  // namespace x11_test

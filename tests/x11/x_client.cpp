@@ -145,6 +145,19 @@ bool XClient::Size(::Window w, int* width, int* height) {
   return true;
 }
 
+bool XClient::Place(::Window w, int* x, int* y) {
+  ::Window child = 0;
+  return XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, x, y, &child) != 0;
+}
+
+void XClient::SetResources(const std::string& resources) {
+  XChangeProperty(display_, DefaultRootWindow(display_),
+                  XInternAtom(display_, "RESOURCE_MANAGER", False), XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources.data()),
+                  static_cast<int>(resources.size()));
+  XSync(display_, False);
+}
+
 bool XClient::SizeLimits(::Window w, struct SizeLimits* limits) {
   XSizeHints hints{};
   long supplied = 0;
@@ -166,19 +179,6 @@ void XClient::SendDeleteWindow(::Window w) {
   e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
   e.xclient.data.l[1] = CurrentTime;
   XSendEvent(display_, w, False, NoEventMask, &e);
-  XFlush(display_);
-}
-
-void XClient::AskWindowManagerToClose(::Window w) {
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = w;
-  e.xclient.message_type = XInternAtom(display_, "_NET_CLOSE_WINDOW", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = CurrentTime;
-  e.xclient.data.l[1] = 2;  // asked by a pager or task bar, as a user's click there
-  XSendEvent(display_, DefaultRootWindow(display_), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &e);
   XFlush(display_);
 }
 

@@ -43,12 +43,14 @@ class XClient {
   std::vector<std::string> AtomNames(::Window w, const char* property);
   // Client size as the server has it.
   bool Size(::Window w, int* width, int* height);
+  // Where the window's top-left pixel is on the screen.
+  bool Place(::Window w, int* x, int* y);
+  // Sets the desktop's resources (the root's RESOURCE_MANAGER), which
+  // programs read when they connect: "Xft.dpi:\t192\n", say.
+  void SetResources(const std::string& resources);
   bool SizeLimits(::Window w, struct SizeLimits* limits);
   // What a window manager sends for the close button.
   void SendDeleteWindow(::Window w);
-  // Asks the window manager to close the window (_NET_CLOSE_WINDOW), as a
-  // task bar's close does; the manager then sends the close request.
-  void AskWindowManagerToClose(::Window w);
   // A screenshot of the window through xwd and convert.
   Picture Screenshot(::Window w);
   // xdotool with the window id after the arguments' "%w"; its exit code.

@@ -88,9 +88,10 @@ std::string BaseName(const std::string& path) {
   return name;
 }
 
-bool ParseLines(text::LineReader& lines, const std::string& file, Case& out, std::string& error) {
+bool ParseLines(text::LineReader& lines, const std::string& path, Case& out, std::string& error) {
   out = Case{};
-  out.name = BaseName(file);
+  out.name = BaseName(path);
+  const std::string file = text::ShownPath(path);
   std::string line;
   auto fail = [&](const std::string& message) {
     error = file + ":" + std::to_string(lines.number()) + ": " + message;
@@ -113,8 +114,8 @@ bool ParseLines(text::LineReader& lines, const std::string& file, Case& out, std
       if (tok.size() != 3) return fail("size takes 2 arguments");
       if (!ParseInt(tok[1], w) || !ParseInt(tok[2], h)) return fail("bad number");
       if (out.width || !out.steps.empty()) return fail("size must be the first line, once");
-      if (w < 1 || h < 1 || w > 16384 || h > 16384)
-        return fail("size takes a width and a height from 1 to 16384");
+      if (w < 1 || h < 1 || w > kMaxCaseSide || h > kMaxCaseSide || w * h > kMaxCasePixels)
+        return fail(kSizeRule);
       out.width = static_cast<int>(w);
       out.height = static_cast<int>(h);
       continue;
@@ -158,7 +159,7 @@ bool ParseCase(const std::string& text, const std::string& file, Case& out, std:
 bool LoadCase(const std::string& path, Case& out, std::string& error) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) {
-    error = path + ": cannot open: " + std::strerror(errno);
+    error = text::ShownPath(path) + ": cannot open: " + std::strerror(errno);
     return false;
   }
   text::LineReader lines(file, kMaxLines);

@@ -33,13 +33,22 @@ struct Step {
   int ints[8];  // the arguments as the 32-bit integers the calls take
 };
 
+// The size a case may have: each side within kMaxCaseSide, and no more
+// pixels in all than a bitmap takes.
+inline constexpr int kMaxCaseSide = 16384;
+inline constexpr double kMaxCasePixels = 67108864;  // 8192 x 8192
+inline constexpr char kSizeRule[] =
+    "size takes a width and a height from 1 to 16384, and at most 67108864 pixels in all "
+    "(8192 x 8192)";
+
 struct Case {
   std::string name;  // the file name without folder and ".case"
   int width = 0, height = 0;
   std::vector<Step> steps;
 };
 
-// Parses case text. On error returns false with "FILE:LINE: message" in error.
+// Parses case text. On error returns false with "FILE:LINE: message" in error
+// (the file's name escaped as text::ShownPath does).
 bool ParseCase(const std::string& text, const std::string& file, Case& out, std::string& error);
 // Reads and parses a case file.
 bool LoadCase(const std::string& path, Case& out, std::string& error);

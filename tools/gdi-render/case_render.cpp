@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "lines.h"
 #include "tesselo_platform.h"
 
 namespace cases {
@@ -116,7 +117,7 @@ void DrawWedge(HDC dc, int x, int y, DWORD r, float start, float sweep) {
 bool RenderCase(const Case& c, tesselo::image::Image& out, std::string& error) {
   CaseSurface s;
   if (!s.Open(c.width, c.height)) {
-    error = c.name + ": cannot make a " + std::to_string(c.width) + "x" + std::to_string(c.height) +
+    error = tesselo::text::ShownPath(c.name) + ": cannot make a " + std::to_string(c.width) + "x" + std::to_string(c.height) +
             " surface";
     return false;
   }
@@ -132,7 +133,7 @@ bool RenderCase(const Case& c, tesselo::image::Image& out, std::string& error) {
 bool BenchCase(const Case& c, int runs, Timing& out, std::string& error) {
   CaseSurface s;
   if (!s.Open(c.width, c.height)) {
-    error = c.name + ": cannot make the surface";
+    error = tesselo::text::ShownPath(c.name) + ": cannot make the surface";
     return false;
   }
   double total = 0, best = 1e300;

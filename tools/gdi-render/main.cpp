@@ -9,6 +9,7 @@
 
 #include "case_render.h"
 #include "output_folder.h"
+#include "standard_output.h"
 #include "tesselo_platform.h"
 
 namespace {
@@ -31,9 +32,11 @@ constexpr char kHelp[] =
     "              its last\n"
     "  --help      this text\n"
     "A case file lists drawing calls, one a line, after `size W H` (1 to 16384\n"
-    "pixels each); docs/gdi-render.md describes the format.\n"
-    "Exit codes: 0 done, 1 a case that cannot be read or drawn or a picture\n"
-    "that cannot be written (the others are still rendered), 2 bad arguments.\n";
+    "pixels each, 67108864 in all: 8192 x 8192); docs/gdi-render.md describes the\n"
+    "format.\n"
+    "Exit codes: 0 done, 1 a case that cannot be read or drawn, a picture\n"
+    "that cannot be written (the others are still rendered) or a table that\n"
+    "cannot be written to standard output, 2 bad arguments.\n";
 
 int Render(const std::vector<std::string>& files, const std::string& out) {
   std::string error;
@@ -89,7 +92,7 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kHelp, stdout);
-      return 0;
+      return tesselo::text::StandardOutputWritten("gdi-render") ? 0 : 1;
     }
     if (arg == "--out") {
       if (++i == argc) return Usage("--out needs a folder");
@@ -109,7 +112,8 @@ int main(int argc, char** argv) {
   if (files.empty()) return Usage("no case files given");
   if (runs) {
     if (!out.empty()) return Usage("--bench and --out do not go together");
-    return Bench(files, runs);
+    const int benched = Bench(files, runs);
+    return tesselo::text::StandardOutputWritten("gdi-render") ? benched : 1;
   }
   if (out.empty()) return Usage("--out DIR is required");
   return Render(files, out);

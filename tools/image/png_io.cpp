@@ -1,11 +1,15 @@
 #include "png_io.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "lines.h"
+#include "output_file.h"
 
 namespace tesselo::image {
 namespace {
@@ -56,12 +60,16 @@ bool Encode(FILE* file, const Image& img, std::string& message) {
 
 }  // namespace
 
-// The file counts as written once its close succeeds; a file that could not
-// be written whole is removed.
+// The file counts as written once its close succeeds (OutputFile says what
+// becomes of the file before and of one that could not be written whole).
 bool WritePng(const std::string& path, const Image& img, std::string& error) {
-  File file(std::fopen(path.c_str(), "wb"));
+  const std::string shown = text::ShownPath(path);
+  OutputFile output;
+  const int fd = output.Open(path);
+  File file(fd >= 0 ? fdopen(fd, "wb") : nullptr);
   if (!file) {
-    error = path + ": cannot write: " + std::strerror(errno);
+    error = shown + ": cannot write: " + std::strerror(errno);
+    if (fd >= 0) close(fd);
     return false;
   }
   std::string message;
@@ -72,12 +80,15 @@ bool WritePng(const std::string& path, const Image& img, std::string& error) {
   if (encoded && !flushed) writeErrno = errno;
   bool closed = std::fclose(file.release()) == 0;
   if (flushed && !closed) writeErrno = errno;
-  if (encoded && flushed && closed) return true;
-  std::remove(path.c_str());
+  if (encoded && flushed && closed) {
+    if (output.Commit()) return true;
+    writeErrno = errno;
+  }
+  output.Abandon();
   if (writeErrno) {
-    error = path + ": cannot write: " + std::strerror(writeErrno);
+    error = shown + ": cannot write: " + std::strerror(writeErrno);
   } else {
-    error = path + ": PNG encoding failed: " + message;
+    error = shown + ": PNG encoding failed: " + message;
   }
   return false;
 }
@@ -86,13 +97,13 @@ bool ReadPng(const std::string& path, Image& img, std::string& error) {
   png_image p{};
   p.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&p, path.c_str())) {
-    error = path + ": " + p.message;
+    error = text::ShownPath(path) + ": " + p.message;
     return false;
   }
   p.format = PNG_FORMAT_BGRA;
   std::vector<uint32_t> pixels(static_cast<size_t>(p.width) * p.height);
   if (!png_image_finish_read(&p, nullptr, pixels.data(), 0, nullptr)) {
-    error = path + ": " + p.message;
+    error = text::ShownPath(path) + ": " + p.message;
     png_image_free(&p);
     return false;
   }

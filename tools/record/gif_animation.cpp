@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "lines.h"
+
 namespace tesselo::record {
 namespace {
 
@@ -43,7 +45,7 @@ std::string CauseOf(const GifAnimation& gif, int code) {
 }
 
 bool Fail(GifAnimation& gif, std::string& error, int code) {
-  error = gif.path + ": " + CauseOf(gif, code);
+  error = text::ShownPath(gif.path) + ": " + CauseOf(gif, code);
   gif.failed = true;
   return false;
 }
@@ -91,10 +93,13 @@ bool CloseFile(GifAnimation& gif) {
 // the transparent index, so long runs of them cost almost nothing.
 constexpr uint32_t kUnchanged = 0xFF000000;
 
-// Indexes of the box's pixels into a colour table made for them.
+// Indexes of the box's pixels into a colour table made for them. The table
+// is a plain array: a container of the GIF library's type would put a
+// template over a name not the recorder's own into the installed archive.
 struct Indexed {
   std::vector<GifByteType> index;
-  std::vector<GifColorType> colors;
+  GifColorType colors[256] = {};
+  int colorCount = 0;
   int transparent = NO_TRANSPARENT_COLOR;
 };
 
@@ -109,7 +114,7 @@ bool IndexExact(const std::vector<uint32_t>& box, Indexed& out) {
   std::sort(palette.begin(), palette.end());
   palette.erase(std::unique(palette.begin(), palette.end()), palette.end());
   if (palette.size() > 256) return false;
-  for (uint32_t c : palette) out.colors.push_back(ColorOf(c));
+  for (uint32_t c : palette) out.colors[out.colorCount++] = ColorOf(c);
   if (palette.back() == kUnchanged) out.transparent = static_cast<int>(palette.size()) - 1;
   out.index.reserve(box.size());
   for (uint32_t c : box)
@@ -128,12 +133,11 @@ bool IndexQuantized(const std::vector<uint32_t>& box, int w, int h, Indexed& out
     b[i] = c.Blue;
   }
   int size = 256;
-  out.colors.assign(256, GifColorType{});
   out.index.assign(box.size(), 0);
   if (GifQuantizeBuffer(static_cast<unsigned>(w), static_cast<unsigned>(h), &size, r.data(),
-                        g.data(), b.data(), out.index.data(), out.colors.data()) != GIF_OK)
+                        g.data(), b.data(), out.index.data(), out.colors) != GIF_OK)
     return false;
-  out.colors.resize(static_cast<size_t>(std::max(size, 1)));
+  out.colorCount = std::clamp(size, 1, 256);
   return true;
 }
 
@@ -158,16 +162,16 @@ bool WriteFrame(GifAnimation& gif, const uint32_t* pixels, int delayCs, std::str
 
   Indexed indexed;
   if (!IndexExact(marked, indexed) && !IndexQuantized(box, w, h, indexed)) {
-    error = gif.path + ": GIF colour quantization failed";
+    error = text::ShownPath(gif.path) + ": GIF colour quantization failed";
     gif.failed = true;
     return false;
   }
   int tableSize = 2;
-  while (tableSize < static_cast<int>(indexed.colors.size())) tableSize *= 2;
-  indexed.colors.resize(static_cast<size_t>(tableSize), GifColorType{});
-  ColorMapObject* map = GifMakeMapObject(tableSize, indexed.colors.data());
+  while (tableSize < indexed.colorCount) tableSize *= 2;
+  // The entries past the colours are the array's zeros.
+  ColorMapObject* map = GifMakeMapObject(tableSize, indexed.colors);
   if (!map) {
-    error = gif.path + ": GIF colour table: out of memory";
+    error = text::ShownPath(gif.path) + ": GIF colour table: out of memory";
     gif.failed = true;
     return false;
   }
@@ -203,20 +207,22 @@ int64_t Centiseconds(int64_t ms) { return ms / 10; }
 
 bool GifBegin(GifAnimation& gif, const std::string& path, int width, int height,
               std::string& error) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  gif = GifAnimation{};
+  const int fd = gif.output.Open(path);
   if (fd < 0) {
-    error = path + ": cannot create: " + std::strerror(errno);
+    error = text::ShownPath(path) + ": cannot create: " + std::strerror(errno);
     return false;
   }
-  gif = GifAnimation{};
   gif.fd = fd;
   gif.path = path;
   int code = 0;
   GifFileType* file = EGifOpen(&gif, Output, &code);
   if (!file) {
     close(fd);
-    unlink(path.c_str());
-    error = path + ": " + (GifErrorString(code) ? GifErrorString(code) : "cannot create");
+    gif.fd = -1;
+    gif.output.Abandon();
+    error = text::ShownPath(path) + ": " +
+            (GifErrorString(code) ? GifErrorString(code) : "cannot create");
     return false;
   }
   gif.file = file;
@@ -235,7 +241,7 @@ bool GifBegin(GifAnimation& gif, const std::string& path, int width, int height,
     EGifCloseFile(file, &code);
     gif.file = nullptr;
     CloseFile(gif);
-    unlink(path.c_str());
+    gif.output.Abandon();
     return false;
   }
   return true;
@@ -261,7 +267,11 @@ bool GifEnd(GifAnimation& gif, std::string& error) {
   if (EGifCloseFile(gif.file, &code) != GIF_OK && ok) ok = Fail(gif, error, code);
   gif.file = nullptr;
   if (!CloseFile(gif) && ok) ok = Fail(gif, error, E_GIF_ERR_CLOSE_FAILED);
-  if (!ok) unlink(gif.path.c_str());
+  if (ok && !gif.output.Commit()) {
+    gif.writeErrno = errno;
+    ok = Fail(gif, error, E_GIF_ERR_CLOSE_FAILED);
+  }
+  if (!ok) gif.output.Abandon();
   return ok;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "output_file.h"
+
 struct GifFileType;
 
 namespace tesselo::record {
@@ -15,10 +17,11 @@ namespace tesselo::record {
 struct GifAnimation {
   GifFileType* file = nullptr;
   std::string path;
+  image::OutputFile output;  // where fd's bytes end up
   int fd = -1;
   std::vector<unsigned char> buffer;  // bytes not yet written to fd
   int writeErrno = 0;                 // the cause of the first failed write
-  bool failed = false;                // a write failed: the file is removed at the end
+  bool failed = false;                // a write failed: the new file is removed at the end
   int width = 0, height = 0;
   std::vector<uint32_t> shown;    // what the written frames add up to
   std::vector<uint32_t> pending;  // the newest picture, written when its time is known
@@ -33,7 +36,8 @@ bool GifBegin(GifAnimation& gif, const std::string& path, int width, int height,
 // Adds a picture (top-down rows of 0x00RRGGBB) that appears at atMs.
 bool GifAddPicture(GifAnimation& gif, const uint32_t* pixels, int64_t atMs, std::string& error);
 // Writes the last picture, shown as long as the one before it, and closes
-// the file. A file that could not be written whole is removed.
+// the file. What becomes of a file that could not be written whole, and of
+// the one it was to replace, is OutputFile's rule.
 bool GifEnd(GifAnimation& gif, std::string& error);
 
 }  // namespace tesselo::record

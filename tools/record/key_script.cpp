@@ -214,7 +214,9 @@ bool ParseEvent(const std::string& line, const std::vector<std::string>& words, 
     const size_t at = Lower(line).find("type");
     return QuotedText(line.substr(at + 4), e.text, why);
   }
-  why = text::Excerpt(words[1]) + " is not down, up, move, press, release, wheel, leave or type";
+  // A shorter excerpt: with the long list after it the line stays within
+  // 200 bytes whatever the word's bytes.
+  why = text::Excerpt(words[1], 24) + " is not down, up, move, press, release, wheel, leave or type";
   return false;
 }
 
@@ -228,8 +230,9 @@ constexpr int kMaxLines = 1000000;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool ParseLines(text::LineReader& lines, const std::string& fileName, std::vector<KeyEvent>& events,
+bool ParseLines(text::LineReader& lines, const std::string& path, std::vector<KeyEvent>& events,
                 std::string& error) {
+  const std::string fileName = text::ShownPath(path);
   std::vector<KeyEvent> parsed;
   std::string line;
   using Got = text::LineReader::Got;
@@ -277,12 +280,12 @@ bool ParseKeyScript(const std::string& text, const std::string& fileName,
 bool ReadKeyScript(const std::string& path, std::vector<KeyEvent>& events, std::string& error) {
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored)) {
-    error = path + ": cannot open: is a folder";
+    error = text::ShownPath(path) + ": cannot open: is a folder";
     return false;
   }
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) {
-    error = path + ": cannot open: " + std::strerror(errno);
+    error = text::ShownPath(path) + ": cannot open: " + std::strerror(errno);
     return false;
   }
   text::LineReader lines(file, kMaxLines);

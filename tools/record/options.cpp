@@ -31,7 +31,8 @@ bool ParseOptions(int argc, const char* const* argv, const std::string& defaultG
       continue;
     }
     if (arg != "--frames" && arg != "--seed" && arg != "--keys" && arg != "--png" &&
-        arg != "--gif" && arg != "--every" && arg != "--wav" && arg != "--video") {
+        arg != "--gif" && arg != "--every" && arg != "--scale" && arg != "--wav" &&
+        arg != "--video") {
       error = "unknown argument '" + arg + "' (see --help)";
       return false;
     }
@@ -47,6 +48,12 @@ bool ParseOptions(int argc, const char* const* argv, const std::string& defaultG
         return false;
       }
       (arg == "--frames" ? o.frames : o.every) = static_cast<int>(n);
+    } else if (arg == "--scale") {
+      if (!ParseNumber(value, 1, kMaxScale, n)) {
+        error = "--scale '" + value + "' is not a factor from 1 to " + std::to_string(kMaxScale);
+        return false;
+      }
+      o.scale = static_cast<int>(n);
     } else if (arg == "--seed") {
       if (!ParseNumber(value, 0, UINT32_MAX, n)) {
         error = "--seed '" + value + "' is not a number from 0 to " + std::to_string(UINT32_MAX);
@@ -77,7 +84,7 @@ bool ParseOptions(int argc, const char* const* argv, const std::string& defaultG
 std::string UsageText(const std::string& program, const std::string& defaultGif) {
   return "usage: " + program +
          " [--frames N] [--seed S] [--keys FILE] [--png DIR] [--gif FILE] [--every K]\n"
-         "       [--wav FILE] [--video FILE] [-- ARGUMENT...]\n"
+         "       [--wav FILE] [--video FILE] [--scale F] [-- ARGUMENT...]\n"
          "Runs the program on the headless window with a virtual clock and records it.\n"
          "  --frames N   record N frames (default 300); a frame ends where the program\n"
          "               calls Delay\n"
@@ -96,6 +103,10 @@ std::string UsageText(const std::string& program, const std::string& defaultGif)
          "               recording\n"
          "  --video FILE a video of the same frames with the sound, made by ffmpeg\n"
          "               (its format by the file's extension: .mp4, .mkv, .webm, ...)\n"
+         "  --scale F    each pixel of the window an F x F block of the pictures, 1 to " +
+         std::to_string(kMaxScale) +
+         "\n"
+         "               (default 1: the program's own pixels, whatever the window's scale)\n"
          "  -- ARGUMENT  what follows goes to the program as its command line\n";
 }
 

@@ -8,6 +8,9 @@
 
 namespace tesselo::record {
 
+// The largest --scale: the window's largest factor.
+inline constexpr int kMaxScale = 8;
+
 struct Options {
   int frames = 300;
   std::optional<uint32_t> seed;  // none: from the clock, as the program does
@@ -17,6 +20,7 @@ struct Options {
   std::string wav;               // empty: no WAV file of the sound
   std::string video;             // empty: no video
   int every = 1;
+  int scale = 1;  // each window pixel a scale x scale block of the pictures
   bool help = false;
   std::vector<std::string> programArguments;  // after "--": the program's own
 };

@@ -22,6 +22,8 @@
 #include "options.h"
 #include "output_folder.h"
 #include "png_io.h"
+#include "scaled.h"
+#include "standard_output.h"
 #include "tesselo_testing.h"
 #include "video.h"
 #include "wav_writer.h"
@@ -100,6 +102,7 @@ bool WritePicture(Recording& r) {
   }
   p.pixels.assign(static_cast<size_t>(p.width) * p.height, 0);
   TesseloHeadlessShownPixels(p.pixels.data(), p.width, p.height);
+  if (r.options.scale > 1) p = image::Scaled(p, r.options.scale);
   if (!r.options.pngDir.empty()) {
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%05d.png", r.frame);
@@ -214,7 +217,7 @@ int RecordMain(int argc, const char* const* argv, const std::string& defaultGif)
   }
   if (r.options.help) {
     std::fputs(UsageText(r.program, defaultGif).c_str(), stdout);
-    return 0;
+    return text::StandardOutputWritten(r.program) ? 0 : 1;
   }
   if (!r.options.keys.empty() && !ReadKeyScript(r.options.keys, r.events, error)) {
     std::fprintf(stderr, "%s: %s\n", r.program.c_str(), error.c_str());

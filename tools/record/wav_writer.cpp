@@ -1,5 +1,7 @@
 #include "wav_writer.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -42,17 +44,24 @@ void Write(WavWriter& wav, const void* bytes, size_t size) {
 }  // namespace
 
 bool WavBegin(WavWriter& wav, const std::string& path, int rate, int channels, std::string& error) {
-  wav = WavWriter{};
+  wav.output.Abandon();
+  wav.file = nullptr;
   wav.path = path;
   wav.channels = channels;
+  wav.frames = 0;
+  wav.writeErrno = 0;
   errno = 0;
-  wav.file = std::fopen(path.c_str(), "wb");
+  const int fd = wav.output.Open(path);
+  wav.file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
   if (!wav.file) {
     error = path + ": cannot write: " + std::strerror(errno ? errno : EIO);
+    if (fd >= 0) close(fd);
+    wav.output.Abandon();
     return false;
   }
+  wav.seekable = lseek(fd, 0, SEEK_CUR) >= 0;
   unsigned char header[kHeaderBytes];
-  Header(header, rate, channels, 0);
+  Header(header, rate, channels, wav.seekable ? 0 : 0xFFFFFFFFu - 36);
   Write(wav, header, sizeof header);
   return true;
 }
@@ -78,7 +87,7 @@ void WavAdd(WavWriter& wav, const int16_t* samples, size_t frames) {
 
 bool WavEnd(WavWriter& wav, std::string& error) {
   if (!wav.file) return true;
-  if (!wav.writeErrno) {
+  if (!wav.writeErrno && wav.seekable) {
     unsigned char sizes[4];
     const auto dataBytes = static_cast<uint32_t>(wav.frames * wav.channels * 2);
     Put32(sizes, 36 + dataBytes);
@@ -90,9 +99,10 @@ bool WavEnd(WavWriter& wav, std::string& error) {
   }
   if (std::fclose(wav.file) != 0 && !wav.writeErrno) wav.writeErrno = errno ? errno : EIO;
   wav.file = nullptr;
+  if (!wav.writeErrno && !wav.output.Commit()) wav.writeErrno = errno ? errno : EIO;
   if (!wav.writeErrno) return true;
   error = wav.path + ": cannot write: " + std::strerror(wav.writeErrno);
-  std::remove(wav.path.c_str());
+  wav.output.Abandon();
   return false;
 }
 

@@ -37,15 +37,19 @@ std::string LineReader::Describe(Got got) const {
   }
 }
 
-std::string Excerpt(std::string_view text, size_t most) {
-  std::string out = "'";
+namespace {
+
+// The first `most` bytes of text ("..." after them), every byte that is not
+// printable ASCII, the backslash and `quote` written as \xHH.
+std::string Escaped(std::string_view text, size_t most, char quote) {
+  std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     if (i == most) {
       out += "...";
       break;
     }
     auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c >= 0x7F || c == '\'' || c == '\\') {
+    if (c < 0x20 || c >= 0x7F || c == '\\' || (quote && c == static_cast<unsigned char>(quote))) {
       char escaped[5];
       std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
       out += escaped;
@@ -53,7 +57,15 @@ std::string Excerpt(std::string_view text, size_t most) {
       out += static_cast<char>(c);
     }
   }
-  return out + "'";
+  return out;
 }
+
+}  // namespace
+
+std::string Excerpt(std::string_view text, size_t most) {
+  return "'" + Escaped(text, most, '\'') + "'";
+}
+
+std::string ShownPath(std::string_view path) { return Escaped(path, kMaxShownPathBytes, 0); }
 
 }  // namespace tesselo::text

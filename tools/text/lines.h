@@ -48,4 +48,9 @@ class LineReader {
 // backslash) written as \xHH.
 std::string Excerpt(std::string_view text, size_t most = 32);
 
+// A file's name as messages show it, before their colon: the same escapes
+// as Excerpt's, without quotes, cut after kMaxShownPathBytes bytes.
+inline constexpr size_t kMaxShownPathBytes = 160;
+std::string ShownPath(std::string_view path);
+
 }  // namespace tesselo::text

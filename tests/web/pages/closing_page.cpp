@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "first_program.h"
 #include "tesselo.h"
 
 namespace {
@@ -28,17 +29,6 @@ EM_JS(void, SaveLine, (const char* line), {
 EM_JS(void, ReportThreads, (const char* report), { window.threadReport = UTF8ToString(report); });
 
 constexpr char kCaption[] = "closing page";
-
-void FirstProgram() {
-  SetTitle(kCaption, sizeof kCaption);
-  SetBrushColor(0x00A000);
-  DrawEllipse(197, 88, 397, 288);
-  SetBackMode(BackTransparent);
-  int32_t width = MeasureTextWidth(kCaption, sizeof kCaption, sizeof kCaption - 1);
-  WriteText((SurfaceWidth - width) / 2, 180, kCaption, sizeof kCaption);
-  while (!KeyPressed(KeyEsc)) Delay(30);
-  RequestClose();
-}
 
 void SaveWhenClosed() {
   SetTitle(kCaption, sizeof kCaption);
@@ -95,7 +85,7 @@ void CheckThreads() {
 extern "C" void RunDemo(void) {
   char body[32] = {};
   QueryBody(body, sizeof body);
-  if (std::strcmp(body, "first") == 0) return FirstProgram();
+  if (std::strcmp(body, "first") == 0) return RunFirstProgram(kCaption, sizeof kCaption);
   if (std::strcmp(body, "save") == 0) return SaveWhenClosed();
   if (std::strcmp(body, "threads") == 0) return CheckThreads();
   SetTitle(kCaption, sizeof kCaption);
