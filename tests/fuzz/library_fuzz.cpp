@@ -6,6 +6,7 @@
 // outside the text or the surface. RequestClose is left out: it ends the host that every later input
 // needs.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -66,8 +67,20 @@ struct Text {
   }
 };
 
+// A sound loaded once, to be started with any volume.
+TesseloSound* Loaded = nullptr;
+
+double Frequency(FuzzedDataProvider& in) {
+  switch (in.ConsumeIntegralInRange(0, 3)) {
+    case 0: return in.ConsumeFloatingPointInRange(-100.0, 30000.0);
+    case 1: return std::numeric_limits<double>::quiet_NaN();
+    case 2: return (in.ConsumeBool() ? 1 : -1) * std::numeric_limits<double>::infinity();
+    default: return in.ConsumeFloatingPoint<double>();
+  }
+}
+
 void Operate(FuzzedDataProvider& in) {
-  switch (in.ConsumeIntegralInRange(0, 40)) {
+  switch (in.ConsumeIntegralInRange(0, 45)) {
     case 0: SetPenColor(in.ConsumeIntegral<uint32_t>()); break;
     case 1:
       SetPenStyle(in.ConsumeBool() ? in.ConsumeIntegralInRange(0, 6)
@@ -170,18 +183,24 @@ void Operate(FuzzedDataProvider& in) {
       if (!SetFullScreen(on) || GetFullScreen() != on) std::abort();
       break;
     }
-    case 30: {
+    // Sound, to the headless window's silent device.
+    case 30: PlayTone(Frequency(in), in.ConsumeIntegral<int32_t>(), in.ConsumeIntegral<int32_t>()); break;
+    case 31: StartSound(in.ConsumeBool() ? Loaded : nullptr, in.ConsumeIntegral<int32_t>()); break;
+    case 32: StopAllSounds(); break;
+    case 33: SetMasterVolume(in.ConsumeIntegral<int32_t>()); break;
+    case 34: FreeSound(nullptr); break;
+    case 35: {
       // Points in an array of exactly their count, any count asked for.
       std::vector<TesseloPoint> points(in.ConsumeIntegralInRange<size_t>(0, 24));
       for (TesseloPoint& p : points) p = {Coordinate(in), Coordinate(in)};
       const int32_t n = in.ConsumeIntegralInRange<int32_t>(-1, int32_t(points.size()));
       const TesseloPoint* at = points.empty() ? nullptr : points.data();
       switch (in.ConsumeIntegralInRange(0, 5)) {
-        case 2: DrawPolygon(at, n); break;
-        case 3: DrawPolyline(at, n); break;
-        case 4: DrawPolylineTo(at, n); break;
-        case 5: DrawBezier(at, n); break;
-        case 6: DrawBezierTo(at, n); break;
+        case 0: DrawPolygon(at, n); break;
+        case 1: DrawPolyline(at, n); break;
+        case 2: DrawPolylineTo(at, n); break;
+        case 3: DrawBezier(at, n); break;
+        case 4: DrawBezierTo(at, n); break;
         default: {
           std::vector<int32_t> counts(in.ConsumeIntegralInRange<size_t>(1, 3));
           int32_t left = n;
@@ -191,20 +210,20 @@ void Operate(FuzzedDataProvider& in) {
       }
       break;
     }
-    case 31:
+    case 36:
       DrawChord(Coordinate(in), Coordinate(in), Coordinate(in), Coordinate(in), Coordinate(in),
                 Coordinate(in), Coordinate(in), Coordinate(in));
       break;
-    case 32: SetPolygonFillMode(in.ConsumeIntegral<int32_t>()); break;
-    case 33:
+    case 37: SetPolygonFillMode(in.ConsumeIntegral<int32_t>()); break;
+    case 38:
       SetMixMode(in.ConsumeBool() ? in.ConsumeIntegralInRange(0, 17)
                                   : in.ConsumeIntegral<int32_t>());
       break;
-    case 34:
+    case 39:
       SetTextHeight(in.ConsumeBool() ? in.ConsumeIntegralInRange(-2, 40)
                                      : in.ConsumeIntegral<int32_t>());
       break;
-    case 35: {
+    case 40: {
       // One image at a time, made small: 0 to 3 pixels past each edge.
       const int32_t w = in.ConsumeIntegralInRange(-1, 40), h = in.ConsumeIntegralInRange(-1, 40);
       std::vector<uint32_t> pixels(size_t(std::max(w, 0)) * size_t(std::max(h, 0)));
@@ -213,25 +232,25 @@ void Operate(FuzzedDataProvider& in) {
       TheImage = CreateImage(w, h, in.ConsumeBool() || pixels.empty() ? nullptr : pixels.data());
       break;
     }
-    case 36: {
+    case 41: {
       const int32_t x = Coordinate(in), y = Coordinate(in), w = Count(in), h = Count(in);
       const int32_t sx = Count(in), sy = Count(in), sw = Count(in), sh = Count(in);
       switch (in.ConsumeIntegralInRange(0, 3)) {
-        case 2: DrawImagePart(TheImage, x, y, w, h, sx, sy, sw, sh); break;
-        case 3:
+        case 0: DrawImagePart(TheImage, x, y, w, h, sx, sy, sw, sh); break;
+        case 1:
           DrawImageKeyed(TheImage, x, y, w, h, sx, sy, sw, sh, in.ConsumeIntegral<uint32_t>());
           break;
-        case 4:
+        case 2:
           DrawImageBlended(TheImage, x, y, w, h, sx, sy, sw, sh, in.ConsumeIntegral<int32_t>());
           break;
         default: DrawImageScaled(TheImage, x, y, w, h);
       }
       break;
     }
-    case 37: SetDrawTarget(in.ConsumeBool() ? TheImage : nullptr); break;
-    case 38: ReadPixel(Coordinate(in), Coordinate(in)); break;
-    case 39: DrawImage(TheImage, Coordinate(in), Coordinate(in)); break;
-    case 40: {
+    case 42: SetDrawTarget(in.ConsumeBool() ? TheImage : nullptr); break;
+    case 43: ReadPixel(Coordinate(in), Coordinate(in)); break;
+    case 44: DrawImage(TheImage, Coordinate(in), Coordinate(in)); break;
+    case 45: {
       const std::string name = in.ConsumeRandomLengthString(16);
       TesseloImage* loaded = LoadImageFile(name.c_str());
       if (!loaded && GetImageError()[0] == '\0') std::abort();
@@ -255,6 +274,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::fprintf(stderr, "library-fuzz: the host did not start\n");
     std::abort();
   }
+  // A short sound of 8-bit mono at 8000 Hz.
+  char path[] = "/tmp/library-fuzz-XXXXXX";
+  const int fd = mkstemp(path);
+  const unsigned char wav[] = {'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                               16, 0, 0, 0, 1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x40, 0x1F, 0, 0,
+                               1, 0, 8, 0, 'd', 'a', 't', 'a', 4, 0, 0, 0, 0, 255, 0, 255};
+  if (fd < 0 || write(fd, wav, sizeof wav) != static_cast<ssize_t>(sizeof wav)) std::abort();
+  close(fd);
+  Loaded = LoadSound(path);
+  unlink(path);
+  if (!Loaded) std::abort();
   return 0;
 }
 
