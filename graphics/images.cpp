@@ -13,36 +13,13 @@
 
 #include "draw_target.h"
 #include "host.h"
+#include "image.h"
 #include "image_file.h"
 #include "invalidate.h"
 #include "tesselo.h"
 
-struct TesseloImage {
-  int32_t width = 0, height = 0;
-  // The pixels, and the device context holding them while the image is not
-  // the target (its first bitmap kept to put back).
-  HBITMAP bitmap = nullptr;
-  uint32_t* bits = nullptr;
-  HDC dc = nullptr;
-  HGDIOBJ first = nullptr;
-  // The premultiplied copy for blending, and whether it is out of date.
-  HBITMAP blendBitmap = nullptr;
-  uint32_t* blendBits = nullptr;
-  HDC blendDc = nullptr;
-  HGDIOBJ blendFirst = nullptr;
-  bool blendStale = true;
-};
-
 namespace tesselo {
 namespace {
-
-// The drawing thread's target: null for the surface. While an image is the
-// target its bitmap is selected into SurfaceDC and the surface's waits in
-// ShownDC. Changed by the drawing thread under SurfaceMutex.
-TesseloImage* DrawTarget = nullptr;
-HDC ShownDC = nullptr;        // made on the first switch, kept to the end
-HGDIOBJ ShownFirst = nullptr;  // ShownDC's own first bitmap
-HBITMAP SurfaceBitmap = nullptr;
 
 // The last image call's error, for GetImageError: the calling thread's own,
 // cut to its room (a plain array: a thread's end has nothing to free).
@@ -127,32 +104,7 @@ constexpr uint32_t SwapRedBlue(uint32_t p) {
 }
 
 // The device context a blit reads the image from.
-HDC SourceOf(const TesseloImage* image) { return image == DrawTarget ? SurfaceDC : image->dc; }
-
-// Makes `image` (or the surface, for null) the target.
-bool SwitchTarget(TesseloImage* image) {
-  if (image == DrawTarget) return true;
-  if (!ShownDC) {
-    ShownDC = CreateCompatibleDC(SurfaceDC);
-    if (!ShownDC) return false;
-  }
-  // Out of its own context first: a bitmap is selected into one at a time.
-  if (image)
-    SelectObject(image->dc, image->first);
-  else
-    SelectObject(ShownDC, ShownFirst);
-  HGDIOBJ previous = SelectObject(SurfaceDC, image ? image->bitmap : SurfaceBitmap);
-  if (!DrawTarget) {
-    SurfaceBitmap = static_cast<HBITMAP>(previous);
-    ShownFirst = SelectObject(ShownDC, SurfaceBitmap);
-  } else {
-    SelectObject(DrawTarget->dc, DrawTarget->bitmap);
-    DrawTarget->blendStale = true;
-  }
-  if (image) image->blendStale = true;
-  DrawTarget = image;
-  return true;
-}
+HDC SourceOf(const TesseloImage* image) { return IsDrawTarget(image) ? SurfaceDC : image->dc; }
 
 // Marks what a copy drew on the target: the rectangle from (x, y) over
 // width and height, a negative size running from x + width + 1 to x.
@@ -168,7 +120,7 @@ bool BlendSource(TesseloImage* image) {
   if (!image->blendDc && !MakeHeld(image->width, image->height, image->blendBitmap,
                                    image->blendBits, image->blendDc, image->blendFirst))
     return false;
-  if (!image->blendStale && image != DrawTarget) return true;
+  if (!image->blendStale && !IsDrawTarget(image)) return true;
   GdiFlush();
   const size_t n = size_t(image->width) * size_t(image->height);
   for (size_t i = 0; i < n; ++i) {
@@ -182,11 +134,6 @@ bool BlendSource(TesseloImage* image) {
 }
 
 }  // namespace
-
-bool DrawingOnImage() { return DrawTarget != nullptr; }
-HDC SurfaceBitmapDC() { return DrawTarget ? ShownDC : SurfaceDC; }
-RECT TargetRect() { return DrawTarget ? RECT{0, 0, DrawTarget->width, DrawTarget->height} : ClientRect; }
-void RestoreSurfaceTarget() { SwitchTarget(nullptr); }
 
 }  // namespace tesselo
 
@@ -224,7 +171,7 @@ TesseloImage* LoadImageFile(const char* path) {
 void DeleteImage(TesseloImage* image) {
   auto lock = EnterSurface();
   if (!image) return;
-  if (image == DrawTarget) SwitchTarget(nullptr);
+  if (IsDrawTarget(image)) SwitchTarget(nullptr);
   DropHeld(image->bitmap, image->dc, image->first);
   DropHeld(image->blendBitmap, image->blendDc, image->blendFirst);
   delete image;
