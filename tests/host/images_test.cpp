@@ -430,8 +430,10 @@ TEST(ImagesTest, BadFilesGiveANullImageAndTheCause) {
             std::string(name) + ": the error names the file and '" + cause + "': " + error);
     }
     Check(!LoadImageFile(nullptr), "a null path: no image");
-    Check(LoadImageFile((dir + "/good.png").c_str()) && std::string(GetImageError()).empty(),
+    TesseloImage* good = LoadImageFile((dir + "/good.png").c_str());
+    Check(good && std::string(GetImageError()).empty(),
           "a good file after them loads, the error cleared");
+    DeleteImage(good);
   });
 }
 
