@@ -400,8 +400,9 @@ int32_t ProgramArgumentCount(void);
 const char* ProgramArgument(int32_t index);
 // ---- Sound -------------------------------------------------------------
 // Tones and sound files play while the body goes on: every call returns at
-// once, and each sound takes effect the same short time after its call
-// (about 15 ms on Linux, plus the sound server's own latency). Sounds that
+// once (the first that plays opens the device, in a few milliseconds), and
+// each sound takes effect the same short time after its call (about 15 ms
+// on Linux, plus the sound server's own latency). Sounds that
 // play at once are added up; where together they pass full scale the sum
 // is clipped. At most 32 sounds play at once: one more takes the place of
 // the one that began first. Volumes are percentages of full scale, 0 to
@@ -412,10 +413,10 @@ const char* ProgramArgument(int32_t index);
 // On Linux the sound goes to the desktop's sound server (PulseAudio, or
 // PipeWire's PulseAudio service), or to ALSA's default device where no
 // server answers; TESSELO_SOUND=pulse or alsa in the environment sends it
-// to that one only, and TESSELO_SOUND=none nowhere. Windows on the
-// headless back end play nowhere too; sound that goes nowhere is taken at
-// the pace of real time, as a device would. Where no device
-// plays, the program goes on silently and says so once on standard error.
+// to that one only, and TESSELO_SOUND=none nowhere. A window on the
+// headless back end plays nowhere too; sound that goes nowhere is taken at
+// the pace of real time, as a device would. Where no device plays, the
+// program goes on silently and says so once on standard error.
 // In a browser the sound goes to the page's Web Audio, which the browser
 // starts at the page's first key press or click. Sound ends with the
 // window, when it closes (what still plays fades out over 5 ms), or with
