@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "draw_state.h"
+#include "sound_output.h"
 #include "frames.h"
 #include "input_record.h"
 #include "tesselo.h"
@@ -346,11 +347,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
-  // The window has closed. A body that never asked WindowClosed ends with
-  // it: the process ends now, and the drawing thread with it, at its next
-  // library call if it gets that far. A body that asked runs until it
-  // returns, on the hidden surface: the window goes at once, and the calls
-  // that would reach it return at once.
+  // The window has closed, and the sound ends with it. A body that never
+  // asked WindowClosed ends with it too: the process ends now, and the
+  // drawing thread with it, at its next library call if it gets that far.
+  // A body that asked runs until it returns, on the hidden surface: the
+  // window goes at once, and the calls that would reach it return at once.
+  CloseSoundOutput();
   const bool awaited = DecideAtClose();
   if (awaited) {
     ReleaseWindow();

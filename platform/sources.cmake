@@ -18,8 +18,9 @@ set(TESSELO_PLATFORM_DISPLAY_WAIT_SOURCES common/display_wait.cpp)
 # pages, and threads on POSIX threads
 # (a browser's cooperative threads are the web back end's).
 set(TESSELO_PLATFORM_CRT_SOURCES
-  crt/arguments.cpp crt/clock.cpp crt/code_pages.cpp crt/process_id.cpp crt/rand.cpp)
-set(TESSELO_PLATFORM_CRT_THREADS_SOURCES crt/threads.cpp)
+  crt/arguments.cpp crt/clock.cpp crt/code_pages.cpp crt/kernel_objects.cpp crt/process_id.cpp
+  crt/rand.cpp)
+set(TESSELO_PLATFORM_CRT_THREADS_SOURCES crt/kernel_wait.cpp crt/threads.cpp)
 
 # The window system, and how its threads sleep on a host with poll().
 set(TESSELO_PLATFORM_WINDOW_SOURCES
@@ -49,7 +50,13 @@ set(TESSELO_PLATFORM_WAYLAND_SOURCES
 # In the place of the Wayland back end in a build without it.
 set(TESSELO_PLATFORM_WAYLAND_ABSENT_SOURCES wayland/absent.cpp)
 set(TESSELO_PLATFORM_WEB_SOURCES
-  web/keymap.cpp web/message_box.cpp web/threads.cpp web/web_backend.cpp)
+  web/keymap.cpp web/message_box.cpp web/threads.cpp web/web_backend.cpp web/web_sound.cpp)
+
+# The wave output and how a device's back end is chosen; the back ends of a
+# Linux host (a browser's is the web back end's).
+set(TESSELO_PLATFORM_SOUND_SOURCES sound/backend_select.cpp sound/wave_out.cpp)
+set(TESSELO_PLATFORM_SOUND_DEVICES_SOURCES
+  sound/alsa.cpp sound/capture.cpp sound/pulse.cpp sound/silent.cpp)
 
 # The run-time start-up: main() calls the program's WinMain.
 set(TESSELO_PLATFORM_ENTRY_SOURCES entry/main.cpp)
@@ -63,7 +70,7 @@ set(TESSELO_PLATFORM_TESTING_SOURCES
 # Every list above, for the layout test.
 set(TESSELO_PLATFORM_SOURCE_LISTS
   COMMON DISPLAY_WAIT KEY_MAP CRT CRT_THREADS WINDOW WINDOW_POLL GDI GDI_FONT_FILE GDI_FONT_TABLE
-  HEADLESS X11 WAYLAND WAYLAND_ABSENT WEB ENTRY WEB_ENTRY TESTING)
+  HEADLESS X11 WAYLAND WAYLAND_ABSENT WEB SOUND SOUND_DEVICES ENTRY WEB_ENTRY TESTING)
 
 # tesselo_platform_sources(OUT DIR PART...): the parts' files under DIR.
 function(tesselo_platform_sources out dir)

@@ -55,29 +55,43 @@ Start StartOf(void (*start)(void*), void* arg) {
 
 // A requested stack size made valid for pthreads: at least the minimum,
 // a whole number of pages.
-size_t StackSizeFor(unsigned requested) {
+size_t StackSizeFor(size_t requested) {
   size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  size_t size = requested < PTHREAD_STACK_MIN ? PTHREAD_STACK_MIN : requested;
+  const auto least = static_cast<size_t>(PTHREAD_STACK_MIN);
+  size_t size = requested < least ? least : requested;
   return (size + page - 1) / page * page;
+}
+
+// Starts a detached thread on `record`, which RunThread takes over; false
+// (the record deleted) when it cannot start.
+bool StartDetached(Start* record, size_t stackSize, pthread_t& thread) {
+  pthread_attr_t attr;
+  if (!record || pthread_attr_init(&attr) != 0) {
+    delete record;
+    return false;
+  }
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  if (stackSize != 0) pthread_attr_setstacksize(&attr, StackSizeFor(stackSize));
+  int rc = pthread_create(&thread, &attr, RunThread, record);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) delete record;
+  return rc == 0;
 }
 
 }  // namespace
 
 extern "C" uintptr_t _beginthread(void (*start)(void*), unsigned stackSize, void* arg) {
   if (!start || tesselo::platform::CallFails("_beginthread")) return static_cast<uintptr_t>(-1);
-  pthread_attr_t attr;
-  if (pthread_attr_init(&attr) != 0) return static_cast<uintptr_t>(-1);
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  if (stackSize != 0) pthread_attr_setstacksize(&attr, StackSizeFor(stackSize));
-  auto* record = new (std::nothrow) Start(StartOf(start, arg));
   pthread_t thread{};
-  int rc = record ? pthread_create(&thread, &attr, RunThread, record) : -1;
-  pthread_attr_destroy(&attr);
-  if (rc != 0) {
-    delete record;
+  if (!StartDetached(new (std::nothrow) Start(StartOf(start, arg)), stackSize, thread))
     return static_cast<uintptr_t>(-1);
-  }
   return static_cast<uintptr_t>(thread);
+}
+
+bool tesselo::platform::StartPlainThread(void (*start)(void*), void* arg, size_t stackSize) {
+  pthread_t thread{};
+  return start &&
+         StartDetached(new (std::nothrow) Start{start, arg, nullptr, nullptr}, stackSize, thread);
 }
 
 // Numbers from 1 up in the order threads first ask, never reused.
