@@ -194,19 +194,19 @@ void SetPenStyle(int32_t style);
 // with round ends and corners: lines, rectangles (a 1x1 rectangle becomes a
 // dot), ellipses, rounded rectangles, arcs, pies (their radii too) and
 // wedges. A negative width draws as its magnitude (INT32_MIN as INT32_MAX).
-// With PenInsideFrame a
-// wider pen draws rectangles, ellipses, rounded rectangles, arcs and pies
-// with their outline moved in by half the width (the odd pixel of an even
-// width on the left and top), so that nothing is drawn outside the box;
-// rounded corners keep their size, and a box narrower than the pen is drawn
-// with its moved sides crossed (a rectangle 7 wide with a pen 9 wide draws a
-// bar 9 wide). Lines and wedges draw as with PenSolid. An arc that takes a
-// single pixel of the ellipse with a wide pen draws the pen's round dot
-// there when its two rays point into different quarters of the box (0 to
-// 90 degrees, above 90 to 180, above 180 to below 270, 270 to below 360),
-// and nothing when they point into the same one; on a box 1 or 2 pixels
-// high only an arc across the positive x axis leaves the dot, and on a box
-// of one pixel most arcs do.
+// With PenInsideFrame a wider pen draws rectangles, ellipses, rounded
+// rectangles, arcs and pies with their outline moved in by half the width
+// (the odd pixel of an even width on the left and top), so that nothing is
+// drawn outside a box at least as wide and high as the pen; rounded corners
+// keep their size. A box narrower than the pen is drawn with its moved sides
+// crossed, and the pen then reaches past it (a rectangle 7 wide with a pen 9
+// wide is a bar 11 wide). Lines and wedges draw as with PenSolid. An arc
+// that takes a single pixel of the ellipse with a wide pen draws the pen's
+// round dot there when its two rays point into different quarters of the
+// box (0 to 90 degrees, above 90 to 180, above 180 to below 270, 270 to
+// below 360), and nothing when they point into the same one; on a box 1 or 2
+// pixels high only an arc across the positive x axis leaves the dot, and on
+// a box of one pixel most arcs do.
 void SetPenWidth(int32_t width);
 // Brush colour: the fill, or the lines of a hatched brush.
 void SetBrushColor(TesseloColor color);
