@@ -152,9 +152,14 @@ void SurfaceGuard::EnterDrawing() {
 void SurfaceGuard::lock() {
   mutex_.lock();
   wanted_.store(true, std::memory_order_relaxed);
+#ifndef __EMSCRIPTEN__
   FlushProcessWriteBuffers();
   // A drawing operation under way ends within its own bounded work.
   while (drawing_.load(std::memory_order_acquire)) std::this_thread::yield();
+#endif
+  // In a page the threads take turns at their waits, which no drawing
+  // operation has: the surface is never in use by two at one moment, and a
+  // wait here would never end.
 }
 
 void SurfaceGuard::unlock() {

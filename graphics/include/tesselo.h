@@ -203,19 +203,19 @@ void SetPenStyle(int32_t style);
 // with round ends and corners: lines, rectangles (a 1x1 rectangle becomes a
 // dot), ellipses, rounded rectangles, arcs, pies (their radii too) and
 // wedges. A negative width draws as its magnitude (INT32_MIN as INT32_MAX).
-// With PenInsideFrame a
-// wider pen draws rectangles, ellipses, rounded rectangles, arcs and pies
-// with their outline moved in by half the width (the odd pixel of an even
-// width on the left and top), so that nothing is drawn outside the box;
-// rounded corners keep their size, and a box narrower than the pen is drawn
-// with its moved sides crossed (a rectangle 7 wide with a pen 9 wide draws a
-// bar 9 wide). Lines and wedges draw as with PenSolid. An arc that takes a
-// single pixel of the ellipse with a wide pen draws the pen's round dot
-// there when its two rays point into different quarters of the box (0 to
-// 90 degrees, above 90 to 180, above 180 to below 270, 270 to below 360),
-// and nothing when they point into the same one; on a box 1 or 2 pixels
-// high only an arc across the positive x axis leaves the dot, and on a box
-// of one pixel most arcs do.
+// With PenInsideFrame a wider pen draws rectangles, ellipses, rounded
+// rectangles, arcs and pies with their outline moved in by half the width
+// (the odd pixel of an even width on the left and top), so that nothing is
+// drawn outside a box at least as wide and high as the pen; rounded corners
+// keep their size. A box narrower than the pen is drawn with its moved sides
+// crossed, and the pen then reaches past it (a rectangle 7 wide with a pen 9
+// wide is a bar 11 wide). Lines and wedges draw as with PenSolid. An arc
+// that takes a single pixel of the ellipse with a wide pen draws the pen's
+// round dot there when its two rays point into different quarters of the
+// box (0 to 90 degrees, above 90 to 180, above 180 to below 270, 270 to
+// below 360), and nothing when they point into the same one; on a box 1 or 2
+// pixels high only an arc across the positive x axis leaves the dot, and on
+// a box of one pixel most arcs do.
 void SetPenWidth(int32_t width);
 // Brush colour: the fill, or the lines of a hatched brush.
 void SetBrushColor(TesseloColor color);
@@ -568,8 +568,9 @@ int32_t ProgramArgumentCount(void);
 const char* ProgramArgument(int32_t index);
 // ---- Sound -------------------------------------------------------------
 // Tones and sound files play while the body goes on: every call returns at
-// once, and each sound takes effect the same short time after its call
-// (about 15 ms on Linux, plus the sound server's own latency). Sounds that
+// once (the first that plays opens the device, in a few milliseconds), and
+// each sound takes effect the same short time after its call (about 15 ms
+// on Linux, plus the sound server's own latency). Sounds that
 // play at once are added up; where together they pass full scale the sum
 // is clipped. At most 32 sounds play at once: one more takes the place of
 // the one that began first. Volumes are percentages of full scale, 0 to
@@ -580,10 +581,10 @@ const char* ProgramArgument(int32_t index);
 // On Linux the sound goes to the desktop's sound server (PulseAudio, or
 // PipeWire's PulseAudio service), or to ALSA's default device where no
 // server answers; TESSELO_SOUND=pulse or alsa in the environment sends it
-// to that one only, and TESSELO_SOUND=none nowhere. Windows on the
-// headless back end play nowhere too; sound that goes nowhere is taken at
-// the pace of real time, as a device would. Where no device
-// plays, the program goes on silently and says so once on standard error.
+// to that one only, and TESSELO_SOUND=none nowhere. A window on the
+// headless back end plays nowhere too; sound that goes nowhere is taken at
+// the pace of real time, as a device would. Where no device plays, the
+// program goes on silently and says so once on standard error.
 // In a browser the sound goes to the page's Web Audio, which the browser
 // starts at the page's first key press or click. Sound ends with the
 // window, when it closes (what still plays fades out over 5 ms), or with
