@@ -39,6 +39,7 @@ struct Edge {
   int64_t first, end;  // rows [first, end) on the surface
   EdgeWalker walk;
   bool up;  // the figure runs from bottom to top along it
+  int64_t crossing = 0;  // the current row's, as Crossing gives it
 
   void Start() { walk.Start(top, bottom, first); }
 };
@@ -58,6 +59,20 @@ void FillBetweenCrossings(const int64_t* c, size_t m, Span span) {
     turns += (c[i] & 1) ? 1 : -1;
     if (before == 0) from = c[i] >> 1;
     if (turns == 0) span(from, c[i] >> 1);
+  }
+}
+
+// Sorts a handful of crossings, or many that are nearly in order (a row's
+// crossings keep the last row's order but where edges cross): by insertion,
+// each value held while the larger ones move up. Swapping neighbours instead
+// reads each pair back from the stores just made, which the processor cannot
+// forward, and stalls at every step.
+inline void SortFew(int64_t* c, size_t m) {
+  for (size_t i = 1; i < m; ++i) {
+    const int64_t v = c[i];
+    size_t j = i;
+    for (; j > 0 && c[j - 1] > v; --j) c[j] = c[j - 1];
+    c[j] = v;
   }
 }
 
@@ -130,8 +145,7 @@ bool FillByRowSlots(const Surface& s, const BrushState& brush, const Figure& f,
       FillSpan(s, brush, y, std::min(c[0], c[1]) >> shift, std::max(c[0], c[1]) >> shift);
       continue;
     }
-    for (size_t i = 1; i < m; ++i)  // a handful at most: insertion
-      for (size_t j = i; j > 0 && c[j - 1] > c[j]; --j) std::swap(c[j - 1], c[j]);
+    SortFew(c, m);
     FillBetweenCrossings<kWinding>(c, m,
                                    [&](int64_t x0, int64_t x1) { FillSpan(s, brush, y, x0, x1); });
   }
@@ -228,12 +242,21 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
       --y;  // the loop's step brings it back to stop
       continue;
     }
+    // The active edges are kept in the order of their crossings: from row
+    // to row it changes only where edges cross, so sorting them again by
+    // insertion takes a pass.
     for (size_t i = 0; i < live; ++i) {
-      columns[i] = winding ? Crossing<true>(active[i]->walk, active[i]->up)
-                           : Crossing<false>(active[i]->walk, active[i]->up);
-      active[i]->walk.Down();
+      Edge* e = active[i];
+      e->crossing = winding ? Crossing<true>(e->walk, e->up) : Crossing<false>(e->walk, e->up);
+      e->walk.Down();
     }
-    std::sort(columns, columns + live);
+    for (size_t i = 1; i < live; ++i) {
+      Edge* const e = active[i];
+      size_t j = i;
+      for (; j > 0 && active[j - 1]->crossing > e->crossing; --j) active[j] = active[j - 1];
+      active[j] = e;
+    }
+    for (size_t i = 0; i < live; ++i) columns[i] = active[i]->crossing;
     auto span = [&](int64_t x0, int64_t x1) { FillSpan(s, brush, y, x0, x1); };
     if (winding)
       FillBetweenCrossings<true>(columns, live, span);
