@@ -60,7 +60,13 @@ PenPlotter::PenPlotter(const Surface& s, const DrawState& st)
       off_(PixelOf(st.bkColor)),
       opaque_(st.bkMode == OPAQUE),
       draws_(st.pen.style != PS_NULL),
-      onMask_(PatternOf(st.pen.style)) {}
+      onMask_(PatternOf(st.pen.style)) {
+  if (mix_ != R2_COPYPEN && mix_ >= R2_BLACK && mix_ <= R2_WHITE) {
+    mixes_ = true;
+    onMix_ = MixOf(mix_, on_);
+    offMix_ = MixOf(mix_, off_);
+  }
+}
 
 void PenPlotter::PlotRun(int64_t x, int64_t y, int dx, int dy, int64_t count) {
   if (count <= 1) {  // the outlines of curves come a pixel at a time

@@ -37,11 +37,17 @@ class PenPlotter {
  private:
   void Step() { phase_ = phase_ == kPeriod - 1 ? 0 : phase_ + 1; }
   void PlotInside(uint32_t* p) const {
-    if ((onMask_ >> phase_) & 1)
-      StorePixel(p, on_, mix_);
-    else if (opaque_)
-      StorePixel(p, off_, mix_);
+    const bool on = (onMask_ >> phase_) & 1;
+    if (!on && !opaque_) return;
+    if (mixes_)
+      *p = Mixed(on ? onMix_ : offMix_, *p);
+    else
+      StorePixel(p, on ? on_ : off_, mix_);
   }
+  // The loop of PlotEach with one way of storing a pixel: store(p, on)
+  // stores the pen's colour (on) or its gaps' (not on).
+  template <class Next, class Store>
+  void PlotWith(int64_t count, Next& next, Store store);
 
   const Surface& s_;
   uint32_t on_, off_;
@@ -49,6 +55,10 @@ class PenPlotter {
   uint32_t onMask_;  // bit i: pixel i of the period is "on"
   int64_t phase_ = 0;
   int mix_ = ActiveMix;  // the mix mode in force when the stroke began
+  // Whether mix_ is one of the 16 modes other than R2_COPYPEN, and then its
+  // effect with the pen's colour and with the gaps'.
+  bool mixes_ = false;
+  PixelMix onMix_{}, offMix_{};
 };
 
 // Strokes the straight segment from (x0, y0) to (x1, y1), its end left out,
@@ -79,6 +89,24 @@ bool StrokeWideSegment(const Surface& s, const DrawState& st, int64_t x0, int64_
 
 // The loop keeps the pattern and colours in locals: pixel stores could
 // otherwise alias them and force a reload each pixel.
+template <class Next, class Store>
+void PenPlotter::PlotWith(int64_t count, Next& next, Store store) {
+  const uint32_t mask = onMask_;
+  if (mask == (1u << kPeriod) - 1) {
+    for (int64_t i = 0; i < count; ++i) store(next(), true);
+    return;
+  }
+  const bool opaque = opaque_;
+  int64_t phase = phase_;
+  for (int64_t i = 0; i < count; ++i) {
+    uint32_t* p = next();
+    const bool on = (mask >> phase) & 1;
+    if (on || opaque) store(p, on);
+    phase = phase == kPeriod - 1 ? 0 : phase + 1;
+  }
+  phase_ = phase;
+}
+
 template <class Next>
 void PenPlotter::PlotEach(int64_t count, Next next) {
   if (count <= 0) return;
@@ -86,23 +114,16 @@ void PenPlotter::PlotEach(int64_t count, Next next) {
     Advance(count);
     return;
   }
-  const uint32_t on = on_, off = off_, mask = onMask_;
-  const int mix = mix_;
-  if (mask == (1u << kPeriod) - 1) {
-    for (int64_t i = 0; i < count; ++i) StorePixel(next(), on, mix);
-    return;
+  const uint32_t on = on_, off = off_;
+  if (mix_ == R2_COPYPEN) {
+    PlotWith(count, next, [on, off](uint32_t* p, bool isOn) { *p = isOn ? on : off; });
+  } else if (mixes_) {
+    const PixelMix onMix = onMix_, offMix = offMix_;
+    PlotWith(count, next,
+             [onMix, offMix](uint32_t* p, bool isOn) { *p = Mixed(isOn ? onMix : offMix, *p); });
+  } else {
+    PlotWith(count, next, [on, off](uint32_t* p, bool isOn) { StoreMixedPixel(p, isOn ? on : off); });
   }
-  const bool opaque = opaque_;
-  int64_t phase = phase_;
-  for (int64_t i = 0; i < count; ++i) {
-    uint32_t* p = next();
-    if ((mask >> phase) & 1)
-      StorePixel(p, on, mix);
-    else if (opaque)
-      StorePixel(p, off, mix);
-    phase = phase == kPeriod - 1 ? 0 : phase + 1;
-  }
-  phase_ = phase;
 }
 
 }  // namespace tesselo::gdi

@@ -79,14 +79,24 @@ bool StorePathRuns(StorePath path);
 // or the blits).
 inline thread_local int ActiveMix = R2_COPYPEN;
 
-// Without branches: each entry of the table as a mask of all its bits.
-inline uint32_t MixPixel(int mode, uint32_t p, uint32_t d) {
+// A mix mode's effect with one pixel P: every mode is D -> K ^ (D & M) for
+// two masks K and M that depend only on the mode and P (the table's
+// algebraic normal form, t00 ^ P t10' ^ D t01' ^ P D t11', each coefficient
+// a mask of all its bits), so that a run of one pixel value costs two
+// operations a pixel whatever the mode. Both masks keep to the 24 bits of
+// colour.
+struct PixelMix {
+  uint32_t k, m;
+};
+inline PixelMix MixOf(int mode, uint32_t p) {
   const uint32_t table = uint32_t(mode - 1);
   auto entry = [table](int i) { return 0u - ((table >> i) & 1); };
-  const uint32_t r =
-      (~p & ~d & entry(0)) | (~p & d & entry(1)) | (p & ~d & entry(2)) | (p & d & entry(3));
-  return r & 0x00FFFFFF;
+  const uint32_t t00 = entry(0), t01 = entry(1), t10 = entry(2), t11 = entry(3);
+  const uint32_t withP = t00 ^ t10, withD = t00 ^ t01, withBoth = t00 ^ t01 ^ t10 ^ t11;
+  return {(t00 ^ (p & withP)) & 0x00FFFFFF, (withD ^ (p & withBoth)) & 0x00FFFFFF};
 }
+inline uint32_t Mixed(PixelMix mix, uint32_t d) { return mix.k ^ (d & mix.m); }
+inline uint32_t MixPixel(int mode, uint32_t p, uint32_t d) { return Mixed(MixOf(mode, p), d); }
 
 // The mix mode of a call whose pixels are to be mixed once each, whatever
 // it paints twice (a wide pen's figure): the stores write the figure to a
