@@ -31,45 +31,108 @@ uint8_t RopIndex(DWORD rop) { return uint8_t(rop >> 16); }
 bool UsesPattern(uint8_t index) { return ((index >> 4) & 0x0F) != (index & 0x0F); }
 bool UsesSource(uint8_t index) { return ((index >> 2) & 0x33) != (index & 0x33); }
 
-// The operation on 32 bits of each, bit by bit: the pattern's bit picks one
-// half of the truth table, the source's a quarter, the destination's the
-// entry. Each entry is held as a mask of all its bits, so the operation
-// takes no branch and a row of it vectorises.
-struct Rop {
-  uint32_t e[8];
-  explicit Rop(uint8_t index) {
-    for (int i = 0; i < 8; ++i) e[i] = 0u - ((uint32_t(index) >> i) & 1);
+// The operation with one pattern pixel P, as four masks over the colour's
+// 24 bits: D' = K ^ (S & A) ^ (D & (B ^ (S & C))). For each bit of P the
+// table's half it picks is a function of the source and destination bits,
+// and these are the coefficients of its algebraic normal form, each a mask
+// of all its bits: so a pixel takes six operations whatever the operation,
+// three without a source, and no branch.
+struct RopMasks {
+  uint32_t k, a, b, c;
+  uint32_t operator()(uint32_t s, uint32_t d) const { return k ^ (s & a) ^ (d & (b ^ (s & c))); }
+};
+RopMasks MasksOf(uint8_t index, uint32_t p) {
+  auto entry = [index](int i) { return 0u - ((uint32_t(index) >> i) & 1); };
+  // The entry for source bit s and destination bit d (at 2s + d) under P.
+  auto t = [&](int sd) { return (p & entry(4 + sd)) | (~p & entry(sd)); };
+  const uint32_t t00 = t(0), t01 = t(1), t10 = t(2), t11 = t(3);
+  constexpr uint32_t kColour = 0x00FFFFFF;
+  return {t00 & kColour, (t00 ^ t10) & kColour, (t00 ^ t01) & kColour,
+          (t00 ^ t01 ^ t10 ^ t11) & kColour};
+}
+
+// The masks of a row of pixels, pixel i's at [i & 7] (two periods of the
+// pattern, so that any four or eight from a multiple of four lie together).
+struct RopRow {
+  alignas(32) uint32_t k[16], a[16], b[16], c[16];
+  // The row whose pattern pixel i is from[i & 7].
+  void Make(uint8_t index, const uint32_t* from) {
+    for (int i = 0; i < 8; ++i) {
+      const RopMasks m = MasksOf(index, from[i]);
+      k[i] = k[i + 8] = m.k, a[i] = a[i + 8] = m.a, b[i] = b[i + 8] = m.b, c[i] = c[i + 8] = m.c;
+    }
   }
-  uint32_t operator()(uint32_t p, uint32_t s, uint32_t d) const {
-    const uint32_t nd = ~d, ns = ~s;
-    const uint32_t p1 = (s & ((d & e[7]) | (nd & e[6]))) | (ns & ((d & e[5]) | (nd & e[4])));
-    const uint32_t p0 = (s & ((d & e[3]) | (nd & e[2]))) | (ns & ((d & e[1]) | (nd & e[0])));
-    return (p & p1) | (~p & p0);
+  RopMasks At(int64_t i) const { return {k[i & 7], a[i & 7], b[i & 7], c[i & 7]}; }
+};
+
+#ifdef TESSELO_AVX2_STORES
+// The row d[0, n) through the masks, 8 pixels a step, the last few under a
+// mask of the lanes they fill (lanes left out are neither read nor
+// written).
+template <bool kSource>
+__attribute__((target("avx2"))) inline __m256i RopApplyAvx2(__m256i k, __m256i a, __m256i b,
+                                                            __m256i c, __m256i dv, __m256i sv) {
+  if (!kSource) return _mm256_xor_si256(k, _mm256_and_si256(dv, b));
+  return _mm256_xor_si256(_mm256_xor_si256(k, _mm256_and_si256(sv, a)),
+                          _mm256_and_si256(dv, _mm256_xor_si256(b, _mm256_and_si256(sv, c))));
+}
+
+template <bool kSource>
+__attribute__((target("avx2"))) void RopRunAvx2(uint32_t* d, const uint32_t* s, const RopRow& m,
+                                                int64_t n) {
+  using V = __m256i;
+  const V k = _mm256_load_si256(reinterpret_cast<const V*>(m.k));
+  const V a = _mm256_load_si256(reinterpret_cast<const V*>(m.a));
+  const V b = _mm256_load_si256(reinterpret_cast<const V*>(m.b));
+  const V c = _mm256_load_si256(reinterpret_cast<const V*>(m.c));
+#define apply(dv, sv) RopApplyAvx2<kSource>(k, a, b, c, dv, sv)
+  int64_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    V* at = reinterpret_cast<V*>(d + i);
+    const V sv = kSource ? _mm256_loadu_si256(reinterpret_cast<const V*>(s + i)) : V{};
+    _mm256_storeu_si256(at, apply(_mm256_loadu_si256(at), sv));
   }
-  // The row d[0, n) through the operation with the source row s (null: none)
-  // and the pattern from[i & 7] (from holds two periods, from its offset 0).
-  void Row(uint32_t* d, const uint32_t* s, const uint32_t (&from)[16], int64_t n) const {
-    int64_t i = 0;
+  if (i == n) return;
+  const V lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(int(n - i)),
+                                     _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  int* at = reinterpret_cast<int*>(d + i);
+  const V sv = kSource ? _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), lanes) : V{};
+  _mm256_maskstore_epi32(at, lanes, apply(_mm256_maskload_epi32(at, lanes), sv));
+#undef apply
+}
+#endif
+
+// The row d[0, n) through the masks with the source row s (kSource) or
+// none, on the store path `path`: 32 or 16 bytes a step, then the last few
+// pixels alone.
+template <bool kSource>
+void RopRun([[maybe_unused]] StorePath path, uint32_t* d, const uint32_t* s, const RopRow& m, int64_t n) {
+  int64_t i = 0;
+#ifdef TESSELO_AVX2_STORES
+  if (path == StorePath::Avx2) return RopRunAvx2<kSource>(d, s, m, n);
+#endif
 #ifdef __SSE2__
-    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
-    __m128i m[8];
-    for (int k = 0; k < 8; ++k) m[k] = _mm_set1_epi32(int(e[k]));
-    auto pick = [](__m128i c, __m128i one, __m128i zero) {
-      return _mm_or_si128(_mm_and_si128(c, one), _mm_andnot_si128(c, zero));
+  if (path != StorePath::Generic) {
+    auto load = [](const uint32_t* at) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     };
     for (; i + 4 <= n; i += 4) {
-      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + (i & 7)));
-      const __m128i sv =
-          s ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)) : _mm_setzero_si128();
-      const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-      const __m128i p1 = pick(sv, pick(dv, m[7], m[6]), pick(dv, m[5], m[4]));
-      const __m128i p0 = pick(sv, pick(dv, m[3], m[2]), pick(dv, m[1], m[0]));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(pick(p, p1, p0), colour));
+      const int64_t at = i & 7;
+      const __m128i k = load(m.k + at), b = load(m.b + at), dv = load(d + i);
+      __m128i r;
+      if (kSource) {
+        const __m128i a = load(m.a + at), c = load(m.c + at), sv = load(s + i);
+        r = _mm_xor_si128(_mm_xor_si128(k, _mm_and_si128(sv, a)),
+                          _mm_and_si128(dv, _mm_xor_si128(b, _mm_and_si128(sv, c))));
+      } else {
+        r = _mm_xor_si128(k, _mm_and_si128(dv, b));
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), r);
     }
-#endif
-    for (; i < n; ++i) d[i] = (*this)(from[i & 7], s ? s[i] : 0, d[i]) & 0x00FFFFFF;
   }
-};
+#endif
+  for (; i < n; ++i) d[i] = m.At(i)(kSource ? s[i] : 0, d[i]);
+}
 
 // The brush as a blit's pattern: its pixels over an 8 x 8 tile of the
 // surface (hatches are aligned to the surface origin), gaps in the
@@ -84,6 +147,39 @@ struct PatternTile {
     for (int y = 0; y < 8; ++y) FillSpan(tile, opaque, y, 0, 8);
   }
   const uint32_t (&Row(int64_t y) const)[8] { return rows[y & 7]; }
+  bool Uniform() const {
+    for (const auto& row : rows)
+      for (uint32_t p : row)
+        if (p != rows[0][0]) return false;
+    return true;
+  }
+};
+
+// The masks of each of the pattern's rows for the columns from x0 on, each
+// worked out as a row first needs it; one for every row where the pattern
+// is all one pixel or not read.
+class RopRows {
+ public:
+  RopRows(uint8_t index, const PatternTile& tile, int64_t x0, bool unread)
+      : index_(index), tile_(tile), x0_(x0), uniform_(unread || tile.Uniform()) {}
+  const RopRow& Row(int64_t y) const {
+    const int r = uniform_ ? 0 : int(y & 7);
+    if (!made_[r]) {
+      uint32_t from[8];
+      for (int k = 0; k < 8; ++k) from[k] = tile_.rows[r][(x0_ + k) & 7];
+      rows_[r].Make(index_, from);
+      made_[r] = true;
+    }
+    return rows_[r];
+  }
+
+ private:
+  uint8_t index_;
+  const PatternTile& tile_;
+  int64_t x0_;
+  bool uniform_;
+  mutable RopRow rows_[8];
+  mutable bool made_[8] = {};
 };
 
 // Destination rectangle [x0, x1) x [y0, y1), clipped to the surface.
@@ -271,19 +367,19 @@ bool RopBlit(const Surface& dest, const Surface* source, const BrushState& brush
   Surface src = needsSource ? *source : Surface{};
   if (within) src = RowsApart(*source, y0 + offY, y1 + offY, keep);
   const PatternTile tile(brush);
-  const Rop op(index);
-  // Each of the pattern's rows from the blit's first column on, two periods.
-  uint32_t from[8][16];
-  for (int r = 0; r < 8; ++r)
-    for (int k = 0; k < 16; ++k) from[r][k] = tile.rows[r][(x0 + k) & 7];
+  const RopRows masks(index, tile, x0, !patterned);
+  const StorePath path = WidestPath();
   for (int64_t row = y0; row < y1; ++row) {
-    uint32_t* d = dest.Row(int(row));
-    const uint32_t* s = needsSource ? src.Row(int(row + offY)) + offX : nullptr;
-    if (index == 0xCC) {
-      std::memmove(d + x0, s + x0, size_t(x1 - x0) * sizeof(uint32_t));
+    uint32_t* d = dest.Row(int(row)) + x0;
+    if (!needsSource) {
+      RopRun<false>(path, d, nullptr, masks.Row(row), x1 - x0);
       continue;
     }
-    op.Row(d + x0, s ? s + x0 : nullptr, from[row & 7], x1 - x0);
+    const uint32_t* s = src.Row(int(row + offY)) + offX + x0;
+    if (index == 0xCC)
+      std::memmove(d, s, size_t(x1 - x0) * sizeof(uint32_t));
+    else
+      RopRun<true>(path, d, s, masks.Row(row), x1 - x0);
   }
   return true;
 }
@@ -348,7 +444,7 @@ bool StretchPixels(const Surface& dest, const Surface& source, const BrushState&
   }
   const bool andRuns = a.mode == BLACKONWHITE;
   const PatternTile tile(brush);
-  const Rop op(index);
+  const RopRows masks(index, tile, 0, !patterned);
   int64_t left = INT64_MAX, right = INT64_MIN, top = INT64_MAX, bottom = INT64_MIN;
   for (int64_t r = 0; r < dn.count; ++r) {
     const int64_t row = dn.from + r;
@@ -356,7 +452,7 @@ bool StretchPixels(const Surface& dest, const Surface& source, const BrushState&
     if (combine && dn.runFirst[size_t(r)] >= dn.runEnd[size_t(r)]) continue;
     uint32_t* d = dest.Row(int(row));
     const uint32_t* s = combine || dn.pick[size_t(r)] < 0 ? nullptr : src.Row(dn.pick[size_t(r)]);
-    const uint32_t(&pattern)[8] = tile.Row(row);
+    const RopRow& ops = masks.Row(row);
     bool painted = false;
     for (int64_t c = 0; c < ax.count; ++c) {
       const int64_t col = ax.from + c;
@@ -387,7 +483,7 @@ bool StretchPixels(const Surface& dest, const Surface& source, const BrushState&
       } else if (index == 0xCC) {
         d[col] = pixel;
       } else {
-        d[col] = op(pattern[col & 7], pixel, d[col]) & 0x00FFFFFF;
+        d[col] = ops.At(col)(pixel, d[col]);
       }
       painted = true;
       left = std::min(left, col), right = std::max(right, col);

@@ -1,10 +1,5 @@
 #include "spans.h"
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define TESSELO_AVX2_STORES 1
-#endif
-
 namespace tesselo::gdi {
 
 std::atomic<StorePath> ForcedStorePath{StorePath::Best};
@@ -36,8 +31,9 @@ __attribute__((target("avx2"))) void StoreSolidAvx2(uint32_t* p, int64_t count, 
 }
 #endif
 
-// The path a long run takes: the forced one, else the widest there is.
-StorePath LongPath() {
+}  // namespace
+
+StorePath WidestPath() {
   const StorePath forced = Forced();
   if (forced != StorePath::Best) return forced;
 #ifdef TESSELO_AVX2_STORES
@@ -49,8 +45,6 @@ StorePath LongPath() {
   return StorePath::Generic;
 #endif
 }
-
-}  // namespace
 
 namespace {
 
@@ -75,7 +69,7 @@ __attribute__((target("avx2"))) int64_t MixRunAvx2(uint32_t* p, int64_t count,
 // path that runs, then the last few alone.
 void MixRun(uint32_t* p, int64_t count, const uint32_t (&k)[16], const uint32_t (&m)[16]) {
   int64_t i = 0;
-  [[maybe_unused]] const StorePath path = LongPath();
+  [[maybe_unused]] const StorePath path = WidestPath();
 #ifdef TESSELO_AVX2_STORES
   if (path == StorePath::Avx2) i = MixRunAvx2(p, count, k, m);
 #endif
@@ -162,7 +156,7 @@ bool StorePathRuns(StorePath path) {
 }
 
 void CopyLongSolid(uint32_t* p, int64_t count, uint32_t pixel) {
-  switch (LongPath()) {
+  switch (WidestPath()) {
 #ifdef TESSELO_AVX2_STORES
     case StorePath::Avx2: StoreSolidAvx2(p, count, pixel); return;
 #endif

@@ -22,6 +22,12 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+// The 32-byte paths are built (as functions of their own, for processors
+// that have them).
+#define TESSELO_AVX2_STORES 1
+#endif
 
 #include "surface.h"
 
@@ -67,6 +73,9 @@ extern std::atomic<StorePath> ForcedStorePath;
 inline StorePath Forced() { return ForcedStorePath.load(std::memory_order_relaxed); }
 // Whether this processor runs the path.
 bool StorePathRuns(StorePath path);
+// The path a store with a choice takes: the forced one, else the widest
+// this processor runs.
+StorePath WidestPath();
 
 // ---- The mix -----------------------------------------------------------
 
