@@ -71,7 +71,7 @@ TEST(KeyScript, FaultsNameFileLineAndWhat) {
        "k.txt:1: frame '2147483648' is not a number from 1 to 2147483647"},
       {"99999999999999999999 up Up\n",
        "k.txt:1: frame '99999999999999999999' is not a number from 1 to 2147483647"},
-      {"5 jump Right\n", "k.txt:1: unknown event 'jump'"},
+      {"5 jump Right\n", "k.txt:1: 'jump' is not down, up, move, press, release, wheel, leave or type"},
       {"5 press Sideways\n", "k.txt:1: unknown button 'Sideways' (left, right or middle)"},
       {"5 press\n", "k.txt:1: expected 'FRAME press BUTTON' or 'FRAME release BUTTON'"},
       {"5 move 10\n", "k.txt:1: expected 'FRAME move X Y'"},
@@ -177,7 +177,7 @@ TEST(KeyScript, FilesThatCannotBeRead) {
   const std::string bad = folder + "/bad-keys.txt";
   std::ofstream(bad) << "1 down Right\n2 dwn Right\n";
   EXPECT_FALSE(ReadKeyScript(bad, events, error));
-  EXPECT_EQ(error, bad + ":2: unknown event 'dwn'");
+  EXPECT_EQ(error, bad + ":2: 'dwn' is not down, up, move, press, release, wheel, leave or type");
 
   // A name's control bytes are shown escaped, as the input's are.
   const std::string named = folder + "/keys\x1B[2J\n.txt";

@@ -604,6 +604,11 @@ TEST_P(WindowsProgram, ProbeCountsKeyTapsAndReadsTypedText) {
 INSTANTIATE_TEST_SUITE_P(Wine, WindowsProgram, ::testing::Values(X64, X86),
                          [](const auto& info) { return info.param.name; });
 
+// The project's toolchain file, as the Windows build's guide gives it, for
+// 64-bit Windows.
+constexpr const char* kToolchain = "-DCMAKE_TOOLCHAIN_FILE=" TESSELO_SOURCE "/cmake/mingw-w64.cmake";
+constexpr const char* kTriplet64 = "-DTESSELO_MINGW_TRIPLET=x86_64-w64-mingw32";
+
 // A program of one's own, built out of tree for 64-bit Windows against the
 // installed package with the project's toolchain file and find_package, as
 // the Windows build's guide says, runs under wine and ends by itself.
@@ -613,8 +618,7 @@ TEST(WindowsPackage, ProgramBuiltOutOfTreeRunsUnderWine) {
   std::filesystem::remove_all(build);
   std::string out;
   ASSERT_EQ(RunBounded({TESSELO_CMAKE, "-S", TESSELO_SOURCE "/examples", "-B", build,
-                        "-DCMAKE_TOOLCHAIN_FILE=" TESSELO_SOURCE "/cmake/mingw-w64.cmake",
-                        "-DTESSELO_MINGW_TRIPLET=x86_64-w64-mingw32",
+                        kToolchain, kTriplet64,
                         "-DCMAKE_PREFIX_PATH=" TESSELO_WINE_PREFIX_X64, "-DCMAKE_BUILD_TYPE=Release"},
                        {}, 120000, &out, Log),
             0)
@@ -639,7 +643,7 @@ TEST(WindowsPackage, CProjectBuiltWithCMakeAndPkgConfigRunsUnderWine) {
   std::filesystem::remove_all(build);
   std::string out;
   ASSERT_EQ(RunBounded({TESSELO_CMAKE, "-S", TESSELO_SOURCE "/tests/install/c_project", "-B", build,
-                        "-DCMAKE_TOOLCHAIN_FILE=" TESSELO_SOURCE "/cmake/mingw-w64-x86_64.cmake",
+                        kToolchain, kTriplet64,
                         "-DCMAKE_PREFIX_PATH=" TESSELO_WINE_PREFIX_X64,
                         "-DEXAMPLES_DIR=" TESSELO_SOURCE "/examples", "-DCMAKE_BUILD_TYPE=Release"},
                        {}, 120000, &out, Log),

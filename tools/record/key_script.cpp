@@ -214,13 +214,9 @@ bool ParseEvent(const std::string& line, const std::vector<std::string>& words, 
     const size_t at = Lower(line).find("type");
     return QuotedText(line.substr(at + 4), e.text, why);
   }
-<<<<<<< HEAD
   // A shorter excerpt: with the long list after it the line stays within
   // 200 bytes whatever the word's bytes.
   why = text::Excerpt(words[1], 24) + " is not down, up, move, press, release, wheel, leave or type";
-=======
-  why = "unknown event " + text::Excerpt(words[1]);
->>>>>>> issue-26
   return false;
 }
 

@@ -19,11 +19,8 @@
 #include "options.h"
 #include "output_folder.h"
 #include "png_io.h"
-<<<<<<< HEAD
 #include "scaled.h"
-=======
 #include "standard_output.h"
->>>>>>> issue-24
 #include "tesselo_testing.h"
 
 namespace image = tesselo::image;
