@@ -23,11 +23,11 @@ set(TESSELO_PLATFORM_CRT_THREADS_SOURCES crt/threads.cpp)
 
 # The window system, and how its threads sleep on a host with poll().
 set(TESSELO_PLATFORM_WINDOW_SOURCES
-  window/backend_select.cpp window/classes.cpp window/defproc.cpp window/events.cpp
-  window/handles.cpp window/handover.cpp window/input_rule.cpp window/keyboard.cpp
+  window/classes.cpp window/defproc.cpp window/display_failure.cpp window/events.cpp
+  window/handles.cpp window/input_rule.cpp window/keyboard.cpp window/message_box.cpp
   window/paint.cpp window/pointer.cpp window/queue.cpp window/region.cpp window/text.cpp
   window/view.cpp window/view_calls.cpp window/window.cpp)
-set(TESSELO_PLATFORM_WINDOW_POLL_SOURCES window/message_box.cpp window/wait_poll.cpp)
+set(TESSELO_PLATFORM_WINDOW_POLL_SOURCES window/wait_poll.cpp)
 
 # The rasterizer; its default font loaded from a file, or compiled in as a
 # table (the browser build, which renders the table at build time).
@@ -39,8 +39,10 @@ set(TESSELO_PLATFORM_GDI_SOURCES
 set(TESSELO_PLATFORM_GDI_FONT_FILE_SOURCES gdi/font.cpp)
 set(TESSELO_PLATFORM_GDI_FONT_TABLE_SOURCES gdi/font_table.cpp)
 
-# The back ends.
+# The back ends, what those with a display connection per window thread
+# share, and each host's table of them: which one a window goes to.
 set(TESSELO_PLATFORM_HEADLESS_SOURCES headless/headless_backend.cpp)
+set(TESSELO_PLATFORM_DISPLAY_SOURCES display/connection.cpp display/handover.cpp)
 set(TESSELO_PLATFORM_X11_SOURCES
   x11/connect.cpp x11/dialog.cpp x11/errors.cpp x11/image.cpp x11/keymap.cpp
   x11/pixel_format.cpp x11/properties.cpp x11/screen.cpp x11/x11_backend.cpp)
@@ -48,8 +50,9 @@ set(TESSELO_PLATFORM_WAYLAND_SOURCES
   wayland/buffers.cpp wayland/keymap.cpp wayland/scale.cpp wayland/wayland_backend.cpp)
 # In the place of the Wayland back end in a build without it.
 set(TESSELO_PLATFORM_WAYLAND_ABSENT_SOURCES wayland/absent.cpp)
-set(TESSELO_PLATFORM_WEB_SOURCES
-  web/keymap.cpp web/message_box.cpp web/threads.cpp web/web_backend.cpp)
+set(TESSELO_PLATFORM_WEB_SOURCES web/keymap.cpp web/threads.cpp web/web_backend.cpp)
+set(TESSELO_PLATFORM_LINUX_BACKENDS_SOURCES backends/linux.cpp)
+set(TESSELO_PLATFORM_BROWSER_BACKENDS_SOURCES backends/browser.cpp)
 
 # The run-time start-up: main() calls the program's WinMain.
 set(TESSELO_PLATFORM_ENTRY_SOURCES entry/main.cpp)
@@ -63,7 +66,8 @@ set(TESSELO_PLATFORM_TESTING_SOURCES
 # Every list above, for the layout test.
 set(TESSELO_PLATFORM_SOURCE_LISTS
   COMMON DISPLAY_WAIT KEY_MAP CRT CRT_THREADS WINDOW WINDOW_POLL GDI GDI_FONT_FILE GDI_FONT_TABLE
-  HEADLESS X11 WAYLAND WAYLAND_ABSENT WEB ENTRY WEB_ENTRY TESTING)
+  HEADLESS DISPLAY X11 WAYLAND WAYLAND_ABSENT WEB LINUX_BACKENDS BROWSER_BACKENDS ENTRY WEB_ENTRY
+  TESTING)
 
 # tesselo_platform_sources(OUT DIR PART...): the parts' files under DIR.
 function(tesselo_platform_sources out dir)

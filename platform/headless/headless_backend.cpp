@@ -2,7 +2,9 @@
 // tools read, and input comes from the TesseloHeadless* calls (those only
 // tests use are in platform/testing/headless_input.cpp).
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "../crt/clock.h"
 #include "../window/text.h"
 #include "controls.h"
+#include "headless_backend.h"
 #include "headless_window.h"
 
 namespace platform = tesselo::platform;
@@ -54,8 +57,6 @@ class Headless final : public Backend {
     return h;
   }
 
-  void Show(Window&) override {}
-
   void Destroy(Window& w) override {
     std::shared_ptr<Window> last;  // released after the lock
     Registry& r = TheRegistry();
@@ -66,8 +67,6 @@ class Headless final : public Backend {
     last = std::move(*it);
     r.windows.erase(it);
   }
-
-  void ShowCaption(Window&) override {}
 
   void Minimize(Window& w) override { SetMinimized(w, true); }
   void Restore(Window& w) override { SetMinimized(w, false); }
@@ -147,6 +146,23 @@ HeadlessWindow* HeadlessPartOf(Window& w) {
   return w.destroying ? nullptr : static_cast<HeadlessWindow*>(w.native.get());
 }
 
+namespace {
+
+// Set by TesseloUseHeadless; process-wide, owned by this file.
+std::atomic<bool> HeadlessAsked{false};
+
+bool Is(const char* name, const char* value) {
+  const char* v = std::getenv(name);
+  return v && std::strcmp(v, value) == 0;
+}
+
+}  // namespace
+
+bool HeadlessRequested() {
+  return HeadlessAsked.load(std::memory_order_acquire) || Is("TESSELO_HEADLESS", "1") ||
+         Is("TESSELO_BACKEND", "headless");
+}
+
 Backend* HeadlessBackend() {
   static Headless* backend = new Headless;
   return backend;
@@ -157,6 +173,10 @@ Backend* HeadlessBackend() {
 using platform::Window;
 
 extern "C" {
+
+void TesseloUseHeadless(void) {
+  platform::HeadlessAsked.store(true, std::memory_order_release);
+}
 
 int TesseloHeadlessClientSize(int* width, int* height) {
   std::shared_ptr<Window> w = platform::NewestHeadless();
