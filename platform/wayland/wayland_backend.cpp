@@ -131,12 +131,15 @@ class Connection final : public DisplayConnection {
   void Presented(Window& w) override;
   void SetCaption(Window& w, const std::string& caption1251) override;
   // Sends everything buffered and waits until the socket has room for more.
+  // Each group of requests between two calls fits the protocol library's
+  // buffer (4096 bytes), which it so never sends on its own.
   void SendAll();
   // Reads what has arrived into the queue, for a later dispatch; false when
   // the queue holds events already (nothing more can be read until then).
   bool ReadWithoutDispatch();
   void SendFrames();
-  void Send(WaylandWindow& n);
+  // Commits the frame's marks when a buffer is free; whether it did.
+  bool Send(WaylandWindow& n);
   View ViewOf(const Window& w) const;
   int WholeScaleOf(const WaylandWindow& n, const View& v) const;
   bool ShowView(Window& w);
@@ -188,6 +191,7 @@ class Connection final : public DisplayConnection {
   Window* focus_ = nullptr;  // the window with the keyboard focus
   int repeatRate_ = 25, repeatDelay_ = 600;  // as the compositor said; rate 0: none
   uint32_t repeatKey_ = 0;                   // the evdev key repeating, 0 for none
+  bool roomLeft_ = false;  // the socket had room at the end of the last SendAll
 };
 
 Connection& ConnectionOf(WaylandWindow& n) { return *static_cast<Connection*>(n.connection); }
@@ -520,9 +524,10 @@ void Connection::StopRepeat() {
   if (repeatFd_ >= 0) timerfd_settime(repeatFd_, 0, &off, nullptr);
 }
 
+// With no key repeating the timer is off (StopRepeat), and has nothing to read.
 void Connection::RepeatKeys() {
   uint64_t expiries = 0;
-  if (read(repeatFd_, &expiries, sizeof expiries) != sizeof expiries || !repeatKey_) return;
+  if (!repeatKey_ || read(repeatFd_, &expiries, sizeof expiries) != sizeof expiries) return;
   if (!focus_ || !keys_) return;
   int code = keys_->VirtualKeyOf(repeatKey_);
   for (uint64_t i = 0; code && i < std::min(expiries, kMaxRepeatsAtOnce); ++i) {
@@ -595,7 +600,11 @@ void Connection::Configure(WaylandWindow& n, libdecor_configuration* configurati
   CommitSize(n, configuration);
   if (!n.configured || remade) n.buffers->MarkAll();
   n.configured = true;
-  Send(n);
+  // The acknowledgement takes effect with the surface's next commit: the
+  // frame's, or one without a buffer when none is free (the compositor
+  // keeps showing the one it has), so that the compositor never waits for
+  // a buffer's release to finish configuring the window.
+  if (!Send(n)) wl_surface_commit(n.surface);
 }
 
 // The frame's content size: the logical size of the view's area; in a
@@ -673,11 +682,11 @@ bool Connection::ShowView(Window& w) {
   return true;
 }
 
-void Connection::Send(WaylandWindow& n) {
+bool Connection::Send(WaylandWindow& n) {
   const View& v = n.window->view;
   SendAll();
   n.scale->Describe(v.width, v.height, WholeScaleOf(n, v));
-  n.buffers->Send(n.surface);
+  return n.buffers->Send(n.surface);
 }
 
 void Connection::ApplyView(Window& w) {
@@ -777,6 +786,9 @@ void Connection::SendAll() {
   for (;;) {
     const int flushed = wl_display_flush(display_);
     if (flushed < 0 && errno != EAGAIN) ConnectionLost();
+    // Nothing sent since the socket last had room: it still has.
+    if (flushed == 0 && roomLeft_) return;
+    roomLeft_ = false;
     pollfd p{fd, static_cast<short>(POLLOUT | (canRead ? POLLIN : 0)), 0};
     // All sent: a look at the room left; else a wait for it.
     const int ready = poll(&p, 1, flushed >= 0 ? 0 : -1);
@@ -789,7 +801,10 @@ void Connection::SendAll() {
     if (p.revents & (POLLERR | POLLNVAL)) ConnectionLost();
     // The compositor may wait to send to us before it reads again.
     if (p.revents & (POLLIN | POLLHUP)) canRead = ReadWithoutDispatch();
-    if (flushed >= 0 && (p.revents & POLLOUT)) return;
+    if (flushed >= 0 && (p.revents & POLLOUT)) {
+      roomLeft_ = true;
+      return;
+    }
   }
 }
 
