@@ -23,7 +23,6 @@ using test_support::kClientWidth;
 constexpr int kEndMs = 5000;
 using test_support::LauncherLeft;
 
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 class WaylandDemo : public ::testing::Test {
  protected:

@@ -22,7 +22,7 @@
 #include <string>
 #include <utility>
 
-#include "child_process.h"
+#include "child.h"
 #include "png_io.h"
 #include "russian_locale.h"
 #include "scene_reading.h"
@@ -34,6 +34,16 @@
 namespace image = tesselo::image;
 
 namespace wine_host {
+
+using test_support::EndGroup;
+using test_support::Ended;
+using test_support::FindProgram;
+using test_support::NowMs;
+using test_support::RunBounded;
+using test_support::SleepMs;
+using test_support::Start;
+using test_support::Started;
+using test_support::WaitFor;
 namespace {
 
 constexpr char Caption[] = "Ravex Tesselo using example (press Esc to exit)";
@@ -202,7 +212,7 @@ struct WineDemo {
   }
   // Waits up to 15 s for the program's end; its exit code, or -1.
   int Ended() {
-    wine_host::Ended ended = WaitFor(process.pid, 15000);
+    test_support::Ended ended = WaitFor(process.pid, 15000);
     if (!ended.exited) return -1;
     process.pid = -1;
     return ended.code;

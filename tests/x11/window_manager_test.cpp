@@ -24,7 +24,6 @@ using test_support::kClientWidth;
 constexpr int kEndMs = 5000;
 constexpr long kIconicState = 3;  // WM_STATE of a minimised window
 
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // The buttons at the right end of the manager's title bar with its default
 // theme, each by how far its middle lies left of the frame's right side.
