@@ -119,7 +119,9 @@ TEST_F(ManagedDemo, FrameHasTheCaptionAndNeitherResizesNorMaximises) {
   Click(w, Button::Maximise);
   SleepMs(600);  // past the double-click time
   ASSERT_EQ(client_->Xdotool("mousemove --window %w 297 -10 click --repeat 2 --delay 100 1", w), 0);
-  SleepMs(300);
+  // The manager takes requests in order: once it has moved the window for a
+  // request made after the clicks, it has answered the clicks too.
+  ASSERT_EQ(client_->Xdotool("windowmove --sync --relative %w 1 0", w), 0);
   EXPECT_TRUE(HasClientSize(w));
   EXPECT_TRUE(client_->AtomNames(w, "_NET_WM_STATE").empty()) << "maximised";
 
