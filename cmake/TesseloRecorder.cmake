@@ -3,7 +3,7 @@
 # is built from TARGET's sources with TARGET's include folders, definitions,
 # options and libraries, Tesselo::recorder in the place of Tesselo::tesselo,
 # and takes the options of tesselo-record; its GIF goes to TARGET.gif unless
-# --gif or --png names an output. Call it after TARGET's sources are given,
+# --gif, --png, --wav or --video names an output. Call it after TARGET's sources are given,
 # in the folder that defines TARGET.
 #
 # Recorders run on the headless window of the platform layer: a build for

@@ -7,6 +7,7 @@
 #include "constants.h"
 #include "figures.h"
 #include "scene.h"
+#include "sounds.h"
 #include "state.h"
 
 namespace demo {
@@ -99,6 +100,7 @@ void Fire() {
   LauncherDirty = true;
   MissileX = LauncherX + MissileMountX;
   MissileY = LauncherY + MissileMountY;
+  PlayShot();
 }
 
 void RedrawLauncher() {
@@ -125,8 +127,10 @@ void MoveTarget() {
   DrawTarget(TargetX, TargetY, 0.0);
   TargetX = TargetX + TargetDX;
   // Each direction tests only its far side.
-  if ((TargetDX > 0 && TargetX + TargetWidth > FieldRight) || (TargetDX < 0 && TargetX < FieldLeft))
+  if ((TargetDX > 0 && TargetX + TargetWidth > FieldRight) || (TargetDX < 0 && TargetX < FieldLeft)) {
+    if (GlowDelta != -FadeStep) PlayFadeAway();
     GlowDelta = -FadeStep;
+  }
   if (GlowDelta != 0.0) {
     TargetGlow = TargetGlow + GlowDelta;
     if (TargetGlow > 1.0) {
@@ -164,6 +168,7 @@ void TestHit() {
   MissileFlying = false;
   TargetAlive = false;
   LauncherDirty = true;
+  PlayHit();
 }
 
 bool DemoReady;
@@ -204,6 +209,7 @@ void RunDemo(void) {
   Randomize();
 
   while (!KeyPressed(KeyEsc)) {
+    ReadSoundKey();
     MoveLauncher();
     Fire();
     EraseSignal(DrawnX, DrawnY, SignalPhase);

@@ -12,7 +12,8 @@
 namespace tesselo {
 namespace {
 
-// Guarded by SurfaceMutex. FrameDC holds the frame's bitmap once the first
+// Guarded by the surface guard (TheSurface). FrameDC holds the frame's
+// bitmap once the first
 // frame is shown; FirstFrameBitmap is what it held before, for the teardown.
 HDC FrameDC;
 HGDIOBJ FirstFrameBitmap;

@@ -1,21 +1,22 @@
 // Whole frames: once the body shows frames with ShowFrame, the window shows
 // a copy of the surface taken at the last one, and the drawing operations'
-// marks wait for the next. All of it is guarded by SurfaceMutex.
+// marks wait for the next. All of it is guarded by the surface guard
+// (TheSurface).
 #pragma once
 
 #include "platform.h"
 
 namespace tesselo {
 
-// Whether the body shows whole frames; with SurfaceMutex held.
+// Whether the body shows whole frames; with the surface guard held.
 bool ShowingFrames();
 // Adds a rectangle (corners in either order) of the surface to what the
-// next frame copies; with SurfaceMutex held.
+// next frame copies; with the surface guard held.
 void MarkForFrame(RECT r);
 // What the window shows from: the last frame once there is one, else the
-// surface. With SurfaceMutex held.
+// surface. With the surface guard held.
 HDC ShownSurface();
-// Deletes the frame's copy at the teardown; with SurfaceMutex held.
+// Deletes the frame's copy at the teardown; with the surface guard held.
 void ReleaseFrames();
 
 }  // namespace tesselo

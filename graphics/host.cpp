@@ -8,8 +8,10 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
 
 #include "draw_state.h"
+#include "sound_output.h"
 #include "frames.h"
 #include "input_record.h"
 #include "tesselo.h"
@@ -23,7 +25,7 @@ HDC SurfaceDC;
 RECT ClientRect;
 std::atomic<uint8_t> KeyDownTable[256];
 std::atomic<uint8_t> Closing;
-std::mutex SurfaceMutex;
+SurfaceGuard TheSurface;
 
 namespace {
 
@@ -130,14 +132,57 @@ void EndWithTheWindow() {
   if (Body.load(std::memory_order_acquire) == kLeft && OnDrawingThread()) EndCallingThread();
 }
 
-std::unique_lock<std::mutex> EnterSurface() {
+void SurfaceGuard::EnterDrawing() {
+  for (;;) {
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer knows nothing of the other side's barrier.
+    drawing_.exchange(true, std::memory_order_seq_cst);
+#else
+    drawing_.store(true, std::memory_order_relaxed);
+    // The other side's barrier orders the store before the load below.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+#endif
+    if (!wanted_.load(std::memory_order_acquire)) return;
+    drawing_.store(false, std::memory_order_release);
+    std::lock_guard wait(mutex_);  // until the other thread is done with the surface
+  }
+}
+
+void SurfaceGuard::lock() {
+  mutex_.lock();
+  wanted_.store(true, std::memory_order_relaxed);
+  FlushProcessWriteBuffers();
+  // A drawing operation under way ends within its own bounded work.
+  while (drawing_.load(std::memory_order_acquire)) std::this_thread::yield();
+}
+
+void SurfaceGuard::unlock() {
+  wanted_.store(false, std::memory_order_release);
+  mutex_.unlock();
+}
+
+DrawingPass EnterSurface() {
   EndIfChildOfFork();
-  std::unique_lock lock(SurfaceMutex);
+  // Whether this is the drawing thread, known for good once it is: the
+  // drawing thread says who it is before its body draws anything.
+  thread_local bool known = false, drawing = false;
+  if (!known) {
+    drawing = OnDrawingThread();
+    known = drawing;
+  }
+  const bool drawingThread = drawing;
+  if (drawingThread)
+    TheSurface.EnterDrawing();
+  else
+    TheSurface.lock();
   if (Closing.load(std::memory_order_acquire)) {
-    lock.unlock();
+    if (drawingThread)
+      TheSurface.LeaveDrawing();
+    else
+      TheSurface.unlock();
     EndCallingThread();
   }
-  return lock;
+  return DrawingPass(drawingThread);
 }
 
 bool DrawingThreadEnded() { return DrawingEndedFlag.load(std::memory_order_acquire) != 0; }
@@ -163,7 +208,7 @@ bool PaintCopy(HWND window) {
   // The drawing thread may mark more between the two calls; BeginPaint
   // validates that too, and its bounds cover all it validated.
   {
-    std::lock_guard lock(SurfaceMutex);
+    std::lock_guard lock(TheSurface);
     PaintSurface(dc, paint.rcPaint, ShownSurface());
   }
   EndPaint(window, &paint);
@@ -223,7 +268,7 @@ void ReleaseWindow() {
 // The surface and its objects go, and then the window unless it went
 // before.
 void Teardown(const FirstObjects& first, bool windowToo) {
-  std::lock_guard lock(SurfaceMutex);
+  std::lock_guard lock(TheSurface);
   ReleaseFrames();
   DeleteObject(SelectObject(SurfaceDC, first.brush));
   DeleteObject(SelectObject(SurfaceDC, first.pen));
@@ -297,11 +342,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
-  // The window has closed. A body that never asked WindowClosed ends with
-  // it: the process ends now, and the drawing thread with it, at its next
-  // library call if it gets that far. A body that asked runs until it
-  // returns, on the hidden surface: the window goes at once, and the calls
-  // that would reach it return at once.
+  // The window has closed, and the sound ends with it. A body that never
+  // asked WindowClosed ends with it too: the process ends now, and the
+  // drawing thread with it, at its next library call if it gets that far.
+  // A body that asked runs until it returns, on the hidden surface: the
+  // window goes at once, and the calls that would reach it return at once.
+  CloseSoundOutput();
   const bool awaited = DecideAtClose();
   if (awaited) {
     ReleaseWindow();

@@ -28,7 +28,32 @@ extern std::atomic<uint8_t> Closing;
 // to its end, the paint copy around its BitBlt, and the window's thread from
 // raising Closing through the teardown. So the two threads never use the
 // surface at one moment, and it is never released under a drawing call.
-extern std::mutex SurfaceMutex;
+//
+// The drawing thread takes it for every operation, many thousands a frame,
+// so its side costs no locked instruction: it marks the surface in use and
+// looks whether another thread wants it. Any other thread takes the guard's
+// mutex, says it wants the surface, runs a barrier on every thread
+// (FlushProcessWriteBuffers) and waits until the drawing thread's operation,
+// if one was under way, has ended: after the barrier either the drawing
+// thread sees the wish, or the other thread sees the surface in use. A
+// drawing thread that finds the wish waits on the mutex until the other
+// thread is done. Calls of drawing operations from another thread take the
+// other side, whole.
+class SurfaceGuard {
+ public:
+  // The drawing thread's side, around one drawing operation.
+  void EnterDrawing();
+  void LeaveDrawing() { drawing_.store(false, std::memory_order_release); }
+  // Any other thread's side (a BasicLockable, for std::lock_guard).
+  void lock();
+  void unlock();
+
+ private:
+  std::mutex mutex_;                 // held by another thread while it has the surface
+  std::atomic<bool> wanted_{false};  // another thread has or wants the surface
+  std::atomic<bool> drawing_{false};  // the drawing thread is in an operation
+};
+extern SurfaceGuard TheSurface;
 
 // Ends the calling thread when the window has closed: the first step of every
 // operation that touches the window. The thread is stopped where it stands,
@@ -42,8 +67,23 @@ void CloseCheck();
 void EndWithTheWindow();
 
 // The same for drawing operations: takes the surface guard first, and lets
-// go of it before ending the thread. Hold the returned lock to the end.
-[[nodiscard]] std::unique_lock<std::mutex> EnterSurface();
+// go of it before ending the thread. Hold the returned pass to the end.
+class DrawingPass {
+ public:
+  explicit DrawingPass(bool drawingThread) : drawingThread_(drawingThread) {}
+  DrawingPass(const DrawingPass&) = delete;
+  DrawingPass& operator=(const DrawingPass&) = delete;
+  ~DrawingPass() {
+    if (drawingThread_)
+      TheSurface.LeaveDrawing();
+    else
+      TheSurface.unlock();
+  }
+
+ private:
+  bool drawingThread_;
+};
+[[nodiscard]] DrawingPass EnterSurface();
 
 // Whether the drawing thread has ended: RunDemo returned, or a closing check
 // stopped it.

@@ -13,6 +13,9 @@ BUILD_PACKAGES+=(libxkbcommon-dev libxkbcommon-x11-dev libx11-xcb-dev)
 # not.
 BUILD_PACKAGES+=(libwayland-dev libwayland-bin wayland-protocols libdecor-0-dev
   libdecor-0-plugin-1-cairo)
+# Sound: the headers of the sound server's client and of ALSA (the
+# libraries themselves are loaded when a program first plays).
+BUILD_PACKAGES+=(libpulse-dev libasound2-dev)
 # Running every test: the test frameworks, an X server with key and screenshot
 # tools, its authority file tool (only recommended by xvfb, so not installed
 # with it here) and a window manager, clang for the fuzz targets, SDL2 for
@@ -23,6 +26,9 @@ TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-a
 # The Wayland tests: a compositor with a headless back end, its screenshot,
 # key and window-manager clients, and jq to read the window tree.
 TEST_PACKAGES+=(sway grim wtype jq xkb-data)
+# The sound tests: a PulseAudio server of their own with its recorder and
+# control tools, and ffmpeg for the recorder's videos.
+TEST_PACKAGES+=(pulseaudio pulseaudio-utils ffmpeg)
 # The browser build: Debian's Emscripten (its system libraries come built).
 WEB_BUILD_PACKAGES=(emscripten)
 # The browser tests: Debian's Chromium, headless, driven through its

@@ -398,6 +398,55 @@ void ShowFrame(void);
 // encoding). ProgramArgument returns null for an index out of range.
 int32_t ProgramArgumentCount(void);
 const char* ProgramArgument(int32_t index);
+// ---- Sound -------------------------------------------------------------
+// Tones and sound files play while the body goes on: every call returns at
+// once, and each sound takes effect the same short time after its call
+// (about 15 ms on Linux, plus the sound server's own latency). Sounds that
+// play at once are added up; where together they pass full scale the sum
+// is clipped. At most 32 sounds play at once: one more takes the place of
+// the one that began first. Volumes are percentages of full scale, 0 to
+// 100 (beyond: the nearer end), and scale the wave's height.
+//
+// The sound device opens at the first tone or sound started: a body that
+// plays none opens no device, starts no thread and loads no sound library.
+// On Linux the sound goes to the desktop's sound server (PulseAudio, or
+// PipeWire's PulseAudio service), or to ALSA's default device where no
+// server answers; TESSELO_SOUND=pulse or alsa in the environment sends it
+// to that one only, and TESSELO_SOUND=none nowhere. Windows on the
+// headless back end play nowhere too; sound that goes nowhere is taken at
+// the pace of real time, as a device would. Where no device
+// plays, the program goes on silently and says so once on standard error.
+// In a browser the sound goes to the page's Web Audio, which the browser
+// starts at the page's first key press or click. Sound ends with the
+// window, when it closes (what still plays fades out over 5 ms), or with
+// the process. These calls never end the calling thread, and once the
+// window has closed they do nothing.
+
+// A sound file loaded into memory, ready to play.
+typedef struct TesseloSound TesseloSound;
+
+// Plays a sine tone of `frequency` Hz for `duration` ms at `volume`; it
+// rises and falls over its first and last 2 ms. Nothing plays for a
+// frequency that is not above 0 and below 24000, a duration of 0 or less,
+// or a volume of 0 or less.
+void PlayTone(double frequency, int32_t duration, int32_t volume);
+// Loads a WAV file: PCM samples of 8 or 16 bits, mono or stereo, at any
+// rate from 4000 to 192000 Hz, up to 10 minutes long and 256 MiB large;
+// it is resampled to the mixer's 48000 Hz stereo. A file that is missing
+// or cannot be played gives null and one line on standard error naming the
+// file and the cause. Loading opens no device.
+TesseloSound* LoadSound(const char* path);
+// Plays a loaded sound from its start at `volume` (null: nothing plays). A
+// sound may play several times at once.
+void StartSound(const TesseloSound* sound, int32_t volume);
+// Frees a loaded sound (null: nothing); where it still plays, it plays to
+// its end.
+void FreeSound(TesseloSound* sound);
+// Ends every sound that plays, each fading out over 5 ms.
+void StopAllSounds(void);
+// Sets the master volume (100 at the start), which scales every sound,
+// those that play and those to come; the change takes 5 ms.
+void SetMasterVolume(int32_t volume);
 
 #ifdef __cplusplus
 }

@@ -2,6 +2,7 @@
 // headless when the program asks for it (TesseloUseHeadless,
 // TESSELO_HEADLESS=1 or TESSELO_BACKEND=headless). A message box is the
 // page's alert either way.
+#include "../common/headless_asked.h"
 #include "../headless/headless_backend.h"
 #include "../web/web_backend.h"
 

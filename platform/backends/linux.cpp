@@ -13,6 +13,7 @@
 #include <string>
 
 #include "../crt/standard_streams.h"
+#include "../common/headless_asked.h"
 #include "../headless/headless_backend.h"
 #include "../wayland/wayland_backend.h"
 #include "../x11/x11_backend.h"

@@ -4,6 +4,7 @@
 // threads still running at exit may read it.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <utility>
 
@@ -23,7 +24,12 @@ class SharedCallback {
     std::lock_guard lock(mutex_);
     routine_ = routine;
     user_ = user;
+    set_.store(routine != nullptr, std::memory_order_release);
   }
+
+  // Whether a routine is set, without the lock: a call that finds none skips
+  // Get. A routine being set as a call runs may come one call late.
+  bool IsSet() const { return set_.load(std::memory_order_acquire); }
 
   // The routine and its user as they are now; the routine is null when unset.
   std::pair<Routine, void*> Get() const {
@@ -43,6 +49,7 @@ class SharedCallback {
   SharedCallback() = default;
 
   mutable std::mutex mutex_;
+  std::atomic<bool> set_{false};
   Routine routine_ = nullptr;
   void* user_ = nullptr;
 };

@@ -28,7 +28,11 @@ struct Clock {
   // Set by the layers above (clock.h); each only ever to its one routine.
   std::atomic<void (*)()> beforeSleep{nullptr};
   std::atomic<void (*)(int)> beforeVirtualSleep{nullptr};
+  std::atomic<void (*)()> afterVirtualSleep{nullptr};
 };
+
+// The length of the virtual Sleep whose hook runs on this thread.
+thread_local int64_t SleepingMs = 0;
 
 Clock& TheClock() {
   static Clock* clock = new Clock;
@@ -51,8 +55,10 @@ void VirtualSleep(Clock& c, DWORD ms) {
     hook = c.hook;
     user = c.user;
   }
+  SleepingMs = ms;
   if (hook) hook(user);
   c.virtualMs.fetch_add(ms, std::memory_order_acq_rel);
+  if (auto after = c.afterVirtualSleep.load(std::memory_order_acquire)) after();
 }
 
 }  // namespace
@@ -63,6 +69,14 @@ void tesselo::platform::SetBeforeSleep(void (*routine)()) {
 
 void tesselo::platform::SetBeforeVirtualSleep(void (*routine)(int timeoutMs)) {
   TheClock().beforeVirtualSleep.store(routine, std::memory_order_release);
+}
+
+void tesselo::platform::SetAfterVirtualSleep(void (*routine)()) {
+  TheClock().afterVirtualSleep.store(routine, std::memory_order_release);
+}
+
+bool tesselo::platform::VirtualClockOn() {
+  return TheClock().virtualOn.load(std::memory_order_acquire);
 }
 
 extern "C" {
@@ -107,6 +121,8 @@ void TesseloUseVirtualClock(int64_t startSeconds) {
 int64_t TesseloVirtualMilliseconds(void) {
   return TheClock().virtualMs.load(std::memory_order_acquire);
 }
+
+int64_t TesseloSleepingMilliseconds(void) { return SleepingMs; }
 
 void TesseloSetSleepHook(void (*hook)(void* user), void* user) {
   Clock& c = TheClock();

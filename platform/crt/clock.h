@@ -14,4 +14,11 @@ void SetBeforeSleep(void (*routine)());
 // thread to catch up, so that the hook sees the frame the program drew.
 void SetBeforeVirtualSleep(void (*routine)(int timeoutMs));
 
+// Called at the end of every Sleep on the virtual clock, once the clock has
+// advanced: the recorder's sound capture takes there what fell due.
+void SetAfterVirtualSleep(void (*routine)());
+
+// Whether Sleep runs on the virtual clock.
+bool VirtualClockOn();
+
 }  // namespace tesselo::platform

@@ -21,6 +21,9 @@ int64_t TesseloVirtualMilliseconds(void);
 // thread is idle (as TesseloHeadlessWaitIdle), then calls hook(user), then
 // advances the clock. Null removes the hook.
 void TesseloSetSleepHook(void (*hook)(void* user), void* user);
+// In the sleep hook: the milliseconds of the Sleep whose hook runs, by which
+// the clock advances once the hook returns.
+int64_t TesseloSleepingMilliseconds(void);
 
 // ---- The program's threads -------------------------------------------
 

@@ -18,6 +18,9 @@ void InChild() { ProcessId.store(static_cast<DWORD>(getpid()), std::memory_order
 }  // namespace
 
 extern "C" DWORD WINAPI GetCurrentProcessId(void) {
+  // Set once the first call is done: every later call is one load (drawing
+  // calls ask it each time).
+  if (const DWORD id = ProcessId.load(std::memory_order_acquire)) return id;
   static std::once_flag once;
   std::call_once(once, [] {
 #ifndef __EMSCRIPTEN__  // a page has no fork

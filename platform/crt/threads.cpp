@@ -6,11 +6,16 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <linux/membarrier.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <mutex>
 #include <new>
 
 #include "../common/callback.h"
@@ -50,29 +55,43 @@ Start StartOf(void (*start)(void*), void* arg) {
 
 // A requested stack size made valid for pthreads: at least the minimum,
 // a whole number of pages.
-size_t StackSizeFor(unsigned requested) {
+size_t StackSizeFor(size_t requested) {
   size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  size_t size = requested < PTHREAD_STACK_MIN ? PTHREAD_STACK_MIN : requested;
+  const auto least = static_cast<size_t>(PTHREAD_STACK_MIN);
+  size_t size = requested < least ? least : requested;
   return (size + page - 1) / page * page;
+}
+
+// Starts a detached thread on `record`, which RunThread takes over; false
+// (the record deleted) when it cannot start.
+bool StartDetached(Start* record, size_t stackSize, pthread_t& thread) {
+  pthread_attr_t attr;
+  if (!record || pthread_attr_init(&attr) != 0) {
+    delete record;
+    return false;
+  }
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  if (stackSize != 0) pthread_attr_setstacksize(&attr, StackSizeFor(stackSize));
+  int rc = pthread_create(&thread, &attr, RunThread, record);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) delete record;
+  return rc == 0;
 }
 
 }  // namespace
 
 extern "C" uintptr_t _beginthread(void (*start)(void*), unsigned stackSize, void* arg) {
   if (!start || tesselo::platform::CallFails("_beginthread")) return static_cast<uintptr_t>(-1);
-  pthread_attr_t attr;
-  if (pthread_attr_init(&attr) != 0) return static_cast<uintptr_t>(-1);
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  if (stackSize != 0) pthread_attr_setstacksize(&attr, StackSizeFor(stackSize));
-  auto* record = new (std::nothrow) Start(StartOf(start, arg));
   pthread_t thread{};
-  int rc = record ? pthread_create(&thread, &attr, RunThread, record) : -1;
-  pthread_attr_destroy(&attr);
-  if (rc != 0) {
-    delete record;
+  if (!StartDetached(new (std::nothrow) Start(StartOf(start, arg)), stackSize, thread))
     return static_cast<uintptr_t>(-1);
-  }
   return static_cast<uintptr_t>(thread);
+}
+
+bool tesselo::platform::StartPlainThread(void (*start)(void*), void* arg, size_t stackSize) {
+  pthread_t thread{};
+  return start &&
+         StartDetached(new (std::nothrow) Start{start, arg, nullptr, nullptr}, stackSize, thread);
 }
 
 // Numbers from 1 up in the order threads first ask, never reused.
@@ -80,6 +99,38 @@ extern "C" DWORD WINAPI GetCurrentThreadId(void) {
   static std::atomic<DWORD> next{1};
   thread_local const DWORD id = next.fetch_add(1, std::memory_order_relaxed);
   return id;
+}
+
+namespace {
+
+// Whether the kernel runs the expedited process-wide barrier for us, asked
+// and registered for once.
+bool ExpeditedBarrier() {
+  static const bool registered = [] {
+    const long commands = syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+    return commands > 0 && (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) &&
+           syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+  }();
+  return registered;
+}
+
+}  // namespace
+
+// The kernel's expedited barrier interrupts each processor that runs a thread
+// of the process. Without it, a page's protection is changed and put back:
+// the kernel then interrupts those processors to drop their copies of its
+// mapping, which orders their memory accesses just the same.
+extern "C" void WINAPI FlushProcessWriteBuffers(void) {
+  if (ExpeditedBarrier() &&
+      syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0)
+    return;
+  static std::mutex pageMutex;  // one change of the page at a time
+  alignas(65536) static char page[65536];  // a whole page, whatever the page size
+  const size_t size = std::min<size_t>(size_t(sysconf(_SC_PAGESIZE)), sizeof page);
+  std::lock_guard lock(pageMutex);
+  static_cast<volatile char*>(page)[0] = 1;  // mapped, so that there is a mapping to drop
+  mprotect(page, size, PROT_READ);
+  mprotect(page, size, PROT_READ | PROT_WRITE);
 }
 
 extern "C" void TesseloSetThreadAround(TesseloThreadAround around, void* user) {

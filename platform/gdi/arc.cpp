@@ -49,6 +49,7 @@
 // pixels on the surface by their direction alone, and a pie's area as the
 // ellipse's within the two rays.
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "brush.h"
@@ -287,6 +288,8 @@ struct LastOutlines {
     int64_t w = 0, h = 0;
     Outline outline;
   } kept[2];
+  // The rows a new outline is traced from, their room kept from one to the next.
+  std::optional<EllipseHalf> rows;
 };
 thread_local Reusable<LastOutlines> KeptOutlines;  // lent by a Lease: one holder at a time
 
@@ -302,10 +305,13 @@ const Outline& OutlineOf(LastOutlines& last, int64_t w, int64_t h) {
   std::vector<Point>& points = kept[0].outline.points;
   points.clear();
   points.reserve(size_t(2 * (w + h)));
-  const EllipseHalf half(w, h);
+  if (last.rows)
+    last.rows->Reset(w, h);
+  else
+    last.rows.emplace(w, h);
   const RoundedBox box{0, 0, w, h, w, h};
   PointSink sink{points};
-  TraceOutline(box, half, 0, 0, sink);
+  TraceOutline(box, *last.rows, 0, 0, sink);
   FindTurns(kept[0].outline);
   kept[0].w = w, kept[0].h = h;
   return kept[0].outline;
@@ -479,8 +485,8 @@ bool DrawLargePie(const Surface& s, const DrawState& st, PenPlotter& pen, const 
   const POINT middle{LONG(b.left + b.w / 2), LONG(b.top + b.h / 2)};
   if (PenWidthOf(st.pen) > 1) {
     const POINT end = RayEnd(f, f.End()), first = RayEnd(f, f.Start());
-    if (!StrokeWideSegment(s, st, end.x, end.y, middle.x, middle.y))
-      StrokeWideSegment(s, st, middle.x, middle.y, first.x, first.y);
+    const Figure radii{{end.x, end.y}, {middle.x, middle.y}, {first.x, first.y}};
+    StrokeWideFigures(s, st, std::span<const Figure>(&radii, 1), false);
     return true;
   }
   DrawState line = st;

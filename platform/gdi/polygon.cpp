@@ -16,6 +16,7 @@
 #include "edges.h"
 #include "pen.h"
 #include "scratch.h"
+#include "wide.h"
 
 namespace tesselo::gdi {
 namespace {
@@ -203,13 +204,7 @@ void StrokeFigures(const Surface& s, const DrawState& st, std::span<const Figure
   if (!pen.Draws()) return;
   if (PenWidthOf(st.pen) > 1) {
     // A wide pen's segments are wide lines; their round ends join them.
-    for (const Figure& f : figures) {
-      for (size_t i = 1; i < f.size(); ++i)
-        if (StrokeWideSegment(s, st, f[i - 1].x, f[i - 1].y, f[i].x, f[i].y)) return;
-      if (closed && f.size() > 1 &&
-          StrokeWideSegment(s, st, f.back().x, f.back().y, f.front().x, f.front().y))
-        return;
-    }
+    StrokeWideFigures(s, st, figures, closed);
     return;
   }
   for (const Figure& f : figures) {

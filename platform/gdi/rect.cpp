@@ -11,6 +11,7 @@
 #include "brush.h"
 #include "pen.h"
 #include "raster.h"
+#include "wide.h"
 
 namespace tesselo::gdi {
 namespace {
@@ -45,10 +46,8 @@ bool DrawRectangle(const Surface& s, const DrawState& st, int x1, int y1, int x2
     const int64_t l = left + in.near, t = top + in.near;
     const int64_t r = right - 1 - in.far, b = bottom - 1 - in.far;
     FillBox(s, st.brush, l + 1, t + 1, r, b);
-    StrokeWideSegment(s, st, r, t, l, t);
-    StrokeWideSegment(s, st, l, t, l, b);
-    StrokeWideSegment(s, st, l, b, r, b);
-    StrokeWideSegment(s, st, r, b, r, t);
+    const Figure ring{{r, t}, {l, t}, {l, b}, {r, b}};
+    StrokeWideFigures(s, st, std::span<const Figure>(&ring, 1), true);
     return true;
   }
   FillBox(s, st.brush, left + 1, top + 1, right - 1, bottom - 1);

@@ -19,10 +19,19 @@
 // A row y takes the pixels from the first column not left of the polygon's
 // left edge up to, not including, the first not left of its right edge, an
 // edge counting for the rows from its upper end to just above its lower one.
+//
+// Several wide lines in a row (a stroke) are one band: each row of the
+// surface takes the runs of every cap and body that covers it, merged, and
+// stores each pixel once; a row whose runs repeat on the rows after it (the
+// sides of a rectangle, a level line) is stored with them as one box. A line
+// alone is merged the same way, without the band's bookkeeping.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -38,77 +47,6 @@
 
 namespace tesselo::gdi {
 namespace {
-
-// Whether the corners go round a rectangle along the axes, the first edge
-// level or plumb (a level or plumb line's body).
-bool IsUpright(const Point (&p)[4]) {
-  return (p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x) ||
-         (p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y);
-}
-
-// Fills the convex polygon's rows on the surface as above.
-void FillQuad(const Surface& s, uint32_t color, const Point (&p)[4]) {
-  if (IsUpright(p)) {  // its left and right edges are its two columns
-    const int64_t x0 = std::min(p[0].x, p[2].x), x1 = std::max(p[0].x, p[2].x);
-    const int64_t y0 = std::min(p[0].y, p[2].y), y1 = std::max(p[0].y, p[2].y);
-    FillSolidBox(s, x0, y0, x1, y1, color);
-    return;
-  }
-  // The body's edges that cross the surface's rows, each with its rows.
-  struct Edge {
-    int64_t from, to;
-    EdgeWalker walk;
-  };
-  const int64_t height = s.height;
-  Edge edges[4];
-  int count = 0;
-  int64_t top = p[0].y, bottom = p[0].y;
-  for (int i = 0; i < 4; ++i) {
-    Point a = p[i], b = p[(i + 1) % 4];
-    top = std::min(top, a.y), bottom = std::max(bottom, a.y);
-    if (a.y == b.y) continue;
-    if (a.y > b.y) std::swap(a, b);
-    if (b.y <= 0 || a.y >= height) continue;
-    Edge& e = edges[count++];
-    e.from = std::max<int64_t>(a.y, 0), e.to = b.y;
-    e.walk.Start(a, b, e.from);
-  }
-  int64_t y0 = top, y1 = bottom;
-  if (!ClipRows(s, y0, y1)) return;
-  // Band by band: the rows up to the next corner have the same edges, two
-  // of them but where the polygon folds onto itself.
-  for (int64_t y = y0; y < y1;) {
-    EdgeWalker* live[4];
-    int n = 0;
-    int64_t end = y1;
-    for (int i = 0; i < count; ++i) {
-      Edge& e = edges[i];
-      if (y >= e.from && y < e.to)
-        live[n++] = &e.walk, end = std::min(end, e.to);
-      else if (e.from > y)
-        end = std::min(end, e.from);
-    }
-    if (n == 2) {
-      EdgeWalker &a = *live[0], &b = *live[1];
-      for (; y < end; ++y) {
-        const int64_t xa = a.Column(), xb = b.Column();
-        a.Down(), b.Down();
-        FillSolidSpan(s, y, std::min(xa, xb), std::max(xa, xb), color);
-      }
-      continue;
-    }
-    for (; y < end; ++y) {
-      int64_t left = std::numeric_limits<int64_t>::max();
-      int64_t right = std::numeric_limits<int64_t>::min();
-      for (int i = 0; i < n; ++i) {
-        const int64_t x = live[i]->Column();
-        live[i]->Down();
-        left = std::min(left, x), right = std::max(right, x);
-      }
-      FillSolidSpan(s, y, left, right, color);
-    }
-  }
-}
 
 int64_t RoundAway(double v) { return int64_t(v < 0 ? -std::ceil(-v) : std::ceil(v)); }
 int64_t RoundNearest(double v) { return int64_t(RoundHalfUp(v)); }
@@ -133,13 +71,8 @@ int64_t HalfPixelsAcross(int64_t a, int64_t w, int64_t dx, int64_t dy) {
   return t;
 }
 
-// The offsets of the body's corners from the line's ends: `out` on the side
-// the normal points to the right (down, for a level line), `in` on the
-// other. A level or plumb line's normal is w / 2 exactly. On a slanted one a
-// coordinate exactly on a whole or half pixel counts as lying just beyond it,
-// away from the line, and one just short of it (a line nearly level) as
-// short of it: from h = floor(2 |c|), c the coordinate, the out side's is
-// floor(h / 2) + 1 away from 0 and the in side's floor((h + 1) / 2).
+}  // namespace
+
 void BodyOffsets(int64_t dx, int64_t dy, int64_t w, Point& out, Point& in) {
   if (dx == 0 || dy == 0) {
     const double half = double(w) / 2;
@@ -156,6 +89,12 @@ void BodyOffsets(int64_t dx, int64_t dy, int64_t w, Point& out, Point& in) {
   in = {-((hx + 1) / 2), -sy * ((hy + 1) / 2)};
 }
 
+namespace {
+
+// Caps narrower than this cover no surface of more than one pixel
+// (CapCoversSurface wants them two pixels clear of the outline).
+constexpr int64_t kCoveringWidth = 9;
+
 // Whether the filled ellipse of the w x w box at (l, t) holds every pixel of
 // the surface: each corner pixel's centre lies inside its circle, two pixels
 // clear of the outline (well beyond any rounding of its rows).
@@ -169,60 +108,397 @@ bool CapCoversSurface(const Surface& s, int64_t l, int64_t t, int64_t w) {
   return true;
 }
 
-// Caps up to this width are drawn from their rows, worked out once.
-constexpr int64_t kMaxCapRows = int64_t{1} << 16;
-
-// The rows of the cap of the last width worked out, kept by each thread.
+// The caps' rows: those of the filled ellipse of a w x w box, kept for the
+// last width by each thread.
 struct LastCap {
   int64_t w = 0;
-  std::vector<std::pair<int64_t, int64_t>> rows;
+  std::optional<EllipseHalf> half;
 };
 thread_local Reusable<LastCap> LastCaps;  // lent by a Lease: one holder at a time
 
-// The rows of a cap of width w, kept in `last`: row r covers the
-// box-relative columns [rows[r].first, rows[r].second). The filled ellipse
+// A cap's row r: the box-relative columns [from, to). The filled ellipse
 // with its outline covers the ellipse's whole area in each row, one run: for
 // w of 3 and more the columns w - 1 - Right(k) to Right(k) of the row's
 // half-row k; a 2 x 2 box is all four pixels.
-const std::vector<std::pair<int64_t, int64_t>>& CapRowsOf(LastCap& last, int64_t w) {
-  if (last.w == w) return last.rows;
-  last.w = w;
-  last.rows.assign(size_t(w), {0, w});
-  if (w >= 3) {
-    const EllipseHalf half(w, w);
-    for (int64_t r = 0; r < w; ++r) {
-      const int64_t k = r >= w / 2 ? r - w / 2 : w - 1 - r - w / 2;
-      const int64_t right = half.Right(k);
-      last.rows[size_t(r)] = {w - 1 - right, right + 1};
+class CapRows {
+ public:
+  CapRows(LastCap& last, int64_t w) : w_(w) {
+    if (w < 3) return;
+    if (!last.half)
+      last.half.emplace(w, w);
+    else if (last.w != w)
+      last.half->Reset(w, w);
+    last.w = w;
+    half_ = &*last.half;
+  }
+  void Row(int64_t r, int64_t& from, int64_t& to) const {
+    if (!half_) {
+      from = 0, to = w_;
+      return;
+    }
+    const int64_t k = r >= w_ / 2 ? r - w_ / 2 : w_ - 1 - r - w_ / 2;
+    const int64_t right = half_->Right(k);
+    from = w_ - 1 - right, to = right + 1;
+  }
+
+ private:
+  int64_t w_;
+  const EllipseHalf* half_ = nullptr;
+};
+
+// A slanted body: a parallelogram whose edges are walked down the rows from
+// the first row it is asked for.
+struct SlantedBody {
+  struct Side {
+    Point a{0, 0}, b{0, 0};  // a above b
+    int64_t from = 0;        // the first row walked
+    EdgeWalker walk;
+  };
+  Side edges[4];
+  int edgeCount = 0;
+  bool started = false;
+
+  explicit SlantedBody(const Point (&q)[4]) {
+    for (int i = 0; i < 4; ++i) {
+      Point e0 = q[i], e1 = q[(i + 1) % 4];
+      if (e0.y == e1.y) continue;
+      if (e0.y > e1.y) std::swap(e0, e1);
+      edges[edgeCount++] = {e0, e1, 0, {}};
     }
   }
-  return last.rows;
+  // Its run on row y, [left, right); false when it has none. Rows are asked
+  // for in order, each once, from the first on.
+  bool Row(int64_t y, int64_t& left, int64_t& right) {
+    if (!started) {
+      started = true;
+      for (int i = 0; i < edgeCount; ++i) {
+        Side& e = edges[i];
+        e.from = std::max(e.a.y, y);
+        if (e.from < e.b.y) e.walk.Start(e.a, e.b, e.from);
+      }
+    }
+    left = std::numeric_limits<int64_t>::max(), right = std::numeric_limits<int64_t>::min();
+    int crossings = 0;
+    for (int i = 0; i < edgeCount; ++i) {
+      Side& e = edges[i];
+      if (y < e.from || y >= e.b.y) continue;
+      const int64_t x = e.walk.Column();
+      e.walk.Down();
+      left = std::min(left, x), right = std::max(right, x), ++crossings;
+    }
+    return crossings >= 2 && left < right;
+  }
+};
+
+// The body of a diagonal step of one pixel, from (0, 0) to (1, 1) or to
+// (1, -1), row by row: row top + i runs [rows[i].first, rows[i].second).
+// Every diagonal step of an outline is one of the two, moved.
+struct DiagonalRows {
+  bool made = false;
+  int64_t top = 0;
+  std::vector<std::pair<int64_t, int64_t>> rows;
+};
+
+// What one vertex of a stroke adds to the band: its cap, and the body of the
+// segment from the vertex before it, if any. Its rows are those of the two
+// caps, which hold the body's.
+struct Piece {
+  int64_t top = 0, bottom = 0;  // the rows [top, bottom) it may cover
+  Point cap{0, 0};              // the cap's middle pixel
+  // The body: none; a box [bx0, bx1) x [by0, by1) along the axes (a level or
+  // plumb segment's); a diagonal step's rows moved to (bx0, by0), `index`
+  // telling which; or slanted body `index`.
+  enum class Body : uint8_t { None, Box, Diagonal, Slanted } body = Body::None;
+  uint32_t index = 0;
+  int64_t bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
+};
+
+// The union of a wide pen's caps and bodies along strokes, filled row by row:
+// each row of the surface takes the runs of the pieces that cover it, merged,
+// so that every pixel is stored once and the work goes with the rows the
+// band covers, not with the caps' areas.
+// What a band works in, kept by each thread from band to band.
+struct BandScratch {
+  std::vector<Piece> pieces;
+  std::vector<SlantedBody> slanted;
+  DiagonalRows diagonals[2];
+  std::vector<std::pair<int64_t, int64_t>> runs;
+  std::vector<uint32_t> byRow, active, next, starts;
+};
+thread_local Reusable<BandScratch> BandScratches;  // lent by a Lease: one holder at a time
+
+class WideBand {
+ public:
+  WideBand(const Surface& s, const DrawState& st)
+      : s_(s),
+        w_(PenWidthOf(st.pen)),
+        color_(PixelOf(st.pen.color)),
+        caps_(LastCaps),
+        rows_(*caps_, w_),
+        scratch_(BandScratches),
+        pieces_(scratch_->pieces),
+        runs_(scratch_->runs) {
+    pieces_.clear();
+    scratch_->slanted.clear();
+    scratch_->diagonals[0].made = scratch_->diagonals[1].made = false;
+  }
+
+  // A stroke's vertices, one after another; Begin starts a new stroke.
+  void Begin() { previous_ = false; }
+  void Add(Point v);
+  // Fills the band; true when a cap covers the whole surface, which is then
+  // all in the pen's colour.
+  bool Fill();
+
+ private:
+  void Interval(Piece& p, int64_t y);
+  int64_t Steady(const Piece& p, int64_t y);
+  void Collect(int64_t from, int64_t to);
+  void UnitOffsets(int64_t dx, int64_t dy, Point& out, Point& in);
+  const DiagonalRows& Diagonal(int which) {
+    const DiagonalRows& d = scratch_->diagonals[which];
+    return d.made ? d : MakeDiagonal(which);
+  }
+  const DiagonalRows& MakeDiagonal(int which);
+
+  const Surface& s_;
+  int64_t w_;
+  uint32_t color_;
+  Lease<LastCap> caps_;
+  CapRows rows_;
+  bool previous_ = false;
+  Point last_{0, 0};
+  // BodyOffsets of the steps of one pixel, by (dx + 1) * 3 + dy + 1.
+  Point unitOut_[9], unitIn_[9];
+  bool unitKnown_[9] = {};
+  bool covers_ = false;
+  Lease<BandScratch> scratch_;
+  std::vector<Piece>& pieces_;
+  std::vector<std::pair<int64_t, int64_t>>& runs_;  // a row's runs, as they come
+  bool open_ = false;                               // whether the last run may grow
+};
+
+void WideBand::UnitOffsets(int64_t dx, int64_t dy, Point& out, Point& in) {
+  const int k = int((dx + 1) * 3 + dy + 1);
+  if (!unitKnown_[k]) {
+    BodyOffsets(dx, dy, w_, unitOut_[k], unitIn_[k]);
+    unitKnown_[k] = true;
+  }
+  out = unitOut_[k], in = unitIn_[k];
 }
 
-// The cap of width w whose box starts at (l, t), from its rows; beside the
-// same cap at `drawn`'s box corner, which is drawn already in the same
-// colour, only where it reaches beyond that one: in each row the one or two
-// runs of its run that the other's leaves out. So a step of a wide stroke
-// costs the cap's rows, not its area.
-void FillCap(const Surface& s, uint32_t color, int64_t l, int64_t t, int64_t w,
-             const Point* drawn = nullptr) {
-  Lease<LastCap> last(LastCaps);
-  const auto& rows = CapRowsOf(*last, w);
-  int64_t y0 = t, y1 = t + w;
-  if (!ClipRows(s, y0, y1)) return;
-  for (int64_t y = y0; y < y1; ++y) {
-    const auto& row = rows[size_t(y - t)];
-    const int64_t x0 = l + row.first, x1 = l + row.second;
-    const int64_t r = drawn ? y - drawn->y : -1;
-    const int64_t o0 = r >= 0 && r < w ? drawn->x + rows[size_t(r)].first : x1;
-    const int64_t o1 = r >= 0 && r < w ? drawn->x + rows[size_t(r)].second : x1;
-    if (x1 <= o0 || o1 <= x0) {
-      FillSolidSpan(s, y, x0, x1, color);
+const DiagonalRows& WideBand::MakeDiagonal(int which) {
+  DiagonalRows& d = scratch_->diagonals[which];
+  d.made = true;
+  const int64_t dy = which == 0 ? 1 : -1;
+  Point out, in;
+  UnitOffsets(1, dy, out, in);
+  const Point q[4] = {out, {1 + out.x, dy + out.y}, {1 + in.x, dy + in.y}, in};
+  int64_t top = q[0].y, bottom = q[0].y;
+  for (const Point& c : q) top = std::min(top, c.y), bottom = std::max(bottom, c.y);
+  d.top = top;
+  d.rows.assign(size_t(bottom - top), {0, 0});
+  SlantedBody body(q);
+  for (int64_t y = top; y < bottom; ++y) {
+    int64_t left, right;
+    if (body.Row(y, left, right)) d.rows[size_t(y - top)] = {left, right};
+  }
+  return d;
+}
+
+void WideBand::Add(Point v) {
+  const bool body = previous_ && (v.x != last_.x || v.y != last_.y);
+  if (previous_ && !body) return;  // the same point again adds nothing
+  const Point a = last_;
+  previous_ = true, last_ = v;
+  const int64_t capTop = v.y - w_ / 2;
+  int64_t top = capTop, bottom = capTop + w_;
+  if (body) top = std::min(top, a.y - w_ / 2), bottom = std::max(bottom, a.y - w_ / 2 + w_);
+  // Pieces that miss the surface's rows add nothing.
+  if (bottom <= 0 || top >= s_.height) return;
+  Piece& p = pieces_.emplace_back();
+  p.cap = v, p.top = top, p.bottom = bottom;
+  const int64_t l = v.x - w_ / 2;
+  if (w_ >= kCoveringWidth && l < s_.width && l + w_ > 0 && CapCoversSurface(s_, l, capTop, w_))
+    covers_ = true;
+  if (!body) return;
+  const int64_t dx = v.x - a.x, dy = v.y - a.y;
+  const bool unit = dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1;
+  if (unit && dx != 0 && dy != 0) {
+    // A diagonal step: the rows of the step from its left end.
+    p.body = Piece::Body::Diagonal;
+    p.index = (dx > 0) == (dy > 0) ? 0 : 1;
+    const Point from = dx > 0 ? a : v;
+    p.bx0 = from.x, p.by0 = from.y;
+    return;
+  }
+  Point out, in;
+  if (unit)
+    UnitOffsets(dx, dy, out, in);
+  else
+    BodyOffsets(dx, dy, w_, out, in);
+  const Point q[4] = {{a.x + out.x, a.y + out.y}, {v.x + out.x, v.y + out.y},
+                      {v.x + in.x, v.y + in.y}, {a.x + in.x, a.y + in.y}};
+  if (dx == 0 || dy == 0) {
+    p.body = Piece::Body::Box;
+    p.bx0 = std::min(q[0].x, q[2].x), p.bx1 = std::max(q[0].x, q[2].x);
+    p.by0 = std::min(q[0].y, q[2].y), p.by1 = std::max(q[0].y, q[2].y);
+    return;
+  }
+  p.body = Piece::Body::Slanted;
+  p.index = uint32_t(scratch_->slanted.size());
+  scratch_->slanted.emplace_back(q);
+  p.by0 = q[0].y, p.by1 = q[0].y;
+  for (const Point& c : q) p.by0 = std::min(p.by0, c.y), p.by1 = std::max(p.by1, c.y);
+}
+
+// Takes the run [from, to) into the row's runs: a run that meets the last
+// one (as the runs of neighbouring pieces do) widens it.
+inline void WideBand::Collect(int64_t from, int64_t to) {
+  if (from >= to) return;
+  if (open_) {
+    auto& last = runs_.back();
+    if (from <= last.second && to >= last.first) {
+      last.first = std::min(last.first, from), last.second = std::max(last.second, to);
+      return;
+    }
+  }
+  runs_.push_back({from, to});
+  open_ = true;
+}
+
+// The piece's runs on row y, handed to Collect.
+void WideBand::Interval(Piece& p, int64_t y) {
+  const int64_t r = y - (p.cap.y - w_ / 2);
+  if (r >= 0 && r < w_) {
+    int64_t from, to;
+    rows_.Row(r, from, to);
+    const int64_t l = p.cap.x - w_ / 2;
+    Collect(l + from, l + to);
+  }
+  switch (p.body) {
+    case Piece::Body::None: break;
+    case Piece::Body::Box:
+      if (y >= p.by0 && y < p.by1) Collect(p.bx0, p.bx1);
+      break;
+    case Piece::Body::Diagonal: {
+      const DiagonalRows& d = Diagonal(int(p.index));
+      const int64_t i = y - p.by0 - d.top;
+      if (i >= 0 && i < int64_t(d.rows.size()))
+        Collect(p.bx0 + d.rows[size_t(i)].first, p.bx0 + d.rows[size_t(i)].second);
+      break;
+    }
+    case Piece::Body::Slanted: {
+      int64_t left, right;
+      if (scratch_->slanted[p.index].Row(y, left, right)) Collect(left, right);
+      break;
+    }
+  }
+}
+
+// The first row after y on which the piece's runs may differ from row y's:
+// rows outside its cap's and body's rows, and inside a box, repeat.
+int64_t WideBand::Steady(const Piece& p, int64_t y) {
+  int64_t until = p.bottom;
+  auto rows = [&](int64_t from, int64_t to) {
+    if (y < from)
+      until = std::min(until, from);
+    else if (y < to)
+      until = y + 1;
+  };
+  const int64_t capTop = p.cap.y - w_ / 2;
+  rows(capTop, capTop + w_);
+  switch (p.body) {
+    case Piece::Body::None: break;
+    case Piece::Body::Box:
+      if (y < p.by0)
+        until = std::min(until, p.by0);
+      else if (y < p.by1)
+        until = std::min(until, p.by1);
+      break;
+    case Piece::Body::Diagonal: {
+      const DiagonalRows& d = Diagonal(int(p.index));
+      rows(p.by0 + d.top, p.by0 + d.top + int64_t(d.rows.size()));
+      break;
+    }
+    case Piece::Body::Slanted: rows(p.by0, p.by1); break;
+  }
+  return until;
+}
+
+bool WideBand::Fill() {
+  if (covers_) {
+    FillSolidBox(s_, 0, 0, s_.width, s_.height, color_);
+    return true;
+  }
+  if (pieces_.empty()) return false;
+  // The pieces by their first row on the surface, in stroke order among
+  // those of one row; the active ones, in stroke order, row by row.
+  std::vector<uint32_t>* const byRow = &scratch_->byRow;
+  std::vector<uint32_t>* const active = &scratch_->active;
+  std::vector<uint32_t>* const next = &scratch_->next;
+  auto firstRow = [&](uint32_t i) { return std::max<int64_t>(pieces_[i].top, 0); };
+  // Counted into their rows (every piece's first row lies on the surface).
+  std::vector<uint32_t>& starts = scratch_->starts;
+  starts.assign(size_t(s_.height) + 1, 0);
+  for (uint32_t i = 0; i < pieces_.size(); ++i) ++starts[size_t(firstRow(i)) + 1];
+  for (size_t y = 1; y < starts.size(); ++y) starts[y] += starts[y - 1];
+  byRow->resize(pieces_.size());
+  for (uint32_t i = 0; i < pieces_.size(); ++i) (*byRow)[starts[size_t(firstRow(i))]++] = i;
+  active->clear();
+  size_t entering = 0;
+  for (int64_t y = firstRow((*byRow)[0]); y < s_.height;) {
+    // The pieces that start on this row join the active ones in stroke order.
+    const size_t from = entering;
+    while (entering < byRow->size() && firstRow((*byRow)[entering]) == y) ++entering;
+    if (entering > from) {
+      next->clear();
+      std::merge(active->begin(), active->end(), byRow->begin() + ptrdiff_t(from),
+                 byRow->begin() + ptrdiff_t(entering), std::back_inserter(*next));
+      std::swap(*active, *next);
+    }
+    if (active->empty()) {
+      if (entering == byRow->size()) break;
+      y = firstRow((*byRow)[entering]);
       continue;
     }
-    if (x0 < o0) FillSolidSpan(s, y, x0, o0, color);
-    if (o1 < x1) FillSolidSpan(s, y, o1, x1, color);
+    // The row's runs, and the rows after it that repeat them (up to the
+    // next piece to start, or one that changes or ends).
+    runs_.clear();
+    open_ = false;
+    int64_t until = entering < byRow->size() ? firstRow((*byRow)[entering]) : s_.height;
+    for (uint32_t i : *active) {
+      Piece& p = pieces_[i];
+      Interval(p, y);
+      if (until > y + 1) until = std::min(until, Steady(p, y));
+    }
+    until = std::min<int64_t>(until, s_.height);
+    if (runs_.size() > 1) std::sort(runs_.begin(), runs_.end());
+    int64_t x0 = 0, x1 = 0;
+    bool any = false;
+    auto fill = [&] {
+      if (until == y + 1)
+        FillSolidSpan(s_, y, x0, x1, color_);
+      else
+        FillSolidBox(s_, x0, y, x1, until, color_);
+    };
+    for (const auto& run : runs_) {
+      if (any && run.first <= x1) {
+        x1 = std::max(x1, run.second);
+        continue;
+      }
+      if (any) fill();
+      x0 = run.first, x1 = run.second, any = true;
+    }
+    if (any) fill();
+    // The pieces that end by then are dropped.
+    size_t keep = 0;
+    for (uint32_t i : *active)
+      if (pieces_[i].bottom > until) (*active)[keep++] = i;
+    active->resize(keep);
+    y = until;
   }
+  return false;
 }
 
 }  // namespace
@@ -238,52 +514,84 @@ FrameInset InsetOf(const PenState& pen) {
   return {w / 2, (w - 1) / 2};
 }
 
-namespace {
-
-// StrokeWideSegment, its first cap left out when `startCap` is false (the
-// step before it in a stroke drew that one).
-bool StrokeWideStep(const Surface& s, const DrawState& st, int64_t x0, int64_t y0, int64_t x1,
-                    int64_t y1, bool startCap) {
+// A wide segment alone (a line's): its two caps and its body merged in each
+// row, without the band's bookkeeping; rows that only a box covers are
+// stored as one box.
+bool StrokeWideSegment(const Surface& s, const DrawState& st, int64_t x0, int64_t y0, int64_t x1,
+                       int64_t y1) {
   const int64_t w = PenWidthOf(st.pen);
   const uint32_t color = PixelOf(st.pen.color);
-  DrawState cap;
-  cap.pen = {PS_SOLID, 0, st.pen.color};
-  cap.brush.style = BS_SOLID;
-  cap.brush.color = st.pen.color;
-  // Draws the cap at (x, y), beside the one at (x0, y0) when that is drawn;
-  // true when it covers the whole surface.
-  auto drawCap = [&](int64_t x, int64_t y, bool beside) {
-    const int64_t l = x - w / 2, t = y - w / 2;
-    if (l >= s.width || t >= s.height || l + w <= 0 || t + w <= 0) return false;  // misses it
-    if (CapCoversSurface(s, l, t, w)) {
-      FillSolidBox(s, 0, 0, s.width, s.height, color);
-      return true;
-    }
-    const Point before{x0 - w / 2, y0 - w / 2};
-    if (w <= kMaxCapRows)
-      FillCap(s, color, l, t, w, beside ? &before : nullptr);
-    else if (l >= INT32_MIN && t >= INT32_MIN && l + w <= INT32_MAX && t + w <= INT32_MAX)
-      DrawEllipse(s, cap, int(l), int(t), int(l + w), int(t + w));
-    return false;
+  const bool two = x0 != x1 || y0 != y1;
+  const Point a{x0, y0}, b{x1, y1};
+  const int64_t la = x0 - w / 2, ta = y0 - w / 2, lb = x1 - w / 2, tb = y1 - w / 2;
+  auto covers = [&](int64_t l, int64_t t) {
+    return l < s.width && l + w > 0 && t < s.height && t + w > 0 && CapCoversSurface(s, l, t, w);
   };
-  // The step before drew the first cap, unless it is drawn here.
-  if (startCap && drawCap(x0, y0, false)) return true;
-  if (x0 == x1 && y0 == y1) return false;
-  if (drawCap(x1, y1, true)) return true;
-  Point out, in;
-  BodyOffsets(x1 - x0, y1 - y0, w, out, in);
-  const Point quad[4] = {
-      {x0 + out.x, y0 + out.y}, {x1 + out.x, y1 + out.y}, {x1 + in.x, y1 + in.y},
-      {x0 + in.x, y0 + in.y}};
-  FillQuad(s, color, quad);
+  if (covers(la, ta) || (two && covers(lb, tb))) {
+    FillSolidBox(s, 0, 0, s.width, s.height, color);
+    return true;
+  }
+  Lease<LastCap> caps(LastCaps);
+  const CapRows rows(*caps, w);
+  int64_t top = std::min(ta, two ? tb : ta), bottom = std::max(ta, two ? tb : ta) + w;
+  // The body: a box along the axes, or a slanted parallelogram.
+  bool box = false;
+  int64_t bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
+  std::optional<SlantedBody> slanted;
+  if (two) {
+    Point out, in;
+    BodyOffsets(x1 - x0, y1 - y0, w, out, in);
+    const Point q[4] = {{a.x + out.x, a.y + out.y}, {b.x + out.x, b.y + out.y},
+                        {b.x + in.x, b.y + in.y}, {a.x + in.x, a.y + in.y}};
+    if (x0 == x1 || y0 == y1) {
+      box = true;
+      bx0 = std::min(q[0].x, q[2].x), bx1 = std::max(q[0].x, q[2].x);
+      by0 = std::min(q[0].y, q[2].y), by1 = std::max(q[0].y, q[2].y);
+    } else {
+      slanted.emplace(q);
+    }
+  }
+  if (!ClipRows(s, top, bottom)) return false;
+  std::pair<int64_t, int64_t> run[3];
+  for (int64_t y = top; y < bottom;) {
+    int n = 0;
+    const bool inA = y >= ta && y < ta + w, inB = two && y >= tb && y < tb + w;
+    if (box && !inA && !inB && y >= by0 && y < by1) {
+      // Box rows up to the next cap row.
+      int64_t until = by1;
+      if (y < ta) until = std::min(until, ta);
+      if (two && y < tb) until = std::min(until, tb);
+      until = std::min(until, bottom);
+      FillSolidBox(s, bx0, y, bx1, until, color);
+      y = until;
+      continue;
+    }
+    int64_t from, to;
+    if (inA) rows.Row(y - ta, from, to), run[n++] = {la + from, la + to};
+    if (inB) rows.Row(y - tb, from, to), run[n++] = {lb + from, lb + to};
+    if (box && y >= by0 && y < by1) run[n++] = {bx0, bx1};
+    if (slanted && slanted->Row(y, from, to)) run[n++] = {from, to};
+    for (int i = 1; i < n; ++i)  // three at most
+      for (int j = i; j > 0 && run[j - 1].first > run[j].first; --j) std::swap(run[j - 1], run[j]);
+    for (int i = 0; i < n;) {
+      int64_t r0 = run[i].first, r1 = run[i].second;
+      for (++i; i < n && run[i].first <= r1; ++i) r1 = std::max(r1, run[i].second);
+      FillSolidSpan(s, y, r0, r1, color);
+    }
+    ++y;
+  }
   return false;
 }
 
-}  // namespace
-
-bool StrokeWideSegment(const Surface& s, const DrawState& st, int64_t x0, int64_t y0, int64_t x1,
-                       int64_t y1) {
-  return StrokeWideStep(s, st, x0, y0, x1, y1, true);
+bool StrokeWideFigures(const Surface& s, const DrawState& st, std::span<const Figure> figures,
+                       bool closed) {
+  WideBand band(s, st);
+  for (const Figure& f : figures) {
+    band.Begin();
+    for (const Point& v : f) band.Add(v);
+    if (closed && f.size() > 1) band.Add(f.front());
+  }
+  return band.Fill();
 }
 
 namespace {
@@ -395,13 +703,17 @@ void WideOutline::Stroke(bool closed) {
                       (first_.x != last_.x || first_.y != last_.y) &&
                       (Near(first_.x, first_.y) || Near(last_.x, last_.y));
   count_ = 0, seen_ = cut_ = false;
+  WideBand band(s_, st_);
   for (size_t i = 0; i < count; ++i) {
-    const Figure& f = figures_[i];
-    if (f.size() == 1 && StrokeWideSegment(s_, st_, f[0].x, f[0].y, f[0].x, f[0].y)) return;
-    for (size_t k = 1; k < f.size(); ++k)
-      if (StrokeWideStep(s_, st_, f[k - 1].x, f[k - 1].y, f[k].x, f[k].y, k == 1)) return;
+    band.Begin();
+    for (const Point& v : figures_[i]) band.Add(v);
   }
-  if (closes) StrokeWideSegment(s_, st_, last_.x, last_.y, first_.x, first_.y);
+  if (closes) {
+    band.Begin();
+    band.Add(last_);
+    band.Add(first_);
+  }
+  band.Fill();
 }
 
 }  // namespace tesselo::gdi

@@ -2,11 +2,13 @@
 //
 // A wide pen draws an ellipse, a rounded box, an arc or a pie along the
 // pixels its one-pixel outline would take: each step from one of them to the
-// next is a wide line (StrokeWideSegment), so every pixel of the thin outline
-// gets a round cap of the pen's width. A pie's two radii are wide lines too.
+// next is a wide line, so every pixel of the thin outline gets a round cap of
+// the pen's width. A pie's two radii are wide lines too. All of a figure's
+// wide lines are filled as one band (StrokeWideFigures), each pixel once.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "polygon.h"
@@ -15,6 +17,23 @@
 
 namespace tesselo::gdi {
 
+// The offsets of the corners of a wide line's body from the line's ends,
+// for a line of (dx, dy) and a pen w wide: `out` on the side the normal
+// points to the right (down, for a level line), `in` on the other. A level
+// or plumb line's normal is w / 2 exactly. On a slanted one a coordinate
+// exactly on a whole or half pixel counts as lying just beyond it, away
+// from the line, and one just short of it (a line nearly level) as short of
+// it: from h = floor(2 |c|), c the coordinate, the out side's is
+// floor(h / 2) + 1 away from 0 and the in side's floor((h + 1) / 2).
+void BodyOffsets(int64_t dx, int64_t dy, int64_t w, Point& out, Point& in);
+
+// Strokes each figure's segments, one after another (and the segment back to
+// its first point when `closed`), as wide lines, round-capped and joined: the
+// union of a cap at every point and the body of every segment, each pixel
+// stored once. True when the pen's colour now covers the whole surface.
+bool StrokeWideFigures(const Surface& s, const DrawState& st, std::span<const Figure> figures,
+                       bool closed);
+
 // Gathers an outline's pixels in stroke order, then strokes them. Steps
 // between two pixels that both lie beyond what the pen reaches of the
 // surface are left out, the outline being cut there into separate strokes;
@@ -22,8 +41,7 @@ namespace tesselo::gdi {
 // walked only over the rows near the surface). Straight runs along a row or
 // a column are kept as one line: a wide line covers every cap along it.
 //
-// Strokes only after everything is gathered: the caps are ellipses, and
-// drawing them reuses the per-thread rows of the last ellipse drawn.
+// Strokes only after everything is gathered, as one band.
 class WideOutline {
  public:
   WideOutline(const Surface& s, const DrawState& st);

@@ -2,9 +2,7 @@
 // tools read, and input comes from the TesseloHeadless* calls (those only
 // tests use are in platform/testing/headless_input.cpp).
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -146,23 +144,6 @@ HeadlessWindow* HeadlessPartOf(Window& w) {
   return w.destroying ? nullptr : static_cast<HeadlessWindow*>(w.native.get());
 }
 
-namespace {
-
-// Set by TesseloUseHeadless; process-wide, owned by this file.
-std::atomic<bool> HeadlessAsked{false};
-
-bool Is(const char* name, const char* value) {
-  const char* v = std::getenv(name);
-  return v && std::strcmp(v, value) == 0;
-}
-
-}  // namespace
-
-bool HeadlessRequested() {
-  return HeadlessAsked.load(std::memory_order_acquire) || Is("TESSELO_HEADLESS", "1") ||
-         Is("TESSELO_BACKEND", "headless");
-}
-
 Backend* HeadlessBackend() {
   static Headless* backend = new Headless;
   return backend;
@@ -173,10 +154,6 @@ Backend* HeadlessBackend() {
 using platform::Window;
 
 extern "C" {
-
-void TesseloUseHeadless(void) {
-  platform::HeadlessAsked.store(true, std::memory_order_release);
-}
 
 int TesseloHeadlessClientSize(int* width, int* height) {
   std::shared_ptr<Window> w = platform::NewestHeadless();

@@ -8,8 +8,4 @@ namespace tesselo::platform {
 
 Backend* HeadlessBackend();
 
-// Whether the program asked for the headless back end (TesseloUseHeadless,
-// TESSELO_HEADLESS=1 or TESSELO_BACKEND=headless).
-bool HeadlessRequested();
-
 }  // namespace tesselo::platform

@@ -393,11 +393,23 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int size
 int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int size, LPSTR out,
                                int outSize, LPCSTR defaultChar, BOOL* usedDefault);
 DWORD WINAPI GetCurrentThreadId(void);
+// A memory barrier on every thread of the process, as if each ran one at this
+// moment: what a thread stored before it is seen by the caller afterwards.
+void WINAPI FlushProcessWriteBuffers(void);
 // The calling process's number; a child of fork has its own.
 DWORD WINAPI GetCurrentProcessId(void);
 HANDLE WINAPI CreateEventA(LPVOID attributes, BOOL manualReset, BOOL initialState, LPCSTR name);
 BOOL WINAPI SetEvent(HANDLE event);
+BOOL WINAPI ResetEvent(HANDLE event);
 BOOL WINAPI CloseHandle(HANDLE object);
+// A thread from CreateThread runs `start` and nothing around it (no
+// routine of TesseloSetThreadAround); its handle is signalled once it has
+// ended. WaitForSingleObject waits for an event or a thread: it takes an
+// auto-reset event's signal, and leaves a manual-reset event's.
+typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID parameter);
+HANDLE WINAPI CreateThread(LPVOID attributes, size_t stackSize, LPTHREAD_START_ROUTINE start,
+                           LPVOID parameter, DWORD flags, DWORD* threadId);
+DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
 
 // The program's entry point, called by the layer's run-time start-up. It
 // goes by a name under the project's prefix, so that it is never taken for

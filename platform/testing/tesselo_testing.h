@@ -15,6 +15,7 @@
 
 #include "../crt/controls.h"
 #include "../headless/controls.h"
+#include "../sound/controls.h"
 #include "tesselo_platform.h"
 
 #ifdef __cplusplus
@@ -23,7 +24,8 @@ extern "C" {
 
 // ---- Included above ---------------------------------------------------
 // The virtual clock and the program's threads (crt/controls.h); the headless
-// window's size, shown pixels, input and idle wait (headless/controls.h).
+// window's size, shown pixels, input and idle wait (headless/controls.h);
+// the recorder's sound (sound/controls.h).
 
 // ---- The headless back end, test-only ---------------------------------
 // On the same window as headless/controls.h.

@@ -660,11 +660,7 @@ int Connection::WholeScaleOf(const WaylandWindow& n, const View& v) const {
 bool Connection::ShowView(Window& w) {
   WaylandWindow* n = NativeOf(w);
   const View v = ViewOf(w);
-  const View& shown = w.view;
-  if (n->buffers && v.factor == shown.factor && v.origin.x == shown.origin.x &&
-      v.origin.y == shown.origin.y && v.width == shown.width && v.height == shown.height &&
-      v.fullScreen == shown.fullScreen)
-    return false;
+  if (n->buffers && SameView(v, w.view)) return false;
   auto buffers = wayland::SurfaceBuffers::Make(shm_, v.width, v.height);
   if (!buffers) return false;  // no memory for them: the window stays as it is
   n->buffers = std::move(buffers);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "../common/faults.h"
+#include "../crt/kernel_wait.h"
 #include "../crt/per_thread.h"
 #include "../crt/threads.h"
 #include "../window/wait.h"
@@ -50,7 +51,8 @@ struct Thread {
   void* arg = nullptr;
   DWORD id = 0;
   State state = State::Ready;
-  double wakeAt = 0;  // while Sleeping, on emscripten_get_now's clock
+  double wakeAt = 0;  // while Sleeping, or Waiting with a time limit, on emscripten_get_now's clock
+  bool waitLimited = false;  // while Waiting: whether wakeAt ends the wait
   std::vector<char> stack, suspended;
   emscripten_fiber_t fiber{};
   std::vector<ThreadValue> values;
@@ -132,8 +134,21 @@ EM_JS(void, WakePage, (), {
   if (Module['tesseloWake']) Module['tesseloWake']();
 });
 
+// Makes every waiting thread ready to look again.
+void WakeWaitingThreads() {
+  Scheduler& s = TheScheduler();
+  for (auto& t : s.threads)
+    if (t->state == State::Waiting) t->state = State::Ready;
+  // From a page event: the scheduler sleeps and should look now.
+  if (!s.current) WakePage();
+}
+
+bool IsTimed(const Thread& t) {
+  return t.state == State::Sleeping || (t.state == State::Waiting && t.waitLimited);
+}
+
 bool IsDue(const Thread& t, double now) {
-  return t.state == State::Ready || (t.state == State::Sleeping && now >= t.wakeAt);
+  return t.state == State::Ready || (IsTimed(t) && now >= t.wakeAt);
 }
 
 // Runs every due thread once; false when none was due.
@@ -157,7 +172,7 @@ int IdleMs(const Scheduler& s) {
   double now = emscripten_get_now();
   double until = now + kIdleLookMs;
   for (const auto& t : s.threads)
-    if (t->state == State::Sleeping) until = std::min(until, t->wakeAt);
+    if (IsTimed(*t)) until = std::min(until, t->wakeAt);
   return std::max(0, static_cast<int>(std::ceil(until - now)));
 }
 
@@ -241,21 +256,51 @@ void SleepUntilWoken(ThreadQueue&, EventSource*) {
     emscripten_sleep(web::kIdleLookMs);
     return;
   }
+  s.current->waitLimited = false;
   web::Suspend(web::State::Waiting);
 }
 
 // Every thread shares one queue owner here, so a wake goes to each thread
 // that waits for its queue; each looks again and waits again if it has
 // nothing to do.
-void WakeSleepingOwner(ThreadQueue&) {
-  web::Scheduler& s = web::TheScheduler();
-  for (auto& t : s.threads)
-    if (t->state == web::State::Waiting) t->state = web::State::Ready;
-  // From a page event: the scheduler sleeps and should look now.
-  if (!s.current) web::WakePage();
-}
+void WakeSleepingOwner(ThreadQueue&) { web::WakeWaitingThreads(); }
 
 void WakeSleepingOwnerAfter(ThreadQueue& q, long) { WakeSleepingOwner(q); }
+
+// Kernel objects: a waiting thread waits as a queue's owner does, with a
+// time limit or without; any change wakes every waiting thread, and each
+// looks again.
+namespace {
+// Changes counted so far; used on the browser's thread only.
+uint64_t KernelChangeCount = 0;
+}  // namespace
+
+uint64_t KernelChanges() { return KernelChangeCount; }
+
+void AwaitKernelChange(uint64_t seen, int64_t deadlineMs) {
+  web::Scheduler& s = web::TheScheduler();
+  if (KernelChangeCount != seen) return;
+  if (!s.current) {
+    const int64_t left = deadlineMs < 0 ? web::kIdleLookMs : deadlineMs - KernelNowMs();
+    emscripten_sleep(static_cast<unsigned>(std::clamp<int64_t>(left, 0, web::kIdleLookMs)));
+    return;
+  }
+  s.current->waitLimited = deadlineMs >= 0;
+  s.current->wakeAt = static_cast<double>(deadlineMs);
+  web::Suspend(web::State::Waiting);
+}
+
+void NotifyKernelChange() {
+  ++KernelChangeCount;
+  web::WakeWaitingThreads();
+}
+
+int64_t KernelNowMs() { return static_cast<int64_t>(emscripten_get_now()); }
+
+bool StartPlainThread(void (*start)(void*), void* arg, size_t stackSize) {
+  return start && web::StartThread(start, stackSize, arg);
+}
+
 void CancelTimedWake(ThreadQueue&) {}
 bool TimedWakeDue(ThreadQueue&) { return true; }
 
@@ -270,6 +315,9 @@ extern "C" DWORD WINAPI GetCurrentThreadId(void) {
   platform::web::Scheduler& s = platform::web::TheScheduler();
   return s.current ? s.current->id : 1;
 }
+
+// The threads take turns on the page's one thread: their memory is in order.
+extern "C" void WINAPI FlushProcessWriteBuffers(void) {}
 
 extern "C" void _endthread(void) {
   if (platform::web::OnAThread()) platform::web::EndThisThread();

@@ -284,8 +284,7 @@ void ShowView(Window& w) {
   if (w.destroying || !c || TheCanvas().window.get() != &w) return;
   const View v = ViewOf(w);
   const double ratio = emscripten_get_device_pixel_ratio();
-  const View& shown = w.view;
-  if (v.factor == shown.factor && v.fullScreen == shown.fullScreen && ratio == c->ratio &&
+  if (SameView(v, w.view) && ratio == c->ratio &&
       c->rgba.size() == static_cast<size_t>(v.width) * v.height * 4)
     return;
   {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../common/faults.h"
+#include "../crt/kernel_wait.h"
 
 namespace tesselo::platform {
 namespace {
@@ -40,6 +41,16 @@ Event* Find(EventTable& t, HANDLE handle) {
 }
 
 }  // namespace
+
+HANDLE NewEvent(bool manualReset, bool initialState) {
+  EventTable& t = TheEvents();
+  std::lock_guard lock(t.mutex);
+  const uintptr_t handle = t.next++;
+  Event& e = t.events[handle];
+  e.manualReset = manualReset;
+  e.set = initialState;
+  return reinterpret_cast<HANDLE>(handle);
+}
 
 bool IsEvent(HANDLE event) {
   EventTable& t = TheEvents();
@@ -80,13 +91,7 @@ extern "C" {
 HANDLE WINAPI CreateEventA(LPVOID, BOOL manualReset, BOOL initialState, LPCSTR name) {
   // Named events are not part of the subset.
   if (name || platform::CallFails("CreateEventA")) return nullptr;
-  platform::EventTable& t = platform::TheEvents();
-  std::lock_guard lock(t.mutex);
-  const uintptr_t handle = t.next++;
-  platform::Event& e = t.events[handle];
-  e.manualReset = manualReset != FALSE;
-  e.set = initialState != FALSE;
-  return reinterpret_cast<HANDLE>(handle);
+  return platform::NewEvent(manualReset != FALSE, initialState != FALSE);
 }
 
 BOOL WINAPI SetEvent(HANDLE event) {
@@ -103,6 +108,16 @@ BOOL WINAPI SetEvent(HANDLE event) {
     std::lock_guard lock(q->mutex);
     platform::NotifyLocked(*q);
   }
+  platform::NotifyKernelChange();
+  return TRUE;
+}
+
+BOOL WINAPI ResetEvent(HANDLE event) {
+  platform::EventTable& t = platform::TheEvents();
+  std::lock_guard lock(t.mutex);
+  platform::Event* e = platform::Find(t, event);
+  if (!e) return FALSE;
+  e->set = false;
   return TRUE;
 }
 

@@ -1,6 +1,8 @@
-// Event objects (CreateEventA, SetEvent, CloseHandle) as the window system's
-// waits see them: MsgWaitForMultipleObjects (queue.cpp) lists its queue with
-// each event it waits for, and SetEvent wakes the queues listed.
+// Event objects (CreateEventA, SetEvent, ResetEvent, CloseHandle) as the
+// window system's waits see them: MsgWaitForMultipleObjects (queue.cpp)
+// lists its queue with each event it waits for, and SetEvent wakes the
+// queues listed, and the threads in WaitForSingleObject
+// (kernel_objects.cpp).
 #pragma once
 
 #include <windows.h>
@@ -11,6 +13,9 @@
 
 namespace tesselo::platform {
 
+// A new event, as CreateEventA makes one but never failed on purpose
+// (threads' handles are events too, set when the thread ends).
+HANDLE NewEvent(bool manualReset, bool initialState);
 // Whether the handle names an event, set or not.
 bool IsEvent(HANDLE event);
 // Takes the event if it is set: true, and an auto-reset event is reset.

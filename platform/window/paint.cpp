@@ -19,6 +19,7 @@ platform::SharedCallback<InvalidateObserver>& TheObserver() {
 }
 
 void Observe(HWND window, const RECT* rect) {
+  if (!TheObserver().IsSet()) return;
   const auto [observer, user] = TheObserver().Get();
   if (!observer) return;
   int32_t ltrb[4] = {};
@@ -88,6 +89,7 @@ extern "C" {
 
 BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
   platform::Observe(window, rect);
+  if (!erase && platform::MarkQuietly(window, rect)) return TRUE;
   std::shared_ptr<Window> w = platform::LookupWindow(window);
   if (!w) return FALSE;
   platform::Invalidate(*w, rect, erase != FALSE);
@@ -101,6 +103,7 @@ BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase) {
   bool eraseNow;
   {
     std::lock_guard lock(w->queue->mutex);
+    if (w->OnOwnerThread()) TakeQuietMarksLocked(*w);
     bounds = w->update.Bounds();
     eraseNow = erase && w->erase && !w->update.Empty() && w->OnOwnerThread();
     if (eraseNow) w->erase = false;
@@ -123,6 +126,7 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
   bool erase;
   {
     std::lock_guard lock(w->queue->mutex);
+    TakeQuietMarksLocked(*w);
     std::swap(region, w->update);
     erase = w->erase;
     w->erase = false;

@@ -99,8 +99,10 @@ bool TakeMatching(std::deque<MSG>& from, HWND filter, UINT lo, UINT hi, MSG* out
 Window* WindowToPaint(ThreadQueue& q, HWND filter, UINT lo, UINT hi) {
   if (!((lo == 0 && hi == 0) || (WM_PAINT >= lo && WM_PAINT <= hi))) return nullptr;
   if (q.quietMarks) return nullptr;  // not due yet
-  for (Window* w : q.windows)
+  for (Window* w : q.windows) {
+    TakeQuietMarksLocked(*w);
     if (!w->update.Empty() && (!filter || w->handle == filter)) return w;
+  }
   return nullptr;
 }
 

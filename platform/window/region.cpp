@@ -76,18 +76,4 @@ std::vector<RECT> UpdateRegion::Disjoint() const {
   return out;
 }
 
-bool NormalizedRect(const RECT& rect, int width, int height, RECT* out) {
-  int64_t left = std::min<int64_t>(rect.left, rect.right);
-  int64_t right = std::max<int64_t>(rect.left, rect.right);
-  int64_t top = std::min<int64_t>(rect.top, rect.bottom);
-  int64_t bottom = std::max<int64_t>(rect.top, rect.bottom);
-  left = std::max<int64_t>(left, 0);
-  top = std::max<int64_t>(top, 0);
-  right = std::min<int64_t>(right, width);
-  bottom = std::min<int64_t>(bottom, height);
-  if (left >= right || top >= bottom) return false;
-  *out = {LONG(left), LONG(top), LONG(right), LONG(bottom)};
-  return true;
-}
-
 }  // namespace tesselo::platform

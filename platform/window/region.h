@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace tesselo::platform {
@@ -28,6 +30,19 @@ class UpdateRegion {
 
 // The pixels a rectangle marks, corners in either order: min <= x < max on
 // each axis, cut to 0..width x 0..height. False when that is no pixel.
-bool NormalizedRect(const RECT& rect, int width, int height, RECT* out);
+// Inline: every mark takes it.
+inline bool NormalizedRect(const RECT& rect, int width, int height, RECT* out) {
+  int64_t left = std::min<int64_t>(rect.left, rect.right);
+  int64_t right = std::max<int64_t>(rect.left, rect.right);
+  int64_t top = std::min<int64_t>(rect.top, rect.bottom);
+  int64_t bottom = std::max<int64_t>(rect.top, rect.bottom);
+  left = std::max<int64_t>(left, 0);
+  top = std::max<int64_t>(top, 0);
+  right = std::min<int64_t>(right, width);
+  bottom = std::min<int64_t>(bottom, height);
+  if (left >= right || top >= bottom) return false;
+  *out = {LONG(left), LONG(top), LONG(right), LONG(bottom)};
+  return true;
+}
 
 }  // namespace tesselo::platform

@@ -32,6 +32,11 @@ struct View {
   bool fullScreen = false;
 };
 
+inline bool SameView(const View& a, const View& b) {
+  return a.factor == b.factor && a.origin.x == b.origin.x && a.origin.y == b.origin.y &&
+         a.width == b.width && a.height == b.height && a.fullScreen == b.fullScreen;
+}
+
 // What the program asks of a window's view; kept by the window's thread.
 struct ViewRequest {
   int factor = 0;  // 0: the screen's own factor

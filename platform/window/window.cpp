@@ -109,12 +109,14 @@ void DiscardWindow(Window& w) {
   {
     std::lock_guard lock(q.mutex);
     w.destroying = true;
+    w.gone.store(true, std::memory_order_release);
     CancelSentLocked(q, w.handle);
     std::erase(q.windows, &w);
     auto mine = [&](const MSG& m) { return m.hwnd == w.handle; };
     std::erase_if(q.posted, mine);
     std::erase_if(q.input, mine);
     w.update.Clear();
+    w.channels.clear();
     dcs.swap(w.dcs);
     q.idle.notify_all();
   }
@@ -172,6 +174,7 @@ BOOL WINAPI DestroyWindow(HWND window) {
     std::lock_guard lock(w->queue->mutex);
     if (w->destroying) return FALSE;
     w->destroying = true;
+    w->gone.store(true, std::memory_order_release);
     platform::CancelSentLocked(*w->queue, window);
   }
   platform::CallProc(*w, WM_DESTROY, 0, 0);

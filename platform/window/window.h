@@ -21,6 +21,7 @@
 
 #include "backend.h"
 #include "keyboard.h"
+#include "marks.h"
 #include "pointer.h"
 #include "region.h"
 #include "view.h"
@@ -163,8 +164,17 @@ struct Window {
   // Guarded by queue->mutex:
   std::string caption;
   UpdateRegion update;
+  // The rings of the threads that mark the window without the lock
+  // (marks.h); the owner takes their rectangles into `update`.
+  std::vector<std::shared_ptr<MarkChannel>> channels;
   bool erase = false;
   bool destroying = false;
+  // Whether marks wait in the channels: set under the mutex by a marking
+  // thread, cleared under it by the owner as it takes them; read by marking
+  // threads without it.
+  std::atomic<bool> marksWaiting{false};
+  // Set with `destroying`, read by marking threads without the mutex.
+  std::atomic<bool> gone{false};
   std::vector<HDC> dcs;  // from GetDC and BeginPaint, not yet released
   KeyboardState keys;    // as the keyboard reported them
   PointerState pointer;  // as the back end reported it

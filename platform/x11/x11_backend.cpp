@@ -417,10 +417,7 @@ View Connection::ViewOf(const Window& w) const {
 void Connection::ShowView(Window& w) {
   X11Window* n = NativeOf(w);
   const View v = ViewOf(w);
-  const View& shown = w.view;
-  if (v.factor == shown.factor && v.origin.x == shown.origin.x && v.origin.y == shown.origin.y &&
-      v.width == shown.width && v.height == shown.height && v.fullScreen == shown.fullScreen)
-    return;
+  if (SameView(v, w.view)) return;
   auto image = x11::Image::Make(display_, n->id, v.width, v.height);
   if (!image) return;  // too large for the server: the window stays as it is
   n->image = std::move(image);

@@ -6,6 +6,7 @@
 // outside the text or the surface. RequestClose is left out: it ends the host that every later input
 // needs.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include <atomic>
@@ -60,8 +61,20 @@ struct Text {
   }
 };
 
+// A sound loaded once, to be started with any volume.
+TesseloSound* Loaded = nullptr;
+
+double Frequency(FuzzedDataProvider& in) {
+  switch (in.ConsumeIntegralInRange(0, 3)) {
+    case 0: return in.ConsumeFloatingPointInRange(-100.0, 30000.0);
+    case 1: return std::numeric_limits<double>::quiet_NaN();
+    case 2: return (in.ConsumeBool() ? 1 : -1) * std::numeric_limits<double>::infinity();
+    default: return in.ConsumeFloatingPoint<double>();
+  }
+}
+
 void Operate(FuzzedDataProvider& in) {
-  switch (in.ConsumeIntegralInRange(0, 29)) {
+  switch (in.ConsumeIntegralInRange(0, 34)) {
     case 0: SetPenColor(in.ConsumeIntegral<uint32_t>()); break;
     case 1:
       SetPenStyle(in.ConsumeBool() ? in.ConsumeIntegralInRange(0, 6)
@@ -164,6 +177,12 @@ void Operate(FuzzedDataProvider& in) {
       if (!SetFullScreen(on) || GetFullScreen() != on) std::abort();
       break;
     }
+    // Sound, to the headless window's silent device.
+    case 30: PlayTone(Frequency(in), in.ConsumeIntegral<int32_t>(), in.ConsumeIntegral<int32_t>()); break;
+    case 31: StartSound(in.ConsumeBool() ? Loaded : nullptr, in.ConsumeIntegral<int32_t>()); break;
+    case 32: StopAllSounds(); break;
+    case 33: SetMasterVolume(in.ConsumeIntegral<int32_t>()); break;
+    case 34: FreeSound(nullptr); break;
   }
 }
 
@@ -181,6 +200,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::fprintf(stderr, "library-fuzz: the host did not start\n");
     std::abort();
   }
+  // A short sound of 8-bit mono at 8000 Hz.
+  char path[] = "/tmp/library-fuzz-XXXXXX";
+  const int fd = mkstemp(path);
+  const unsigned char wav[] = {'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                               16, 0, 0, 0, 1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x40, 0x1F, 0, 0,
+                               1, 0, 8, 0, 'd', 'a', 't', 'a', 4, 0, 0, 0, 0, 255, 0, 255};
+  if (fd < 0 || write(fd, wav, sizeof wav) != static_cast<ssize_t>(sizeof wav)) std::abort();
+  close(fd);
+  Loaded = LoadSound(path);
+  unlink(path);
+  if (!Loaded) std::abort();
   return 0;
 }
 

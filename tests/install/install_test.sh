@@ -105,7 +105,7 @@ standard_library_only() {  # MANGLED DEMANGLED
     case $word in
       std | __gnu_cxx | void | bool | char | wchar_t | char8_t | char16_t | char32_t | signed | \
         unsigned | short | int | long | float | double | __int128 | const | volatile | \
-        decltype | operator | lambda) ;;
+        decltype | nullptr | operator | lambda) ;;
       *) return 1 ;;
     esac
   done

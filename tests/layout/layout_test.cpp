@@ -66,7 +66,7 @@ const std::vector<std::vector<std::string>> kLayers = {
     {"platform/entry", "platform/backends"},
     {"platform/x11", "platform/wayland", "platform/headless", "platform/web"},
     {"platform/display"},
-    {"platform/window"},
+    {"platform/window", "platform/sound"},
     {"platform/gdi", "platform/crt"},
     {"platform/common"},
     {"platform/include"},

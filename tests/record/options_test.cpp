@@ -52,6 +52,10 @@ TEST(RecordOptions, EveryOption) {
   ASSERT_TRUE(Parse({"--png", "out", "--gif", "a.gif", "--seed", "0"}, o, error));
   EXPECT_EQ(o.gif, "a.gif");
   EXPECT_EQ(o.seed, 0u);
+  ASSERT_TRUE(Parse({"--wav", "s.wav", "--video", "v.mp4"}, o, error)) << error;
+  EXPECT_EQ(o.wav, "s.wav");
+  EXPECT_EQ(o.video, "v.mp4");
+  EXPECT_EQ(o.gif, "") << "sound and video alone: no default GIF";
 }
 
 TEST(RecordOptions, BadArguments) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -241,6 +242,10 @@ TEST(Recording, AFailedWriteEndsWithTheCauseAndLeavesTheTargetAsItWas) {
        "tesselo-record: p/frame-00001.png: cannot write: File too large\n", {"frame-00001.png"}},
       {"--frames 3 --gif a.gif", "a.gif", false,
        "tesselo-record: a.gif: cannot write: File too large\n", {}},
+      {"--frames 3 --wav s.wav", "s.wav", true,
+       "tesselo-record: s.wav: cannot write: No space left on device\n", {}},
+      {"--frames 3 --wav s.wav", "s.wav", false,
+       "tesselo-record: s.wav: cannot write: File too large\n", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.args) + (c.linkToFull ? " to the full device" : " over a file"));
@@ -262,8 +267,10 @@ TEST(Recording, AFailedWriteEndsWithTheCauseAndLeavesTheTargetAsItWas) {
       EXPECT_EQ(ReadBytes(target), "the old bytes");
     }
     EXPECT_EQ(FileNames(folder + "/p"), c.inP) << "a new file was left";
-    const std::vector<std::string> inFolder =
-        c.target[0] == 'a' ? std::vector<std::string>{"a.gif", "p"} : std::vector<std::string>{"p"};
+    // The target at the top, if it is there, and p/.
+    std::vector<std::string> inFolder = {"p"};
+    if (std::string(c.target).find('/') == std::string::npos) inFolder.push_back(c.target);
+    std::sort(inFolder.begin(), inFolder.end());
     EXPECT_EQ(FileNames(folder), inFolder) << "a new file was left";
   }
 }

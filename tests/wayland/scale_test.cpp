@@ -116,5 +116,66 @@ INSTANTIATE_TEST_SUITE_P(Sway, ScaledOutput,
                            return info.index == 0 ? std::string("Scale2") : std::string("Scale1_5");
                          });
 
+// At scale 1.5 a surface pixel is a 2 x 2 block of the buffer, 4/3 of a
+// logical pixel wide: the pointer at the middle of each block (in the
+// compositor's logical place) reads that surface pixel.
+TEST(ScaledPointer, TheProbeReadsSurfacePixelsAtScale1_5) {
+  Compositor compositor({"1920x1080", "1.5"});
+  ASSERT_TRUE(compositor.ok()) << "sway did not start";
+  Client pointer({TESSELO_VIRTUAL_POINTER}, compositor);
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return compositor.Run("swaymsg -t get_inputs | jq -e 'any(.[]; .type == \"pointer\")'") == 0;
+      },
+      10000))
+      << pointer.Stderr();
+  Client probe({TESSELO_INPUT_PROBE}, compositor);
+  // The content's corner on the output and the probe's title, which tells
+  // where it sees the pointer.
+  int left = 0, top = 0;
+  std::string title;
+  auto look = [&] {
+    std::string out;
+    if (compositor.Run("swaymsg -t get_tree | jq -r '.. | objects | select(.app_id? == "
+                       "\"tesselo\") | \"\\(.rect.x + .window_rect.x) \\(.rect.y + "
+                       ".window_rect.y) \\(.name)\"'",
+                       &out) != 0)
+      return false;
+    int used = 0;
+    if (std::sscanf(out.c_str(), "%d %d %n", &left, &top, &used) < 2) return false;
+    title = out.substr(static_cast<size_t>(used));
+    return title.starts_with("probe ");
+  };
+  // Sway may move the window once just after it shows: its place is taken
+  // once two looks 200 ms apart agree.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        if (!look()) return false;
+        const int x = left, y = top;
+        test_support::SleepMs(200);
+        return look() && x == left && y == top;
+      },
+      10000))
+      << probe.Stderr();
+  const int contentLeft = left, contentTop = top;
+  auto place = [&] {
+    look();
+    const size_t at = title.find(" m=");
+    return at == std::string::npos ? std::string()
+                                   : title.substr(at + 3, title.find_first_of(" \n", at + 3) - at - 3);
+  };
+  for (auto [x, y] : {std::pair<int, int>{0, 0}, {593, 374}, {300, 100}, {17, 250}}) {
+    char command[96];
+    std::snprintf(command, sizeof command, "swaymsg -- seat - cursor set %.3f %.3f", contentLeft + (2 * x + 1) / 1.5,
+                  contentTop + (2 * y + 1) / 1.5);
+    ASSERT_EQ(compositor.Run(command), 0);
+    const std::string wanted = std::to_string(x) + "," + std::to_string(y) + ",1";
+    EXPECT_TRUE(WaitUntil([&] { return place() == wanted; }, 10000)) << wanted << ": " << place();
+  }
+  compositor.Run("swaymsg '[app_id=\"tesselo\"] focus'");
+  compositor.Type("-k F9");
+  EXPECT_EQ(probe.Wait(kEndMs), 0) << probe.Stderr();
+}
+
 }  // namespace
 }  // namespace wayland_test

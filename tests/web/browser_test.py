@@ -5,7 +5,8 @@ program, the frame pacing and the page's CPU; on screens of scale 2 and
 1.25, the canvas at its factor, crisp, following a zoom, and full screen. A
 page of the test's own (pages/closing_page.cpp) meets the page's close
 button: bodies that never asked WindowClosed end at once, one that asked
-saves its work first, and each of the page's threads keeps its own state.
+saves its work first, and each of the page's threads keeps its own state. The tone keys' sound goes
+through the page's Web Audio.
 
 Exits 77 (skipped) with a message when the browser or its driver is missing.
 """
@@ -35,6 +36,14 @@ STATIC_AREAS = [
     ("panel below the gauges", 370, 334, 570, 350),
 ]
 DIAL_X, DIAL_Y = 500, 280
+# The page's AudioContext's state, and its analyser's loudest frequency in
+# Hz with its level in dB.
+AUDIO_STATE = "var a = Module.tesseloAudio; return a ? a.context.state : null;"
+PEAK = """var a = Module.tesseloAudio; var n = a.analyser.frequencyBinCount;
+var level = new Float32Array(n); a.analyser.getFloatFrequencyData(level);
+var best = 1; for (var i = 1; i < n; ++i) if (level[i] > level[best]) best = i;
+// Silence is -Infinity, which would come back as null.
+return [best * a.context.sampleRate / a.analyser.fftSize, Math.max(level[best], -1000)];"""
 OPTIONS = None  # set by main()
 
 
@@ -334,6 +343,27 @@ class DemoPage(DemoPageTest):
         self.assertGreater(fps, 20, "the page draws too few frames")
         self.assertLess(fps, 40, "the page does not wait its Delay")
         self.end_with_escape()
+
+    def test_sound_plays_through_the_pages_web_audio(self):
+        """The tone keys' page: its AudioContext waits for the page's first
+        key press, as browsers ask, then runs; a held G plays 392 Hz, which
+        the page's analyser hears."""
+        self.open("tone-keys.html")
+        self.assertTrue(wait_until(lambda: self.driver.execute_script(AUDIO_STATE), 5), "no AudioContext")
+        self.assertEqual(self.driver.execute_script(AUDIO_STATE), "suspended")
+        self.hold("a", "KeyA", 65, 0.05)
+        self.assertTrue(wait_until(lambda: self.driver.execute_script(AUDIO_STATE) == "running", 5),
+                        self.driver.execute_script(AUDIO_STATE))
+        # The greeting and the A's note, which the running context now
+        # plays, end first.
+        time.sleep(1)
+        self.assertTrue(wait_until(lambda: self.driver.execute_script(PEAK)[1] < -70, 5), "never quiet")
+        self.key("keyDown", "g", "KeyG", 71)
+        peak = wait_until(lambda: (lambda p: p if p[1] > -40 else None)(self.driver.execute_script(PEAK)), 3)
+        self.key("keyUp", "g", "KeyG", 71)
+        self.assertTrue(peak, "nothing loud reached the analyser")
+        self.assertAlmostEqual(peak[0], 392, delta=48000 / 8192)
+        self.hold("Escape", "Escape", 27, 0.2)
 
     def test_bouncing_ball_page_runs(self):
         self.open("bouncing-ball.html")

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <mutex>
+#include <optional>
 #include <random>
+#include <thread>
 
 #include "tesselo_testing.h"
 #include "test_window.h"
@@ -213,6 +216,61 @@ TEST(UpdateRegionTest, DisjointRectanglesCoverTheSamePixelsOnce) {
         for (LONG x = r.left; x < r.right; ++x) ++covered[y * 100 + x];
     }
     ASSERT_EQ(covered, marked) << "round " << round;
+  }
+}
+
+// Marks from threads other than the window's own, without an erase, reach it
+// without its lock, through a ring each thread keeps to the window (its
+// marks past a full ring as their bounds): all of them come to one paint,
+// whose bounds hold them all, also those of a thread that has ended.
+TEST(QuietMarks, EveryMarkOfOtherThreadsComesToThePaint) {
+  std::mutex mutex;
+  std::vector<RECT> painted;
+  TestWindow window([&](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (message != WM_PAINT) return std::nullopt;
+    PAINTSTRUCT paint;
+    BeginPaint(hwnd, &paint);
+    {
+      std::lock_guard lock(mutex);
+      painted.push_back(paint.rcPaint);
+    }
+    EndPaint(hwnd, &paint);
+    return 0;
+  });
+  ASSERT_TRUE(window.Idle());
+  for (const int marks : {3, 64, 65, 500}) {
+    SCOPED_TRACE(marks);
+    {
+      std::lock_guard lock(mutex);
+      painted.clear();
+    }
+    window.Block();  // no paint until every mark is made
+    // Half the marks from a thread that ends before the paint, half from this one.
+    auto mark = [&](int i) {
+      const RECT r{10 + (i * 7) % 500, 20 + (i * 13) % 300, 11 + (i * 7) % 500,
+                   21 + (i * 13) % 300};
+      EXPECT_TRUE(InvalidateRect(window.hwnd(), &r, FALSE));
+    };
+    std::thread other([&] {
+      for (int i = 0; i < marks; i += 2) mark(i);
+    });
+    other.join();
+    for (int i = 1; i < marks; i += 2) mark(i);
+    window.Release();
+    ASSERT_TRUE(window.Idle());
+    RECT want{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (int i = 0; i < marks; ++i) {
+      want.left = std::min<LONG>(want.left, 10 + (i * 7) % 500);
+      want.top = std::min<LONG>(want.top, 20 + (i * 13) % 300);
+      want.right = std::max<LONG>(want.right, 11 + (i * 7) % 500);
+      want.bottom = std::max<LONG>(want.bottom, 21 + (i * 13) % 300);
+    }
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_EQ(painted[0].left, want.left);
+    EXPECT_EQ(painted[0].top, want.top);
+    EXPECT_EQ(painted[0].right, want.right);
+    EXPECT_EQ(painted[0].bottom, want.bottom);
   }
 }
 

@@ -26,6 +26,7 @@
 #include "png_io.h"
 #include "russian_locale.h"
 #include "scene_reading.h"
+#include "sound_server.h"
 #include "tesselo_testing.h"
 #include "window_manager.h"
 #include "wine_prefix.h"
@@ -59,11 +60,13 @@ struct Program {
   std::string exe;      // "" when its cross compiler is missing
   std::string objdump;  // the cross binutils' objdump for its headers
   std::string probe;    // the input probe (tests/programs), built beside it
+  std::string tones;    // the sound example of the same build
 };
 void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
 const Program X64{"x64", TESSELO_WINE_DEMO_x64, "x86_64-w64-mingw32-objdump",
-                  TESSELO_WINE_PROBE_x64};
-const Program X86{"x86", TESSELO_WINE_DEMO_x86, "i686-w64-mingw32-objdump", TESSELO_WINE_PROBE_x86};
+                  TESSELO_WINE_PROBE_x64, TESSELO_WINE_TONES_x64};
+const Program X86{"x86", TESSELO_WINE_DEMO_x86, "i686-w64-mingw32-objdump", TESSELO_WINE_PROBE_x86,
+                  TESSELO_WINE_TONES_x86};
 
 // Why the 32-bit program cannot run on this machine, or "".
 std::string Missing32Bit() {
@@ -238,7 +241,9 @@ TEST_P(WindowsProgram, IsAStrippedGuiProgramImportingOnlySystemLibraries) {
   EXPECT_NE(headers.find("(Windows GUI)"), std::string::npos) << "not a GUI program";
   EXPECT_NE(headers.find("symbols stripped"), std::string::npos) << "not stripped";
   EXPECT_EQ(sections.find(".debug"), std::string::npos) << "debugging information left in";
-  const std::set<std::string> system = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "msvcrt.dll"};
+  // Names compared in lower case, as the system compares them.
+  const std::set<std::string> system = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll",
+                                        "winmm.dll"};
   std::istringstream lines(headers);
   std::string line;
   int imports = 0;
@@ -247,7 +252,9 @@ TEST_P(WindowsProgram, IsAStrippedGuiProgramImportingOnlySystemLibraries) {
     if (at == std::string::npos) continue;
     std::string dll = line.substr(at + 10);
     ++imports;
-    EXPECT_TRUE(system.count(dll)) << dll << " is not a system library";
+    std::string lower = dll;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(system.count(lower)) << dll << " is not a system library";
   }
   EXPECT_GT(imports, 0) << "no import table found";
 }
@@ -376,6 +383,37 @@ TEST_P(WindowsProgram, LegendShowsTheCyrillicText) {
               legend.pixels == approved.pixels)
       << "the legend differs from " << ApprovedLegend << "; the program's is " << actual
       << " (look at it; if its letters are right, copy it over the approved one)";
+}
+
+// The sound example's greeting, a quarter of a second of 440 Hz, goes
+// through the platform's wave output under wine, which plays it on the
+// desktop's sound server: here a private one, whose null sink is heard.
+TEST_P(WindowsProgram, PlaysItsSoundThroughTheSoundServer) {
+  REQUIRE_WINE();
+  if (!test_support::PulseAudioInstalled()) GTEST_SKIP() << "pulseaudio and pulseaudio-utils are not installed";
+  test_support::SoundServer sound;
+  ASSERT_TRUE(sound.ok()) << sound.why();
+  auto recording = sound.Record();
+  ASSERT_TRUE(recording) << "parec does not record";
+  std::vector<std::string> env = Shared.prefix.env;
+  env.push_back("PULSE_SERVER=unix:" + sound.folder() + "/native");
+  env.push_back("TESSELO_EXAMPLE_FRAMES=100");
+  const std::string& loader = GetParam().name == "x86" ? Shared.prefix.loader32 : Shared.prefix.loader;
+  Started tones = Start({loader, GetParam().tones}, env, Log);
+  ASSERT_GT(tones.pid, 0);
+  const wine_host::Ended ended = WaitFor(tones.pid, 60000);
+  if (!ended.exited) EndGroup(tones.pid);
+  EXPECT_TRUE(ended.exited && ended.code == 0) << "code " << ended.code << " (see " << Log << ")";
+  SleepMs(300);
+  test_support::WavFile heard;
+  std::string why;
+  ASSERT_TRUE(recording->Stop(heard, why)) << why;
+  const auto left = test_support::Channel(heard.samples, heard.channels, 0);
+  const auto where = test_support::WhereHeard(left, 0.02);
+  EXPECT_NEAR(where.Length() / 48.0, 250, 30);
+  ASSERT_GT(where.Length(), 4800u);
+  const std::span<const double> middle(left.data() + where.first + 2400, 4800);
+  EXPECT_NEAR(test_support::CrossingFrequency(middle, 48000), 440, 2);
 }
 
 // The screen's DPI in the prefix (what winecfg sets), for the programs
@@ -687,7 +725,7 @@ TEST(WindowsPackage, CProjectBuiltWithCMakeAndPkgConfigRunsUnderWine) {
   if (FindProgram({"openbox"}).empty()) GTEST_SKIP() << "openbox is not installed";
   test_support::WindowManager manager(Shared.server->name());
   ASSERT_TRUE(manager.ok()) << "openbox did not manage the screen";
-  WineDemo game(Program{"x64", build + "/catch-game.exe", "", ""}, {}, "^Catch the stones");
+  WineDemo game(Program{"x64", build + "/catch-game.exe", "", "", ""}, {}, "^Catch the stones");
   ASSERT_TRUE(game.FindWindow()) << "no window with the game's caption within 60 s (see " << Log
                                  << ")";
   ASSERT_TRUE(test_support::AskWindowManagerToClose(Shared.server->name(),

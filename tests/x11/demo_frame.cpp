@@ -59,7 +59,7 @@ bool WriteSurface(const std::string& path) {
   HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
   HGDIOBJ first = SelectObject(dc, bitmap);
   {
-    std::lock_guard lock(tesselo::SurfaceMutex);
+    std::lock_guard lock(tesselo::TheSurface);
     BitBlt(dc, 0, 0, width, height, tesselo::SurfaceDC, 0, 0, SRCCOPY);
   }
   int w = 0, h = 0;

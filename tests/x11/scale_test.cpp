@@ -249,10 +249,16 @@ TEST(ProgramsView, FactorsAndFullScreenAskedWhileRunning) {
   ASSERT_NE(w, 0u) << program.Stderr();
   ASSERT_TRUE(client.WaitForCaption(w, "scale 2 window")) << client.TextProperty(w, "_NET_WM_NAME");
   ASSERT_EQ(client.Xdotool("windowfocus --sync %w", w), 0);
-  // The picture at 2, one pixel a block: the client's own pixels.
+  // The picture at 2, one pixel a block: the client's own pixels, once two
+  // screenshots agree (a slow machine shows the picture call by call).
   Picture at2;
   ASSERT_TRUE(WaitUntil(
-      [&] { return (at2 = client.Screenshot(w)).width == 2 * kClientWidth; }, 5000));
+      [&] {
+        Picture before = at2;
+        at2 = client.Screenshot(w);
+        return at2.width == 2 * kClientWidth && DifferingPixels(before, at2) == 0;
+      },
+      10000));
   Picture client1;
   client1.width = kClientWidth;
   client1.height = kClientHeight;

@@ -31,7 +31,8 @@ bool ParseOptions(int argc, const char* const* argv, const std::string& defaultG
       continue;
     }
     if (arg != "--frames" && arg != "--seed" && arg != "--keys" && arg != "--png" &&
-        arg != "--gif" && arg != "--every" && arg != "--scale") {
+        arg != "--gif" && arg != "--every" && arg != "--scale" && arg != "--wav" &&
+        arg != "--video") {
       error = "unknown argument '" + arg + "' (see --help)";
       return false;
     }
@@ -63,6 +64,10 @@ bool ParseOptions(int argc, const char* const* argv, const std::string& defaultG
       o.keys = value;
     } else if (arg == "--png") {
       o.pngDir = value;
+    } else if (arg == "--wav") {
+      o.wav = value;
+    } else if (arg == "--video") {
+      o.video = value;
     } else {
       o.gif = value;
     }
@@ -71,7 +76,7 @@ bool ParseOptions(int argc, const char* const* argv, const std::string& defaultG
     error = "--every " + std::to_string(o.every) + " keeps no frame of " + std::to_string(o.frames);
     return false;
   }
-  if (o.gif.empty() && o.pngDir.empty()) o.gif = defaultGif;
+  if (o.gif.empty() && o.pngDir.empty() && o.wav.empty() && o.video.empty()) o.gif = defaultGif;
   options = o;
   return true;
 }
@@ -79,7 +84,7 @@ bool ParseOptions(int argc, const char* const* argv, const std::string& defaultG
 std::string UsageText(const std::string& program, const std::string& defaultGif) {
   return "usage: " + program +
          " [--frames N] [--seed S] [--keys FILE] [--png DIR] [--gif FILE] [--every K]\n"
-         "       [--scale F] [-- ARGUMENT...]\n"
+         "       [--wav FILE] [--video FILE] [--scale F] [-- ARGUMENT...]\n"
          "Runs the program on the headless window with a virtual clock and records it.\n"
          "  --frames N   record N frames (default 300); a frame ends where the program\n"
          "               calls Delay\n"
@@ -92,8 +97,12 @@ std::string UsageText(const std::string& program, const std::string& defaultGif)
          "  --gif FILE   an animated GIF of the same frames at the program's pace\n"
          "               (default " +
          defaultGif +
-         " when neither --gif nor --png is given)\n"
+         " when no other output is given)\n"
          "  --every K    keep every K-th frame (default 1)\n"
+         "  --wav FILE   the program's sound, 48000 Hz stereo, exactly as long as the\n"
+         "               recording\n"
+         "  --video FILE a video of the same frames with the sound, made by ffmpeg\n"
+         "               (its format by the file's extension: .mp4, .mkv, .webm, ...)\n"
          "  --scale F    each pixel of the window an F x F block of the pictures, 1 to " +
          std::to_string(kMaxScale) +
          "\n"

@@ -17,14 +17,16 @@ struct Options {
   std::string keys;              // key script; empty: no key is pressed
   std::string pngDir;            // empty: no PNG files
   std::string gif;               // empty: no GIF
+  std::string wav;               // empty: no WAV file of the sound
+  std::string video;             // empty: no video
   int every = 1;
   int scale = 1;  // each window pixel a scale x scale block of the pictures
   bool help = false;
   std::vector<std::string> programArguments;  // after "--": the program's own
 };
 
-// Parses argv[1..argc-1]. The GIF goes to defaultGif unless --gif or --png
-// names an output. Returns false with a one-line reason on a bad argument.
+// Parses argv[1..argc-1]. The GIF goes to defaultGif unless --gif, --png,
+// --wav or --video names an output. Returns false with a one-line reason on a bad argument.
 bool ParseOptions(int argc, const char* const* argv, const std::string& defaultGif,
                   Options& options, std::string& error);
 

@@ -2,7 +2,10 @@
 // up when it runs, so the shown pixels are the frame's picture; the hook
 // writes it, then puts down the keys of the next frame and waits until the
 // window's thread has taken them. After the last frame it presses the
-// window's close button.
+// window's close button. The sound, when asked for, is the program's sound
+// device played on the virtual clock into a WAV file; the recording ends,
+// and its sound with it, where the last frame's Delay ends (or where the
+// program ends, when that is sooner).
 #include "recorder.h"
 
 #include <unistd.h>
@@ -22,6 +25,8 @@
 #include "scaled.h"
 #include "standard_output.h"
 #include "tesselo_testing.h"
+#include "video.h"
+#include "wav_writer.h"
 
 namespace image = tesselo::image;
 
@@ -33,6 +38,11 @@ constexpr int kIdleWaitMs = 5000;
 // below the bound past which the window system merges repeats and refuses
 // presses, so that every key of a script of any size comes as it was written.
 constexpr int kKeysAtOnce = 1000;
+// The sound's format, the mixer's; and how long the end of a recording
+// waits for the program's sound to come.
+constexpr int kSoundRate = 48000;
+constexpr int kSoundChannels = 2;
+constexpr int kSoundWaitMs = 10000;
 
 struct Recording {
   std::mutex mutex;  // the drawing thread's hook against the main thread's finish
@@ -44,6 +54,12 @@ struct Recording {
   bool finished = false;
   bool gifOpen = false;
   GifAnimation gif;
+  WavWriter wav;  // written by the sound's sink alone between begin and end
+  bool soundOn = false;
+  bool soundEnded = false;
+  std::string soundFile;  // the WAV file: --wav's, or one in the video's folder
+  VideoWriter video;
+  bool videoOpen = false;
   image::Image picture;
   std::string error;  // the first failure while recording
   bool progress = false;
@@ -97,17 +113,43 @@ bool WritePicture(Recording& r) {
     r.gifOpen = true;
     if (!GifAddPicture(r.gif, p.pixels.data(), TesseloVirtualMilliseconds(), r.error)) return false;
   }
+  if (r.videoOpen && !VideoAddPicture(r.video, p, TesseloVirtualMilliseconds(), r.error))
+    return false;
   return true;
 }
 
-// Ends the outputs once; called with the mutex held.
-void Finish(Recording& r) {
+void TakeSound(void* user, const int16_t* samples, size_t frames) {
+  WavAdd(static_cast<Recording*>(user)->wav, samples, frames);
+}
+
+// Ends the sound at `ms` on the virtual clock, once.
+void EndSound(Recording& r, int64_t ms) {
+  if (!r.soundOn || r.soundEnded) return;
+  r.soundEnded = true;
+  if (!TesseloEndSoundCapture(ms, kSoundWaitMs) && r.error.empty())
+    r.error = "the program's sound did not come in time";
+}
+
+// Ends the outputs once, the recording `endMs` long; called with the mutex
+// held.
+void Finish(Recording& r, int64_t endMs) {
   if (r.finished) return;
   r.finished = true;
+  EndSound(r, endMs);
+  std::string error;
   if (r.gifOpen) {
-    std::string error;
     if (!GifEnd(r.gif, error) && r.error.empty()) r.error = error;
     r.gifOpen = false;
+  }
+  if (r.soundOn && !WavEnd(r.wav, error) && r.error.empty()) r.error = error;
+  if (r.videoOpen) {
+    if (r.progress) std::fprintf(stderr, "\n%s: making the video", r.program.c_str());
+    if (r.error.empty()) {
+      if (!VideoEnd(r.video, r.soundFile, endMs, error)) r.error = error;
+    } else {
+      VideoDiscard(r.video);
+    }
+    r.videoOpen = false;
   }
   if (r.progress) std::fprintf(stderr, "\n");
 }
@@ -121,7 +163,8 @@ void EndOfFrame(void* user) {
     std::fprintf(stderr, "\r%s: frame %d of %d", r.program.c_str(), r.frame, r.options.frames);
   const bool kept = r.frame % r.options.every == 0;
   if ((kept && !WritePicture(r)) || r.frame == r.options.frames) {
-    Finish(r);
+    // The frame lasts its Delay, which ends the recording.
+    Finish(r, TesseloVirtualMilliseconds() + TesseloSleepingMilliseconds());
     TesseloHeadlessClose();
     return;
   }
@@ -138,11 +181,28 @@ void AroundBody(void (*start)(void*), void* arg, void* user) {
     PressKeysOf(r, 1);
   }
   start(arg);
+  // A body that returns ends the sound where it is.
+  {
+    std::lock_guard lock(r.mutex);
+    EndSound(r, TesseloVirtualMilliseconds());
+  }
   TesseloHeadlessClose();
 }
 
-bool PrepareOutputs(const Options& o, std::string& error) {
-  return o.pngDir.empty() || image::MakeOutputFolder(o.pngDir, error);
+bool PrepareOutputs(Recording& r, std::string& error) {
+  const Options& o = r.options;
+  if (!o.pngDir.empty() && !image::MakeOutputFolder(o.pngDir, error)) return false;
+  if (!o.video.empty()) {
+    if (!VideoBegin(r.video, o.video, FindFfmpeg(), error)) return false;
+    r.videoOpen = true;
+  }
+  r.soundFile = !o.wav.empty() ? o.wav : r.videoOpen ? r.video.folder + "/sound.wav" : "";
+  if (!r.soundFile.empty()) {
+    if (!WavBegin(r.wav, r.soundFile, kSoundRate, kSoundChannels, error)) return false;
+    r.soundOn = true;
+    TesseloCaptureSound(kSoundRate, kSoundChannels, TakeSound, &r);
+  }
+  return true;
 }
 
 }  // namespace
@@ -163,8 +223,14 @@ int RecordMain(int argc, const char* const* argv, const std::string& defaultGif)
     std::fprintf(stderr, "%s: %s\n", r.program.c_str(), error.c_str());
     return 2;
   }
-  if (!PrepareOutputs(r.options, error)) {
+  if (!r.options.video.empty() && FindFfmpeg().empty()) {
+    std::fprintf(stderr, "%s: --video needs ffmpeg, which is not installed (Debian: ffmpeg)\n",
+                 r.program.c_str());
+    return 2;
+  }
+  if (!PrepareOutputs(r, error)) {
     std::fprintf(stderr, "%s: %s\n", r.program.c_str(), error.c_str());
+    if (r.videoOpen) VideoDiscard(r.video);
     return 1;
   }
   r.progress = isatty(STDERR_FILENO) != 0;
@@ -188,7 +254,7 @@ int RecordMain(int argc, const char* const* argv, const std::string& defaultGif)
 
   std::lock_guard lock(r.mutex);
   const bool early = !r.finished;
-  Finish(r);
+  Finish(r, TesseloVirtualMilliseconds());
   if (!r.error.empty()) {
     std::fprintf(stderr, "%s: %s\n", r.program.c_str(), r.error.c_str());
     return 1;
