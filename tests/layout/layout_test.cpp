@@ -16,43 +16,45 @@ namespace {
 
 const fs::path Source = TESSELO_SOURCE;
 
-// The platform's sources by the lists of platform/sources.cmake that name them.
+// The sources by the lists of platform/sources.cmake and
+// graphics/sources.cmake that name them (paths relative to the tree).
 std::map<std::string, std::vector<std::string>> ListsNaming() {
   std::map<std::string, std::vector<std::string>> lists;
-  std::ifstream in(TESSELO_PLATFORM_LISTS);
+  std::ifstream in(TESSELO_SOURCE_LISTS);
   std::string part, file;
   while (in >> part >> file) lists[file].push_back(part);
   return lists;
 }
 
-// Every source file under the folder, as a path relative to it.
+// Every source file under the folder, as a path relative to the tree.
 std::vector<std::string> SourcesUnder(const fs::path& folder) {
   std::vector<std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     const std::string ext = entry.path().extension().string();
     if (entry.is_regular_file() && (ext == ".cpp" || ext == ".c"))
-      files.push_back(entry.path().lexically_relative(folder).generic_string());
+      files.push_back(entry.path().lexically_relative(Source).generic_string());
   }
   return files;
 }
 
-// A platform source joins a build only through a list, so each is in one:
-// a file no list names would be left out of every build without a word.
-TEST(PlatformSources, EachIsNamedByOneListAndEachListedFileExists) {
+// A source of the platform layer or the library joins a build only through
+// a list, so each is in one: a file no list names would be left out of
+// every build without a word.
+TEST(Sources, EachIsNamedByOneListAndEachListedFileExists) {
   const auto lists = ListsNaming();
-  ASSERT_FALSE(lists.empty()) << "no lists read from " << TESSELO_PLATFORM_LISTS;
-  for (const std::string& file : SourcesUnder(Source / "platform")) {
-    auto it = lists.find(file);
-    if (it == lists.end()) {
-      ADD_FAILURE() << "platform/" << file << " is in no list of platform/sources.cmake";
-      continue;
+  ASSERT_FALSE(lists.empty()) << "no lists read from " << TESSELO_SOURCE_LISTS;
+  for (const char* top : {"platform", "graphics"})
+    for (const std::string& file : SourcesUnder(Source / top)) {
+      auto it = lists.find(file);
+      if (it == lists.end()) {
+        ADD_FAILURE() << file << " is in no list of " << top << "/sources.cmake";
+        continue;
+      }
+      EXPECT_EQ(it->second.size(), 1u) << file << " is in more than one list";
     }
-    EXPECT_EQ(it->second.size(), 1u) << "platform/" << file << " is in more than one list";
-  }
   for (const auto& [file, parts] : lists)
-    EXPECT_TRUE(fs::exists(Source / "platform" / file))
-        << "platform/sources.cmake lists " << file << " (in " << parts.front()
-        << "), which does not exist";
+    EXPECT_TRUE(fs::exists(Source / file))
+        << "a sources.cmake lists " << file << " (in " << parts.front() << "), which does not exist";
 }
 
 // The layers of the README's table, top first: a file uses only its own
