@@ -5,7 +5,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -113,10 +112,24 @@ std::optional<std::string> Resolve(const fs::path& from, const std::string& name
   return std::nullopt;
 }
 
+// The name a line includes and whether it is quoted; nullopt for a line that
+// includes nothing.
+std::optional<std::pair<std::string, bool>> IncludeOf(const std::string& line) {
+  size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos || line[at] != '#') return std::nullopt;
+  at = line.find_first_not_of(" \t", at + 1);
+  if (at == std::string::npos || line.compare(at, 7, "include") != 0) return std::nullopt;
+  at = line.find_first_not_of(" \t", at + 7);
+  if (at == std::string::npos || (line[at] != '"' && line[at] != '<')) return std::nullopt;
+  const bool quoted = line[at] == '"';
+  const size_t end = line.find(quoted ? '"' : '>', at + 1);
+  if (end == std::string::npos) return std::nullopt;
+  return std::make_pair(line.substr(at + 1, end - at - 1), quoted);
+}
+
 // Every include of the files in the layers' folders that goes where the
 // table says it may not: "file includes target" lines.
 std::vector<std::string> LayerBreaches() {
-  static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
   std::vector<std::string> breaches;
   for (const char* top : {"demo", "examples", "graphics", "platform"}) {
     for (const auto& entry : fs::recursive_directory_iterator(Source / top)) {
@@ -127,10 +140,10 @@ std::vector<std::string> LayerBreaches() {
       if (from.empty()) continue;
       std::ifstream in(entry.path());
       std::string line;
-      std::smatch m;
       while (std::getline(in, line)) {
-        if (!std::regex_search(line, m, include)) continue;
-        const auto target = Resolve(entry.path(), m[2], m[1] == "\"");
+        const auto named = IncludeOf(line);
+        if (!named) continue;
+        const auto target = Resolve(entry.path(), named->first, named->second);
         if (!target) continue;
         const std::string to = FolderOf(*target);
         if (to == from) continue;
@@ -164,6 +177,9 @@ TEST(Layers, AnIncludeUpwardsOrAcrossCounts) {
   EXPECT_EQ(Resolve(Source / "platform/x11/image.cpp", "../window/window.h", true),
             "platform/window/window.h");
   EXPECT_EQ(Resolve(Source / "platform/x11/image.cpp", "X11/Xlib.h", false), std::nullopt);
+  EXPECT_EQ(IncludeOf(" #  include \"a/b.h\" // c"), std::make_pair(std::string("a/b.h"), true));
+  EXPECT_EQ(IncludeOf("#include <windows.h>"), std::make_pair(std::string("windows.h"), false));
+  EXPECT_EQ(IncludeOf("// #include is not an include"), std::nullopt);
 }
 
 }  // namespace
