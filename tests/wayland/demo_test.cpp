@@ -36,16 +36,11 @@ class WaylandDisplay final : public test_support::DemoDisplay {
     return placement_.has_value();
   }
 
-  // The compositor may still place the window after it shows: a look that
-  // finds another size asks it again where the window is.
+  // The compositor may still place the window after it shows: each look
+  // asks it where the window is.
   test_support::Picture Screenshot() override {
-    test_support::Picture shot;
-    if (placement_) shot = compositor_.Screenshot(*placement_);
-    if (shot.width != test_support::kClientWidth || shot.height != test_support::kClientHeight) {
-      placement_ = compositor_.WaitForWindow(kTitle, false, 1000);
-      if (placement_) shot = compositor_.Screenshot(*placement_);
-    }
-    return shot;
+    if (std::optional<Placement> p = compositor_.WaitForWindow(kTitle, false, 1000)) placement_ = p;
+    return placement_ ? compositor_.Screenshot(*placement_) : test_support::Picture{};
   }
 
   bool ClientSize(int* width, int* height) override {
