@@ -89,9 +89,8 @@ void SurfaceBuffers::Take(const uint32_t* origin, size_t stride, const RECT& r, 
   const RECT c = VisibleClientRect(view, r);
   if (Empty(c)) return;
   const uint32_t* first = origin + static_cast<size_t>(c.top - r.top) * stride + (c.left - r.left);
-  CopyScaled<uint32_t>(view, first, stride, c, reinterpret_cast<char*>(frame_.data()),
-                       static_cast<size_t>(width_) * sizeof(uint32_t),
-                       [](uint32_t p) { return p; });
+  CopyScaledPixels(view, first, stride, c, reinterpret_cast<char*>(frame_.data()),
+                   static_cast<size_t>(width_) * sizeof(uint32_t));
   Mark(ScreenRectOf(view, c));
 }
 
