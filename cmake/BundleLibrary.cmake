@@ -6,7 +6,11 @@
 # it meets nothing of the program's. Weak definitions (inline functions and
 # templates the program may share) stay as they are.
 #   cmake -DLD=... -DNM=... -DOBJCOPY=... -DLIBRARY=libtesselo.a
-#         -DPLATFORM=libtesselo-platform.a -DOUTPUT=tesselo.o -P BundleLibrary.cmake
+#         -DPLATFORM=libtesselo-platform.a [-DIMAGE=libtesselo-image.a
+#         -DLINES=libtesselo-lines.a] -DOUTPUT=tesselo.o -P BundleLibrary.cmake
+# IMAGE, the PNG module the library reads and writes image files with, and
+# LINES, the text helpers it names files with, are joined in with the
+# platform layer, their names made local likewise.
 
 function(defined_globals file out)
   execute_process(COMMAND ${NM} -g --defined-only ${file} OUTPUT_VARIABLE listing
@@ -29,7 +33,7 @@ function(defined_globals file out)
 endfunction()
 
 set(joined ${OUTPUT}.joined)
-execute_process(COMMAND ${LD} -r -o ${joined} --whole-archive ${LIBRARY} ${PLATFORM}
+execute_process(COMMAND ${LD} -r -o ${joined} --whole-archive ${LIBRARY} ${PLATFORM} ${IMAGE} ${LINES}
                 RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "joining ${LIBRARY} and ${PLATFORM} failed")

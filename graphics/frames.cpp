@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "draw_target.h"
 #include "host.h"
 #include "invalidate.h"
 #include "tesselo.h"
@@ -57,7 +58,7 @@ void MarkForFrame(RECT r) {
              std::max(Pending.right, c.right), std::max(Pending.bottom, c.bottom)};
 }
 
-HDC ShownSurface() { return FrameDC ? FrameDC : SurfaceDC; }
+HDC ShownSurface() { return FrameDC ? FrameDC : SurfaceBitmapDC(); }
 
 void ReleaseFrames() {
   if (!FrameDC) return;
@@ -78,7 +79,7 @@ void ShowFrame(void) {
   if (Empty(Pending)) return;
   const RECT r = Pending;
   Pending = {};
-  BitBlt(FrameDC, r.left, r.top, r.right - r.left, r.bottom - r.top, SurfaceDC, r.left, r.top,
-         SRCCOPY);
+  BitBlt(FrameDC, r.left, r.top, r.right - r.left, r.bottom - r.top, SurfaceBitmapDC(), r.left,
+         r.top, SRCCOPY);
   MarkOnWindow(r);
 }

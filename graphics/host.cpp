@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "draw_state.h"
+#include "draw_target.h"
 #include "sound_output.h"
 #include "frames.h"
 #include "input_record.h"
@@ -151,9 +152,14 @@ void SurfaceGuard::EnterDrawing() {
 void SurfaceGuard::lock() {
   mutex_.lock();
   wanted_.store(true, std::memory_order_relaxed);
+#ifndef __EMSCRIPTEN__
   FlushProcessWriteBuffers();
   // A drawing operation under way ends within its own bounded work.
   while (drawing_.load(std::memory_order_acquire)) std::this_thread::yield();
+#endif
+  // In a page the threads take turns at their waits, which no drawing
+  // operation has: the surface is never in use by two at one moment, and a
+  // wait here would never end.
 }
 
 void SurfaceGuard::unlock() {
@@ -269,6 +275,7 @@ void ReleaseWindow() {
 // before.
 void Teardown(const FirstObjects& first, bool windowToo) {
   std::lock_guard lock(TheSurface);
+  RestoreSurfaceTarget();
   ReleaseFrames();
   DeleteObject(SelectObject(SurfaceDC, first.brush));
   DeleteObject(SelectObject(SurfaceDC, first.pen));

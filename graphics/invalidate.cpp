@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "draw_state.h"
+#include "draw_target.h"
 #include "frames.h"
 #include "host.h"
 #include "view.h"
@@ -25,8 +26,10 @@ void MarkOnWindow(const RECT& surface) {
   InvalidateRect(MainWindow, &r, FALSE);
 }
 
-// While the body shows whole frames the marks wait for its next frame.
+// Drawing on an image changes nothing the window shows; while the body
+// shows whole frames the marks wait for its next frame.
 void Invalidate(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  if (DrawingOnImage()) return;
   RECT r{Saturate(left), Saturate(top), Saturate(right), Saturate(bottom)};
   if (ShowingFrames()) return MarkForFrame(r);
   MarkOnWindow(r);
@@ -40,6 +43,7 @@ void InvalidateStroked(int64_t left, int64_t top, int64_t right, int64_t bottom)
 }
 
 void InvalidateAll() {
+  if (DrawingOnImage()) return;
   if (ShowingFrames()) return MarkForFrame(ClientRect);
   InvalidateRect(MainWindow, nullptr, FALSE);
 }

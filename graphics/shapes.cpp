@@ -1,5 +1,6 @@
 // Figures by corners, pixels, flood fills and clearing the surface.
 #include "draw_state.h"
+#include "draw_target.h"
 #include "host.h"
 #include "invalidate.h"
 #include "tesselo.h"
@@ -62,7 +63,8 @@ void ClearSurface(void) {
   auto lock = EnterSurface();
   HBRUSH brush = CreateSolidBrush(GetBkColor(SurfaceDC));
   if (!brush) return;
-  FillRect(SurfaceDC, &ClientRect, brush);
+  const RECT target = TargetRect();
+  FillRect(SurfaceDC, &target, brush);
   DeleteObject(brush);
   InvalidateAll();
 }

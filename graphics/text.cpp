@@ -47,3 +47,18 @@ int32_t MeasureTextWidth(const char* text, int32_t size, int32_t n) {
 int32_t MeasureTextHeight(const char* text, int32_t size, int32_t n) {
   return TextExtent(text, size, n).cy;
 }
+
+void SetTextHeight(int32_t height) {
+  auto lock = EnterSurface();
+  LOGFONTA record{};
+  record.lfHeight = height > 0 ? height : 0;
+  record.lfWeight = FW_NORMAL;
+  record.lfCharSet = DEFAULT_CHARSET;
+  std::memcpy(record.lfFaceName, "Terminus", sizeof "Terminus");
+  // The starting font is the stock one; another height a font of the
+  // library's own, deleted when it is replaced.
+  HGDIOBJ font = height > 0 ? CreateFontIndirectA(&record) : GetStockObject(SYSTEM_FONT);
+  if (!font) return;
+  HGDIOBJ previous = SelectObject(SurfaceDC, font);
+  if (previous && previous != GetStockObject(SYSTEM_FONT)) DeleteObject(previous);
+}

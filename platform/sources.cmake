@@ -37,7 +37,7 @@ set(TESSELO_PLATFORM_WINDOW_POLL_SOURCES window/wait_poll.cpp)
 set(TESSELO_PLATFORM_GDI_SOURCES
   gdi/arc.cpp gdi/blit.cpp gdi/brush.cpp gdi/color.cpp gdi/conic.cpp gdi/dc.cpp gdi/driver.cpp
   gdi/ellipse.cpp gdi/fill.cpp gdi/floodfill.cpp gdi/gdi_api.cpp gdi/lines.cpp gdi/objects.cpp
-  gdi/path.cpp gdi/path_recorder.cpp gdi/pen.cpp gdi/polygon.cpp gdi/raster_driver.cpp
+  gdi/path.cpp gdi/path_recorder.cpp gdi/pen.cpp gdi/poly.cpp gdi/polygon.cpp gdi/raster_driver.cpp
   gdi/rect.cpp gdi/spans.cpp gdi/text.cpp gdi/trace.cpp gdi/wide.cpp)
 set(TESSELO_PLATFORM_GDI_FONT_FILE_SOURCES gdi/font.cpp)
 set(TESSELO_PLATFORM_GDI_FONT_TABLE_SOURCES gdi/font_table.cpp)

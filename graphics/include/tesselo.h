@@ -72,6 +72,15 @@ extern "C" {
 
 typedef uint32_t TesseloColor;
 
+// A point of a figure by points, in surface pixels.
+typedef struct TesseloPoint {
+  int32_t x, y;
+} TesseloPoint;
+
+// An image held by the program (see Images). Made by CreateImage or
+// LoadImageFile, freed by DeleteImage.
+typedef struct TesseloImage TesseloImage;
+
 // ---- The program body --------------------------------------------------
 
 // Defined by the program: the drawing thread runs it and nothing else.
@@ -194,19 +203,19 @@ void SetPenStyle(int32_t style);
 // with round ends and corners: lines, rectangles (a 1x1 rectangle becomes a
 // dot), ellipses, rounded rectangles, arcs, pies (their radii too) and
 // wedges. A negative width draws as its magnitude (INT32_MIN as INT32_MAX).
-// With PenInsideFrame a
-// wider pen draws rectangles, ellipses, rounded rectangles, arcs and pies
-// with their outline moved in by half the width (the odd pixel of an even
-// width on the left and top), so that nothing is drawn outside the box;
-// rounded corners keep their size, and a box narrower than the pen is drawn
-// with its moved sides crossed (a rectangle 7 wide with a pen 9 wide draws a
-// bar 9 wide). Lines and wedges draw as with PenSolid. An arc that takes a
-// single pixel of the ellipse with a wide pen draws the pen's round dot
-// there when its two rays point into different quarters of the box (0 to
-// 90 degrees, above 90 to 180, above 180 to below 270, 270 to below 360),
-// and nothing when they point into the same one; on a box 1 or 2 pixels
-// high only an arc across the positive x axis leaves the dot, and on a box
-// of one pixel most arcs do.
+// With PenInsideFrame a wider pen draws rectangles, ellipses, rounded
+// rectangles, arcs and pies with their outline moved in by half the width
+// (the odd pixel of an even width on the left and top), so that nothing is
+// drawn outside a box at least as wide and high as the pen; rounded corners
+// keep their size. A box narrower than the pen is drawn with its moved sides
+// crossed, and the pen then reaches past it (a rectangle 7 wide with a pen 9
+// wide is a bar 11 wide). Lines and wedges draw as with PenSolid. An arc
+// that takes a single pixel of the ellipse with a wide pen draws the pen's
+// round dot there when its two rays point into different quarters of the
+// box (0 to 90 degrees, above 90 to 180, above 180 to below 270, 270 to
+// below 360), and nothing when they point into the same one; on a box 1 or 2
+// pixels high only an arc across the positive x axis leaves the dot, and on
+// a box of one pixel most arcs do.
 void SetPenWidth(int32_t width);
 // Brush colour: the fill, or the lines of a hatched brush.
 void SetBrushColor(TesseloColor color);
@@ -220,6 +229,44 @@ void SetBackColor(TesseloColor color);
 void SetBackMode(int32_t mode);
 // Text colour.
 void SetFontColor(TesseloColor color);
+// Text height in pixels for WriteText and the measure calls: the font's
+// size nearest it (Terminus has 12, 14, 16, 18, 20, 22, 24, 28 and 32), up
+// to 255; 0 (or less) is the starting font, 16 pixels.
+void SetTextHeight(int32_t height);
+
+// Fill modes of SetPolygonFillMode, for polygons whose edges cross or nest.
+enum TesseloPolygonFillMode {
+  PolygonAlternate = 1,  // a pixel is inside when a ray from it crosses the outline an odd number of times
+  PolygonWinding = 2     // inside when the outline winds round it: a star's centre is filled
+};
+// How DrawPolygon, DrawPolygons (and wedges) fill; other values are ignored.
+void SetPolygonFillMode(int32_t mode);
+
+// Mix modes of SetMixMode: how the pen and brush colour P meets each pixel
+// D they paint, bit by bit on the colour's 24 bits.
+enum TesseloMixMode {
+  MixBlack = 1,         // 0
+  MixNotMergePen = 2,   // ~(P | D)
+  MixMaskNotPen = 3,    // ~P & D
+  MixNotCopyPen = 4,    // ~P
+  MixMaskPenNot = 5,    // P & ~D
+  MixNot = 6,           // ~D
+  MixXorPen = 7,        // P ^ D: drawn twice, the picture comes back
+  MixNotMaskPen = 8,    // ~(P & D)
+  MixMaskPen = 9,       // P & D
+  MixNotXorPen = 10,    // ~(P ^ D)
+  MixNop = 11,          // D: nothing changes
+  MixMergeNotPen = 12,  // ~P | D
+  MixCopyPen = 13,      // P: the starting mode
+  MixMergePenNot = 14,  // P | ~D
+  MixMergePen = 15,     // P | D
+  MixWhite = 16         // white
+};
+// The mix mode of every pixel figures, lines and flood fills paint: pen
+// pixels, brush fills, and the gaps of styled pens and hatches that the
+// background mode fills. DrawPixel, ClearSurface and the image calls copy
+// their colours as they are. Other values are ignored.
+void SetMixMode(int32_t mode);
 
 // ---- Shapes, lines and text --------------------------------------------
 // Figures take two corners of their bounding rectangle, in either order, and
@@ -279,6 +326,127 @@ void WriteTextN(int32_t x, int32_t y, const char* text, int32_t size, int32_t n)
 int32_t MeasureTextWidth(const char* text, int32_t size, int32_t n);
 // Their height, or 0 when they cannot be measured.
 int32_t MeasureTextHeight(const char* text, int32_t size, int32_t n);
+
+// ---- Figures by points -------------------------------------------------
+// Points lie anywhere in 32 bits; what falls outside the surface is clipped.
+// A null array or a count out of range draws nothing and marks nothing.
+
+// The closed polygon through count points (2 or more; 2 draw a line with
+// both ends), filled by the fill mode with the brush, outlined by the pen
+// along every edge, the pen's pattern running on round it. The fill takes
+// the pixels whose centres lie inside, and those on a left or top edge: an
+// axis-aligned polygon (l, t) .. (r, b) fills columns l to r - 1 and rows t
+// to b - 1, while its outline takes in column r and row b.
+void DrawPolygon(const TesseloPoint* points, int32_t count);
+// DrawPolygon of three points.
+void DrawTriangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
+// Several polygons filled as one figure: counts[i] points each (2 or more),
+// taken from points one polygon after the other. Under PolygonAlternate a
+// polygon inside another makes a hole; under PolygonWinding only one going
+// the other way round does. Each outline starts the pen's pattern afresh.
+void DrawPolygons(const TesseloPoint* points, const int32_t* counts, int32_t polygons);
+// Lines through count points (2 or more), the pen's pattern running on from
+// line to line; the last point is not drawn, as with DrawLine.
+void DrawPolyline(const TesseloPoint* points, int32_t count);
+// Lines from the current position through count points (1 or more); the
+// last point becomes the current position.
+void DrawPolylineTo(const TesseloPoint* points, int32_t count);
+// Cubic Bezier curves: the first point, then for each curve two control
+// points and its end (count = 3k + 1, k >= 1); pen only, the last point
+// not drawn. A curve runs within the box of its points.
+void DrawBezier(const TesseloPoint* points, int32_t count);
+// The same from the current position (count = 3k); the last point becomes
+// the current position.
+void DrawBezierTo(const TesseloPoint* points, int32_t count);
+// The arc of DrawArc closed by the straight line between its ends, filled
+// with the brush: both ray points the same give the whole ellipse.
+void DrawChord(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
+               int32_t y4);
+
+// ---- Images ------------------------------------------------------------
+// An image is width x height pixels held by the program, each with its
+// colour and its alpha (0 transparent to 255 opaque). Images are 1 to
+// TesseloImageMaxSide pixels each way and at most TesseloImageMaxPixels in
+// all. Only the drawing thread uses them.
+//
+// The draw calls copy part of an image to (x, y) of the target, its width x
+// height pixels from the image's sw x sh pixels at (sx, sy): one to one when
+// the sizes are the same, else scaled, each target pixel taking the image
+// pixel under its centre. A negative width runs from x + width + 1 to x
+// (and a negative sw from sx + sw + 1 to sx), so a width and sw of opposite
+// signs mirror the copy left to right, and heights likewise top to bottom.
+// Image pixels outside the image leave their target pixels as they are.
+// The colour alone is copied but by DrawImageBlended.
+
+enum TesseloImageLimits { TesseloImageMaxSide = 16384, TesseloImageMaxPixels = 16777216 };
+
+// No colour: what ReadPixel gives off the target.
+#define TesseloNoColor ((TesseloColor)0xFFFFFFFF)
+// A colour with alpha for CreateImage: 0xAABBGGRR.
+#define TesseloRgba(r, g, b, a) \
+  ((uint32_t)TesseloRgb(r, g, b) | ((uint32_t)(uint8_t)(a) << 24))
+
+// An image of width x height pixels, rows from the top, each 0xAABBGGRR
+// (TesseloRgba): a colour with its alpha in the top byte. Null pixels make
+// it opaque black. Null, with the reason in GetImageError, when the size is
+// out of range or there is no memory for it.
+TesseloImage* CreateImage(int32_t width, int32_t height, const uint32_t* pixels);
+// The image in a PNG file: every colour type and bit depth, interlaced or
+// not, with its alpha (a palette's or a colour key's transparency too).
+// Null, with the reason in GetImageError, for a file that is missing, not a
+// PNG file, truncated or damaged, or larger than the limits.
+TesseloImage* LoadImageFile(const char* path);
+// Frees the image (null: nothing). The target goes back to the surface when
+// it was the image.
+void DeleteImage(TesseloImage* image);
+// The image's size; 0 for null.
+int32_t ImageWidth(const TesseloImage* image);
+int32_t ImageHeight(const TesseloImage* image);
+// Why the calling thread's last CreateImage, LoadImageFile, SaveSurface or
+// SaveImage failed (naming the file and the cause), or "" after a success.
+const char* GetImageError(void);
+
+// The whole image with its top-left pixel at (x, y).
+void DrawImage(const TesseloImage* image, int32_t x, int32_t y);
+// The whole image scaled to width x height at (x, y); negative sizes mirror.
+void DrawImageScaled(const TesseloImage* image, int32_t x, int32_t y, int32_t width,
+                     int32_t height);
+// Part of the image, as above.
+void DrawImagePart(const TesseloImage* image, int32_t x, int32_t y, int32_t width, int32_t height,
+                   int32_t sx, int32_t sy, int32_t sw, int32_t sh);
+// The same without the image pixels of the colour key (colour-key
+// transparency, a sprite's background left out). Sizes must be positive
+// (no mirroring): other sizes draw nothing.
+void DrawImageKeyed(const TesseloImage* image, int32_t x, int32_t y, int32_t width, int32_t height,
+                    int32_t sx, int32_t sy, int32_t sw, int32_t sh, TesseloColor key);
+// The same blended over the target by each pixel's alpha a, times alpha / 255
+// for the whole image (0 to 255): each channel becomes c * a' + t * (1 - a'),
+// with a' = a * alpha / 255 / 255, c the image's and t the target's channel,
+// and the target's alpha likewise; c * a is first rounded to whole levels.
+// Sizes must not be negative, and the part must lie within the image: other
+// arguments draw nothing.
+void DrawImageBlended(const TesseloImage* image, int32_t x, int32_t y, int32_t width,
+                      int32_t height, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                      int32_t alpha);
+
+// Makes an image the target of every drawing call (figures, lines, fills,
+// text, pixels, ClearSurface, ReadPixel and the image calls) until another
+// call; null makes the surface the target again. The drawing state (pen,
+// brush, colours, position, modes, text height) stays as it is. Drawing on
+// an image shows nothing on the window. The pixels drawing calls paint on an
+// image get alpha 0 (as on the native platform), so draw such an image with
+// DrawImage, DrawImagePart or DrawImageKeyed rather than blended; an image
+// may be drawn onto itself.
+void SetDrawTarget(TesseloImage* image);
+
+// The colour of the target's pixel (x, y), or TesseloNoColor off the target.
+TesseloColor ReadPixel(int32_t x, int32_t y);
+// Saves the surface as an RGB PNG file, or an image as an RGBA one with its
+// alpha. The file is written whole or not at all: on a failure (a full
+// disk, a folder that does not exist) no partial file is left, the result
+// is false and GetImageError says why.
+bool SaveSurface(const char* path);
+bool SaveImage(const TesseloImage* image, const char* path);
 
 // ---- Keyboard, pacing and chance ---------------------------------------
 
@@ -400,8 +568,9 @@ int32_t ProgramArgumentCount(void);
 const char* ProgramArgument(int32_t index);
 // ---- Sound -------------------------------------------------------------
 // Tones and sound files play while the body goes on: every call returns at
-// once, and each sound takes effect the same short time after its call
-// (about 15 ms on Linux, plus the sound server's own latency). Sounds that
+// once (the first that plays opens the device, in a few milliseconds), and
+// each sound takes effect the same short time after its call (about 15 ms
+// on Linux, plus the sound server's own latency). Sounds that
 // play at once are added up; where together they pass full scale the sum
 // is clipped. At most 32 sounds play at once: one more takes the place of
 // the one that began first. Volumes are percentages of full scale, 0 to
@@ -412,10 +581,10 @@ const char* ProgramArgument(int32_t index);
 // On Linux the sound goes to the desktop's sound server (PulseAudio, or
 // PipeWire's PulseAudio service), or to ALSA's default device where no
 // server answers; TESSELO_SOUND=pulse or alsa in the environment sends it
-// to that one only, and TESSELO_SOUND=none nowhere. Windows on the
-// headless back end play nowhere too; sound that goes nowhere is taken at
-// the pace of real time, as a device would. Where no device
-// plays, the program goes on silently and says so once on standard error.
+// to that one only, and TESSELO_SOUND=none nowhere. A window on the
+// headless back end plays nowhere too; sound that goes nowhere is taken at
+// the pace of real time, as a device would. Where no device plays, the
+// program goes on silently and says so once on standard error.
 // In a browser the sound goes to the page's Web Audio, which the browser
 // starts at the page's first key press or click. Sound ends with the
 // window, when it closes (what still plays fades out over 5 ms), or with

@@ -53,11 +53,14 @@ Start StartOf(void (*start)(void*), void* arg) {
   return {start, arg, around, user};
 }
 
-// A requested stack size made valid for pthreads: at least the minimum,
-// a whole number of pages.
+// A requested stack size made valid for pthreads: at least 64 KiB (the
+// system's allocation granularity, which a requested stack is rounded to) and
+// the pthreads minimum, a whole number of pages. The threads' static
+// thread-local storage is carved from the same stack, so the bare pthreads
+// minimum can leave a thread too little stack to start on.
 size_t StackSizeFor(size_t requested) {
   size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  const auto least = static_cast<size_t>(PTHREAD_STACK_MIN);
+  const auto least = std::max<size_t>(PTHREAD_STACK_MIN, 64 * 1024);
   size_t size = requested < least ? least : requested;
   return (size + page - 1) / page * page;
 }

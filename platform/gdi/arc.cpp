@@ -466,20 +466,29 @@ POINT RayEnd(const ArcFigure& f, Vec ray) {
           LONG(std::clamp<long double>(std::round(py), b.top, b.top + b.h - 1))};
 }
 
+// The brush over the pixels of a box too large for its outline to be walked
+// that lie within its ellipse and where inside(x, y) holds.
+template <class Inside>
+void FillLargeWhere(const Surface& s, const DrawState& st, const RoundedBox& b,
+                    const EllipseHalf& half, Inside inside) {
+  int64_t y0 = b.top, y1 = b.top + b.h;
+  if (st.brush.style == BS_NULL || !ClipRows(s, y0, y1)) return;
+  for (int64_t y = y0; y < y1; ++y) {
+    const int64_t by = y - b.top;
+    const int64_t k = by >= b.h / 2 ? by - b.h / 2 : b.h - 1 - by - b.h / 2;
+    int64_t x0 = b.LeftX(half.Right(k)), x1 = b.RightX(half.Right(k)) + 1;
+    if (!ClipSpan(s, y, x0, x1)) continue;
+    for (int64_t x = x0; x < x1; ++x)
+      if (inside(x, y)) FillSpan(s, st.brush, y, x, x + 1);
+  }
+}
+
 bool DrawLargePie(const Surface& s, const DrawState& st, PenPlotter& pen, const ArcFigure& f,
                   const EllipseHalf& half) {
   const RoundedBox& b = f.Box();
-  int64_t y0 = b.top, y1 = b.top + b.h;
-  if (st.brush.style != BS_NULL && ClipRows(s, y0, y1)) {
-    for (int64_t y = y0; y < y1; ++y) {
-      const int64_t by = y - b.top;
-      const int64_t k = by >= b.h / 2 ? by - b.h / 2 : b.h - 1 - by - b.h / 2;
-      int64_t x0 = b.LeftX(half.Right(k)), x1 = b.RightX(half.Right(k)) + 1;
-      if (!ClipSpan(s, y, x0, x1)) continue;
-      for (int64_t x = x0; x < x1; ++x)
-        if (Within(f, f.Direction({x - b.left, by}))) FillSpan(s, st.brush, y, x, x + 1);
-    }
-  }
+  FillLargeWhere(s, st, b, half, [&](int64_t x, int64_t y) {
+    return Within(f, f.Direction({x - b.left, y - b.top}));
+  });
   if (!pen.Draws()) return true;
   DrawLargeArc(s, st, pen, f, half);
   const POINT middle{LONG(b.left + b.w / 2), LONG(b.top + b.h / 2)};
@@ -493,6 +502,38 @@ bool DrawLargePie(const Surface& s, const DrawState& st, PenPlotter& pen, const 
   line.pos = RayEnd(f, f.End());
   DrawLineTo(s, line, middle.x, middle.y);
   const POINT first = RayEnd(f, f.Start());
+  DrawLineTo(s, line, first.x, first.y);
+  return true;
+}
+
+// A chord too large for its outline to be walked: the ellipse's pixels on
+// the arc's side of the line between the rays' ends, then the arc and that
+// line.
+bool DrawLargeChord(const Surface& s, const DrawState& st, PenPlotter& pen, const ArcFigure& f,
+                    const EllipseHalf& half) {
+  const RoundedBox& b = f.Box();
+  const POINT first = RayEnd(f, f.Start()), end = RayEnd(f, f.End());
+  const long double ex = (long double)end.x - first.x, ey = (long double)end.y - first.y;
+  auto side = [&](long double px, long double py) {
+    return ex * (py - first.y) - ey * (px - first.x);
+  };
+  // The arc's side: the side of the point of the ellipse half way along it.
+  const long double a0 = std::atan2((long double)f.Start().y, (long double)f.Start().x);
+  long double a1 = std::atan2((long double)f.End().y, (long double)f.End().x);
+  while (a1 <= a0) a1 += 2 * 3.14159265358979323846L;
+  const long double mid = (a0 + a1) / 2;
+  const bool positive = side(b.left + b.w / 2.0L + std::cos(mid) * b.w / 2,
+                             b.top + b.h / 2.0L - std::sin(mid) * b.h / 2) > 0;
+  FillLargeWhere(s, st, b, half,
+                 [&](int64_t x, int64_t y) { return (side(x, y) > 0) == positive; });
+  if (!pen.Draws()) return true;
+  DrawLargeArc(s, st, pen, f, half);
+  if (PenWidthOf(st.pen) > 1) {
+    StrokeWideSegment(s, st, end.x, end.y, first.x, first.y);
+    return true;
+  }
+  DrawState line = st;
+  line.pos = end;
   DrawLineTo(s, line, first.x, first.y);
   return true;
 }
@@ -640,13 +681,19 @@ bool DrawArc(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   return true;
 }
 
-bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int y2, int x3, int y3,
-             int x4, int y4) {
+namespace {
+
+// A pie, or with `chord` a chord: the arc's pixels and the end ray's own,
+// closed through the middle pixel, or straight from the last to the first.
+bool DrawClosedArc(const Surface& s, const DrawState& st, int x1, int y1, int x2, int y2, int x3,
+                   int y3, int x4, int y4, bool chord) {
   const ArcFigure f(x1, y1, x2, y2, x3, y3, x4, y4, InsetOf(st.pen));
   if (f.Degenerate()) return true;
   PenPlotter pen(s, st);
   const RoundedBox& b = f.Box();
-  if (!EllipseHalf::Stepped(b.w, b.h)) return DrawLargePie(s, st, pen, f, EllipseHalf(b.w, b.h));
+  if (!EllipseHalf::Stepped(b.w, b.h))
+    return chord ? DrawLargeChord(s, st, pen, f, EllipseHalf(b.w, b.h))
+                 : DrawLargePie(s, st, pen, f, EllipseHalf(b.w, b.h));
   Lease<LastOutlines> kept(KeptOutlines);
   // A box 1 or 2 pixels wide walks the pixels of its box on its side; the
   // outline below stays empty then.
@@ -685,7 +732,7 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
   });
   const Point first = poly.front(), last = poly.back();
   const Point middle{b.left + b.w / 2, b.top + b.h / 2};
-  poly.push_back(middle);
+  if (!chord) poly.push_back(middle);
   FillFigures(s, st, std::span<const Figure>(&poly, 1));
   if (!pen.Draws()) return true;
   if (PenWidthOf(st.pen) > 1) {
@@ -694,7 +741,7 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
       wide.Add(origin.x + points[at].x, origin.y + points[at].y);
       if (++at == n) at = 0;
     }
-    wide.LineTo(middle.x, middle.y);
+    if (!chord) wide.LineTo(middle.x, middle.y);
     wide.LineTo(first.x, first.y);
     wide.Stroke(false);
     return true;
@@ -704,9 +751,25 @@ bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int 
     pen.Plot(origin.x + points[at].x, origin.y + points[at].y);
     if (passed) pen.Advance(passed);
   });
+  if (chord) {
+    StrokeSegment(s, pen, last.x, last.y, first.x, first.y);
+    return true;
+  }
   StrokeSegment(s, pen, last.x, last.y, middle.x, middle.y);
   StrokeSegment(s, pen, middle.x, middle.y, first.x, first.y);
   return true;
+}
+
+}  // namespace
+
+bool DrawPie(const Surface& s, const DrawState& st, int x1, int y1, int x2, int y2, int x3, int y3,
+             int x4, int y4) {
+  return DrawClosedArc(s, st, x1, y1, x2, y2, x3, y3, x4, y4, false);
+}
+
+bool DrawChord(const Surface& s, const DrawState& st, int x1, int y1, int x2, int y2, int x3,
+               int y3, int x4, int y4) {
+  return DrawClosedArc(s, st, x1, y1, x2, y2, x3, y3, x4, y4, true);
 }
 
 }  // namespace tesselo::gdi

@@ -1,13 +1,197 @@
-// Copies between surfaces.
+// Copies between surfaces: BitBlt and PatBlt through ternary raster
+// operations, StretchBlt, TransparentBlt and AlphaBlend.
+//
+// A raster operation's index (bits 23..16 of the code) is its truth table:
+// the result bit is bit 4p + 2s + d of it, for the bits p, s, d of the brush,
+// the source and the destination. The brush is aligned to the surface's
+// origin, a hatch's gaps in the background colour.
+//
+// Scaled copies pick their source pixels axis by axis (see AxisMap); source
+// pixels outside the source leave their destination pixels as they are.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
+#include "brush.h"
+#include "geometry.h"
 #include "raster.h"
+#include "scratch.h"
 
 namespace tesselo::gdi {
+namespace {
+
+// The ternary operation's index, and whether it reads the brush or the source.
+uint8_t RopIndex(DWORD rop) { return uint8_t(rop >> 16); }
+bool UsesPattern(uint8_t index) { return ((index >> 4) & 0x0F) != (index & 0x0F); }
+bool UsesSource(uint8_t index) { return ((index >> 2) & 0x33) != (index & 0x33); }
+
+// The operation on 32 bits of each, bit by bit: the pattern's bit picks one
+// half of the truth table, the source's a quarter, the destination's the
+// entry. Each entry is held as a mask of all its bits, so the operation
+// takes no branch and a row of it vectorises.
+struct Rop {
+  uint32_t e[8];
+  explicit Rop(uint8_t index) {
+    for (int i = 0; i < 8; ++i) e[i] = 0u - ((uint32_t(index) >> i) & 1);
+  }
+  uint32_t operator()(uint32_t p, uint32_t s, uint32_t d) const {
+    const uint32_t nd = ~d, ns = ~s;
+    const uint32_t p1 = (s & ((d & e[7]) | (nd & e[6]))) | (ns & ((d & e[5]) | (nd & e[4])));
+    const uint32_t p0 = (s & ((d & e[3]) | (nd & e[2]))) | (ns & ((d & e[1]) | (nd & e[0])));
+    return (p & p1) | (~p & p0);
+  }
+  // The row d[0, n) through the operation with the source row s (null: none)
+  // and the pattern from[i & 7] (from holds two periods, from its offset 0).
+  void Row(uint32_t* d, const uint32_t* s, const uint32_t (&from)[16], int64_t n) const {
+    int64_t i = 0;
+#ifdef __SSE2__
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    __m128i m[8];
+    for (int k = 0; k < 8; ++k) m[k] = _mm_set1_epi32(int(e[k]));
+    auto pick = [](__m128i c, __m128i one, __m128i zero) {
+      return _mm_or_si128(_mm_and_si128(c, one), _mm_andnot_si128(c, zero));
+    };
+    for (; i + 4 <= n; i += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + (i & 7)));
+      const __m128i sv =
+          s ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)) : _mm_setzero_si128();
+      const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      const __m128i p1 = pick(sv, pick(dv, m[7], m[6]), pick(dv, m[5], m[4]));
+      const __m128i p0 = pick(sv, pick(dv, m[3], m[2]), pick(dv, m[1], m[0]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(pick(p, p1, p0), colour));
+    }
+#endif
+    for (; i < n; ++i) d[i] = (*this)(from[i & 7], s ? s[i] : 0, d[i]) & 0x00FFFFFF;
+  }
+};
+
+// The brush as a blit's pattern: its pixels over an 8 x 8 tile of the
+// surface (hatches are aligned to the surface origin), gaps in the
+// background colour.
+struct PatternTile {
+  uint32_t rows[8][8];
+  explicit PatternTile(const BrushState& brush) {
+    BrushState opaque = brush;
+    opaque.bkMode = OPAQUE;
+    if (opaque.style == BS_NULL) opaque.style = BS_SOLID;
+    const Surface tile{&rows[0][0], 8, 8};
+    for (int y = 0; y < 8; ++y) FillSpan(tile, opaque, y, 0, 8);
+  }
+  const uint32_t (&Row(int64_t y) const)[8] { return rows[y & 7]; }
+};
+
+// Destination rectangle [x0, x1) x [y0, y1), clipped to the surface.
+struct Span2 {
+  int64_t x0, y0, x1, y1;
+  bool Empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+// A width or height that may be negative: the pixels from `at` on when
+// positive, from at + size + 1 up to `at` when negative.
+void Normalize(int64_t& at, int64_t& size) {
+  if (size < 0) at += size + 1, size = -size;
+}
+
+// One axis of a scaled copy: for each destination pixel on the surface,
+// [from, from + count) of them, the source pixels it takes, or none.
+//
+// Destination pixel i, counted from `at` (leftwards for a negative size),
+// takes source pixel j, counted from the source's `at` likewise: enlarging
+// (d >= s), the pixel under its centre, j = floor(((2i + 1) s - 1) / 2d);
+// shrinking, the source falls into runs, run i from round(i s / d) to
+// round((i + 1) s / d) - 1 (halves rounded up), of which a copy that picks
+// one pixel takes the last across and the first down; across to a single
+// pixel, it takes s - 2 unless mirrored. A copy that combines a run's
+// pixels takes them all.
+struct AxisMap {
+  int64_t from = 0, count = 0;            // destination pixels on the surface
+  std::vector<int32_t> pick;              // source pixel, or -1 when outside the source
+  std::vector<int32_t> runFirst, runEnd;  // the run's source pixels inside the source
+  bool allInside = false;                 // every pick lies inside the source
+
+  bool Make(int64_t at, int64_t size, int64_t limit, int64_t sat, int64_t ssize, int64_t slimit,
+            bool across, bool runs) {
+    from = 0, count = 0;
+    if (size == 0 || ssize == 0) return false;
+    const bool mirrored = (size < 0) != (ssize < 0);
+    const int64_t d = size < 0 ? -size : size, s = ssize < 0 ? -ssize : ssize;
+    const int64_t dstep = size < 0 ? -1 : 1, sstep = ssize < 0 ? -1 : 1;
+    int64_t lo = size < 0 ? at - d + 1 : at, hi = lo + d;  // destination pixels [lo, hi)
+    lo = std::max<int64_t>(lo, 0), hi = std::min(hi, limit);
+    if (lo >= hi) return false;
+    from = lo, count = hi - lo;
+    pick.resize(size_t(count));
+    if (runs) runFirst.resize(size_t(count)), runEnd.resize(size_t(count));
+    // Sizes are at most 2^31, so every product below fits 64 unsigned bits.
+    const uint64_t us = uint64_t(s), ud = uint64_t(d);
+    auto round = [&](int64_t n) { return int64_t((2 * uint64_t(n) * us + ud) / (2 * ud)); };
+    bool any = false;
+    allInside = true;
+    for (int64_t k = 0; k < count; ++k) {
+      const int64_t i = dstep > 0 ? lo + k - at : at - (lo + k);
+      int64_t j;
+      if (d >= s) {
+        j = int64_t(((2 * uint64_t(i) + 1) * us - 1) / (2 * ud));
+      } else if (across) {
+        j = d == 1 ? (mirrored ? s - 1 : std::max<int64_t>(s - 2, 0)) : round(i + 1) - 1;
+      } else {
+        j = round(i);
+      }
+      const int64_t src = sat + sstep * j;
+      const bool inside = src >= 0 && src < slimit;
+      pick[size_t(k)] = inside ? int32_t(src) : -1;
+      any = any || inside;
+      allInside = allInside && inside;
+      if (!runs) continue;
+      int64_t a = j, b = j + 1;
+      if (d < s) a = round(i), b = round(i + 1);
+      int64_t sa = sat + sstep * (sstep > 0 ? a : b - 1), sb = sa + (b - a);
+      sa = std::max<int64_t>(sa, 0), sb = std::min(sb, slimit);
+      runFirst[size_t(k)] = int32_t(sa), runEnd[size_t(k)] = int32_t(std::max(sa, sb));
+    }
+    return any;
+  }
+};
+
+// The maps of the last scaled copy, kept so that the next allocates nothing.
+struct StretchScratch {
+  AxisMap across, down;
+  std::vector<uint32_t> copy;
+};
+thread_local Reusable<StretchScratch> KeptStretch;  // lent by a Lease: one holder at a time
+
+// A copy of the source rows a blit reads when source and destination are one
+// surface: the rows [y0, y1) whole, in `keep`; the copy's view of them.
+Surface RowsApart(const Surface& source, int64_t y0, int64_t y1, std::vector<uint32_t>& keep) {
+  keep.assign(source.pixels + y0 * source.width, source.pixels + y1 * source.width);
+  return Surface{keep.data() - y0 * source.width, source.width, source.height};
+}
+
+// One channel's share: v * a / 255, rounded to the nearest.
+uint32_t Scale(uint32_t v, uint32_t a) { return (v * a + 127) / 255; }
+
+// The platform's blend of a source pixel over a destination pixel, channel
+// by channel, alpha (the top byte) included: the source is first scaled by
+// the constant alpha; with per-pixel alpha (a premultiplied source) the
+// destination keeps the share 1 - source alpha, else 1 - constant alpha.
+uint32_t Blend(uint32_t src, uint32_t dst, uint32_t constant, bool perPixel) {
+  uint32_t out = 0;
+  const uint32_t srcAlpha = Scale(src >> 24, constant);
+  const uint32_t keep = 255 - (perPixel ? srcAlpha : constant);
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t s = Scale((src >> shift) & 0xFF, constant), d = (dst >> shift) & 0xFF;
+    out |= std::min<uint32_t>(s + Scale(d, keep), 255) << shift;
+  }
+  return out;
+}
+
+}  // namespace
 
 Blit ClipBlit(const Surface& dest, int x, int y, int width, int height, const Surface& source,
               int sx, int sy) {
@@ -28,11 +212,191 @@ Blit ClipBlit(const Surface& dest, int x, int y, int width, int height, const Su
 }
 
 void CopyPixels(const Surface& dest, const Surface& source, const Blit& blit, const RECT& r) {
+  // Whole rows of surfaces of one width lie one after the other: one copy.
+  const LONG width = r.right - r.left;
+  if (width == dest.width && width == source.width && dest.pixels != source.pixels) {
+    std::memcpy(dest.Row(r.top), source.Row(int(blit.from.y + r.top - blit.to.top)),
+                size_t(width) * size_t(r.bottom - r.top) * sizeof(uint32_t));
+    return;
+  }
   for (LONG row = r.top; row < r.bottom; ++row)
     std::memmove(
         dest.Row(row) + r.left,
         source.Row(int(blit.from.y + row - blit.to.top)) + blit.from.x + (r.left - blit.to.left),
         size_t(r.right - r.left) * sizeof(uint32_t));
+}
+
+bool ReadsNoSource(DWORD rop) { return !UsesSource(RopIndex(rop)); }
+
+bool RopBlit(const Surface& dest, const Surface* source, const BrushState& brush, int x, int y,
+             int width, int height, int sx, int sy, DWORD rop, RECT& changed) {
+  changed = {};
+  const uint8_t index = RopIndex(rop);
+  const bool needsSource = UsesSource(index);
+  if (needsSource && !source) return false;
+  int64_t dx = x, dy = y, w = width, h = height, ssx = sx, ssy = sy;
+  if (needsSource) {
+    // The same negative size for both: the source runs the same way.
+    if (w < 0) ssx += w + 1;
+    if (h < 0) ssy += h + 1;
+  }
+  Normalize(dx, w);
+  Normalize(dy, h);
+  if (w == 0 || h == 0) return true;
+  // Clipped to the destination and, with a source, to it as well.
+  int64_t x0 = std::max<int64_t>(dx, 0), y0 = std::max<int64_t>(dy, 0);
+  int64_t x1 = std::min<int64_t>(dx + w, dest.width), y1 = std::min<int64_t>(dy + h, dest.height);
+  if (needsSource) {
+    x0 = std::max(x0, dx - ssx), y0 = std::max(y0, dy - ssy);
+    x1 = std::min(x1, dx - ssx + source->width), y1 = std::min(y1, dy - ssy + source->height);
+  }
+  if (x0 >= x1 || y0 >= y1) return true;
+  const int64_t offX = ssx - dx, offY = ssy - dy;  // source = destination + offset
+  const bool within = needsSource && source->pixels == dest.pixels;
+  const bool patterned = UsesPattern(index);
+  if (patterned && brush.style == BS_NULL) return true;
+  changed = {LONG(x0), LONG(y0), LONG(x1), LONG(y1)};
+  if (within && index == 0xCC) {
+    // A copy within one surface: row by row away from the rows it reads,
+    // each row's own overlap taken by memmove.
+    const bool up = offY < 0;
+    for (int64_t k = 0; k < y1 - y0; ++k) {
+      const int64_t row = up ? y1 - 1 - k : y0 + k;
+      std::memmove(dest.Row(int(row)) + x0, dest.Row(int(row + offY)) + x0 + offX,
+                   size_t(x1 - x0) * sizeof(uint32_t));
+    }
+    return true;
+  }
+  std::vector<uint32_t> keep;
+  Surface src = needsSource ? *source : Surface{};
+  if (within) src = RowsApart(*source, y0 + offY, y1 + offY, keep);
+  const PatternTile tile(brush);
+  const Rop op(index);
+  // Each of the pattern's rows from the blit's first column on, two periods.
+  uint32_t from[8][16];
+  for (int r = 0; r < 8; ++r)
+    for (int k = 0; k < 16; ++k) from[r][k] = tile.rows[r][(x0 + k) & 7];
+  for (int64_t row = y0; row < y1; ++row) {
+    uint32_t* d = dest.Row(int(row));
+    const uint32_t* s = needsSource ? src.Row(int(row + offY)) + offX : nullptr;
+    if (index == 0xCC) {
+      std::memmove(d + x0, s + x0, size_t(x1 - x0) * sizeof(uint32_t));
+      continue;
+    }
+    op.Row(d + x0, s ? s + x0 : nullptr, from[row & 7], x1 - x0);
+  }
+  return true;
+}
+
+bool StretchPixels(const Surface& dest, const Surface& source, const BrushState& brush,
+                   const StretchArgs& a, RECT& changed) {
+  changed = {};
+  Lease<StretchScratch> lease(KeptStretch);
+  StretchScratch& k = *lease;
+  // Shrinking combines a run's pixels in these modes; enlarging, each run is
+  // one pixel and they pick as COLORONCOLOR does.
+  const bool combine = (a.mode == BLACKONWHITE || a.mode == WHITEONBLACK) && !a.keyed && !a.blend;
+  // A keyed copy takes source pixels outside the source as black (and so
+  // draws them, unless black is the key); other copies leave them out.
+  const bool outsideBlack = a.keyed;
+  if ((!k.across.Make(a.x, a.w, dest.width, a.sx, a.sw, source.width, true, combine) ||
+       !k.down.Make(a.y, a.h, dest.height, a.sy, a.sh, source.height, false, combine)) &&
+      !(outsideBlack && k.across.count > 0 && k.down.count > 0))
+    return true;
+  const AxisMap& ax = k.across;
+  const AxisMap& dn = k.down;
+  // Reading the destination's own rows: from a copy of the rows read.
+  Surface src = source;
+  if (source.pixels == dest.pixels) {
+    int32_t lo = INT32_MAX, hi = -1;
+    for (int32_t r : dn.pick)
+      if (r >= 0) lo = std::min(lo, r), hi = std::max(hi, r);
+    if (combine)
+      for (size_t i = 0; i < dn.runFirst.size(); ++i)
+        if (dn.runFirst[i] < dn.runEnd[i])
+          lo = std::min(lo, dn.runFirst[i]), hi = std::max(hi, dn.runEnd[i] - 1);
+    if (hi < lo) return true;
+    src = RowsApart(source, lo, hi + 1, k.copy);
+  }
+  const uint8_t index = RopIndex(a.rop);
+  const bool patterned = !a.keyed && !a.blend && UsesPattern(index);
+  if (patterned && brush.style == BS_NULL) return true;
+  const uint32_t key = PixelOf(a.key & 0x00FFFFFF);
+  // A plain or keyed copy from another surface, every pick inside: row by
+  // row, with no choice a pixel; a plain row that takes the same source row
+  // as the one above it is copied from it.
+  if (!combine && !a.blend && (a.keyed || index == 0xCC) && src.pixels != dest.pixels &&
+      ax.allInside && dn.allInside) {
+    const int32_t* picks = ax.pick.data();
+    const int64_t n = ax.count;
+    for (int64_t r = 0; r < dn.count; ++r) {
+      uint32_t* d = dest.Row(int(dn.from + r)) + ax.from;
+      const uint32_t* line = src.Row(dn.pick[size_t(r)]);
+      if (a.keyed) {
+        for (int64_t c = 0; c < n; ++c) {
+          const uint32_t v = line[picks[c]];
+          if ((v & 0x00FFFFFF) != key) d[c] = v;
+        }
+      } else if (r > 0 && dn.pick[size_t(r)] == dn.pick[size_t(r - 1)]) {
+        std::memcpy(d, d - dest.width, size_t(n) * sizeof(uint32_t));
+      } else {
+        for (int64_t c = 0; c < n; ++c) d[c] = line[picks[c]];
+      }
+    }
+    changed = {LONG(ax.from), LONG(dn.from), LONG(ax.from + ax.count), LONG(dn.from + dn.count)};
+    return true;
+  }
+  const bool andRuns = a.mode == BLACKONWHITE;
+  const PatternTile tile(brush);
+  const Rop op(index);
+  int64_t left = INT64_MAX, right = INT64_MIN, top = INT64_MAX, bottom = INT64_MIN;
+  for (int64_t r = 0; r < dn.count; ++r) {
+    const int64_t row = dn.from + r;
+    if (!combine && !outsideBlack && dn.pick[size_t(r)] < 0) continue;
+    if (combine && dn.runFirst[size_t(r)] >= dn.runEnd[size_t(r)]) continue;
+    uint32_t* d = dest.Row(int(row));
+    const uint32_t* s = combine || dn.pick[size_t(r)] < 0 ? nullptr : src.Row(dn.pick[size_t(r)]);
+    const uint32_t(&pattern)[8] = tile.Row(row);
+    bool painted = false;
+    for (int64_t c = 0; c < ax.count; ++c) {
+      const int64_t col = ax.from + c;
+      uint32_t pixel;
+      if (combine) {
+        const int32_t c0 = ax.runFirst[size_t(c)], c1 = ax.runEnd[size_t(c)];
+        if (c0 >= c1) continue;
+        pixel = andRuns ? 0xFFFFFFFFu : 0u;
+        for (int32_t sr = dn.runFirst[size_t(r)]; sr < dn.runEnd[size_t(r)]; ++sr) {
+          const uint32_t* line = src.Row(sr);
+          for (int32_t sc = c0; sc < c1; ++sc)
+            pixel = andRuns ? pixel & line[sc] : pixel | line[sc];
+        }
+      } else {
+        const int32_t sc = ax.pick[size_t(c)];
+        if (outsideBlack && (sc < 0 || !s))
+          pixel = 0;
+        else if (sc < 0)
+          continue;
+        else
+          pixel = s[sc];
+      }
+      if (a.keyed) {
+        if ((pixel & 0x00FFFFFF) == key) continue;
+        d[col] = pixel;
+      } else if (a.blend) {
+        d[col] = Blend(pixel, d[col], a.constantAlpha, a.perPixelAlpha);
+      } else if (index == 0xCC) {
+        d[col] = pixel;
+      } else {
+        d[col] = op(pattern[col & 7], pixel, d[col]) & 0x00FFFFFF;
+      }
+      painted = true;
+      left = std::min(left, col), right = std::max(right, col);
+    }
+    if (painted) top = std::min(top, row), bottom = std::max(bottom, row);
+  }
+  if (left <= right && top <= bottom)
+    changed = {LONG(left), LONG(top), LONG(right + 1), LONG(bottom + 1)};
+  return true;
 }
 
 }  // namespace tesselo::gdi

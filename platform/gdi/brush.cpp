@@ -30,35 +30,58 @@ void HatchRunFrom(unsigned bits, int64_t x, uint32_t fg, uint32_t bg, uint32_t (
 // A transparent hatch row: only the pattern's line pixels, every 8th pixel
 // for each bit of the row, from x0 up to x1.
 void StoreHatchLines(uint32_t* row, unsigned bits, int64_t x0, int64_t x1, uint32_t fg) {
+  const int mix = ActiveMix;
   for (unsigned rest = bits; rest; rest &= rest - 1) {
     const int64_t bit = __builtin_ctz(rest);
-    for (int64_t x = x0 + ((bit - x0) & 7); x < x1; x += 8) StorePixel(row + x, fg);
+    for (int64_t x = x0 + ((bit - x0) & 7); x < x1; x += 8) StorePixel(row + x, fg, mix);
   }
+}
+
+// The stores a hatch's runs take: as they are, or through the mix mode.
+struct CopyStores {
+  static void Solid(uint32_t* p, int64_t n, uint32_t pixel) { CopySolid(p, n, pixel); }
+  static void Repeating(uint32_t* p, int64_t n, const uint32_t (&from)[16]) {
+    CopyRepeating(p, n, from);
+  }
+};
+struct MixedStores {
+  static void Solid(uint32_t* p, int64_t n, uint32_t pixel) { StoreMixedSolid(p, n, pixel); }
+  static void Repeating(uint32_t* p, int64_t n, const uint32_t (&from)[16]) {
+    StoreMixedRepeating(p, n, from);
+  }
+};
+
+// A hatched brush's row y, from x0 up to x1, already clipped.
+template <class Stores>
+void StoreHatchedRow(const Surface& s, const BrushState& brush, int64_t y, int64_t x0, int64_t x1) {
+  uint32_t* row = s.Row(int(y));
+  const uint32_t fg = PixelOf(brush.color);
+  const unsigned bits = HatchRow(brush.hatch, y);
+  if (bits == 0xFFu) {
+    Stores::Solid(row + x0, x1 - x0, fg);
+    return;
+  }
+  if (brush.bkMode == OPAQUE) {
+    const uint32_t bg = PixelOf(brush.bkColor);
+    if (bits == 0) {  // a row between the pattern's lines: background only
+      Stores::Solid(row + x0, x1 - x0, bg);
+      return;
+    }
+    uint32_t from[16];
+    HatchRunFrom(bits, x0, fg, bg, from);
+    Stores::Repeating(row + x0, x1 - x0, from);
+    return;
+  }
+  StoreHatchLines(row, bits, x0, x1, fg);  // nothing on rows the lines miss
 }
 
 }  // namespace
 
 void StoreHatchedSpan(const Surface& s, const BrushState& brush, int64_t y, int64_t x0,
                       int64_t x1) {
-  uint32_t* row = s.Row(int(y));
-  const uint32_t fg = PixelOf(brush.color);
-  const unsigned bits = HatchRow(brush.hatch, y);
-  if (bits == 0xFFu) {
-    StoreSolid(row + x0, x1 - x0, fg);
-    return;
-  }
-  if (brush.bkMode == OPAQUE) {
-    const uint32_t bg = PixelOf(brush.bkColor);
-    if (bits == 0) {  // a row between the pattern's lines: background only
-      StoreSolid(row + x0, x1 - x0, bg);
-      return;
-    }
-    uint32_t from[16];
-    HatchRunFrom(bits, x0, fg, bg, from);
-    StoreRepeating(row + x0, x1 - x0, from);
-    return;
-  }
-  StoreHatchLines(row, bits, x0, x1, fg);  // nothing on rows the lines miss
+  if (ActiveMix != R2_COPYPEN) [[unlikely]]
+    return StoreHatchedRow<MixedStores>(s, brush, y, x0, x1);
+  StoreHatchedRow<CopyStores>(s, brush, y, x0, x1);
 }
 
 namespace {
@@ -66,8 +89,9 @@ namespace {
 // A hatched box, already clipped: each of the eight rows of the pattern is
 // worked out once for the box, from its first column on; opaque rows all of
 // one colour are stored as plain runs.
-void FillHatchedBox(const Surface& s, const BrushState& brush, int64_t x0, int64_t y0, int64_t x1,
-                    int64_t y1) {
+template <class Stores>
+void FillHatchedRows(const Surface& s, const BrushState& brush, int64_t x0, int64_t y0, int64_t x1,
+                     int64_t y1) {
   const uint32_t fg = PixelOf(brush.color), bg = PixelOf(brush.bkColor);
   const int64_t n = x1 - x0;
   unsigned rowBits[8];
@@ -76,7 +100,7 @@ void FillHatchedBox(const Surface& s, const BrushState& brush, int64_t x0, int64
     for (int64_t y = y0; y < y1; ++y) {
       const unsigned bits = rowBits[y & 7];
       if (bits == 0xFFu)
-        StoreSolid(s.Row(int(y)) + x0, n, fg);
+        Stores::Solid(s.Row(int(y)) + x0, n, fg);
       else
         StoreHatchLines(s.Row(int(y)), bits, x0, x1, fg);
     }
@@ -88,10 +112,17 @@ void FillHatchedBox(const Surface& s, const BrushState& brush, int64_t x0, int64
     uint32_t* row = s.Row(int(y)) + x0;
     const unsigned bits = rowBits[y & 7];
     if (bits == 0xFFu || bits == 0)
-      StoreSolid(row, n, bits ? fg : bg);
+      Stores::Solid(row, n, bits ? fg : bg);
     else
-      StoreRepeating(row, n, runs[y & 7]);
+      Stores::Repeating(row, n, runs[y & 7]);
   }
+}
+
+void FillHatchedBox(const Surface& s, const BrushState& brush, int64_t x0, int64_t y0, int64_t x1,
+                    int64_t y1) {
+  if (ActiveMix != R2_COPYPEN) [[unlikely]]
+    return FillHatchedRows<MixedStores>(s, brush, x0, y0, x1, y1);
+  FillHatchedRows<CopyStores>(s, brush, x0, y0, x1, y1);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ struct DcObject {
   HGDIOBJ pen = nullptr;
   HGDIOBJ brush = nullptr;
   HGDIOBJ bitmap = nullptr;
+  HGDIOBJ font = nullptr;  // null: the stock font
   // A window's device context draws on the window's shown pixels, and hands
   // what it changed to its presenter; a memory one on its selected bitmap.
   HWND window = nullptr;

@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+#include <span>
+
 #include "surface.h"
 
 namespace tesselo::gdi {
@@ -35,6 +37,9 @@ class Driver {
   virtual void SetBkColor(DcObject& dc, COLORREF color) { next_->SetBkColor(dc, color); }
   virtual void SetBkMode(DcObject& dc, int mode) { next_->SetBkMode(dc, mode); }
   virtual void SetTextColor(DcObject& dc, COLORREF color) { next_->SetTextColor(dc, color); }
+  virtual void SetPolyFillMode(DcObject& dc, int mode) { next_->SetPolyFillMode(dc, mode); }
+  virtual void SetROP2(DcObject& dc, int mode) { next_->SetROP2(dc, mode); }
+  virtual void SetStretchBltMode(DcObject& dc, int mode) { next_->SetStretchBltMode(dc, mode); }
 
   // Drawing with the context's state. MoveTo comes after the context's
   // position moved to (x, y).
@@ -55,6 +60,25 @@ class Driver {
   virtual bool Pie(DcObject& dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
     return next_->Pie(dc, x1, y1, x2, y2, x3, y3, x4, y4);
   }
+  virtual bool Chord(DcObject& dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4,
+                     int y4) {
+    return next_->Chord(dc, x1, y1, x2, y2, x3, y3, x4, y4);
+  }
+  // Polygons of counts[i] points each, one after the other in points (each
+  // count checked to be 2 or more, their sum the points').
+  virtual bool PolyPolygon(DcObject& dc, std::span<const POINT> points,
+                           std::span<const INT> counts) {
+    return next_->PolyPolygon(dc, points, counts);
+  }
+  // Lines (or, with `bezier`, curves: 3k + 1 points) through the points.
+  virtual bool Polyline(DcObject& dc, std::span<const POINT> points, bool bezier) {
+    return next_->Polyline(dc, points, bezier);
+  }
+  // The same from the current position on (3k points for curves), which
+  // moves to the last point.
+  virtual bool PolylineTo(DcObject& dc, std::span<const POINT> points, bool bezier) {
+    return next_->PolylineTo(dc, points, bezier);
+  }
   virtual bool AngleArc(DcObject& dc, int x, int y, DWORD r, float start, float sweep) {
     return next_->AngleArc(dc, x, y, r, start, sweep);
   }
@@ -71,10 +95,31 @@ class Driver {
   virtual bool TextOut(DcObject& dc, int x, int y, const char* text, int count) {
     return next_->TextOut(dc, x, y, text, count);
   }
-  // A copy of the width x height pixels at (sx, sy) of the source to (x, y).
+  // A copy of the width x height pixels at (sx, sy) of the source to (x, y)
+  // through the ternary raster operation rop (SRCCOPY a plain copy).
   virtual bool BitBlt(DcObject& dc, int x, int y, int width, int height, const DcObject& source,
-                      int sx, int sy) {
-    return next_->BitBlt(dc, x, y, width, height, source, sx, sy);
+                      int sx, int sy, DWORD rop) {
+    return next_->BitBlt(dc, x, y, width, height, source, sx, sy, rop);
+  }
+  // The brush and the destination through a raster operation that uses no source.
+  virtual bool PatBlt(DcObject& dc, int x, int y, int width, int height, DWORD rop) {
+    return next_->PatBlt(dc, x, y, width, height, rop);
+  }
+  // The source's sw x sh pixels at (sx, sy) scaled to width x height at (x, y).
+  virtual bool StretchBlt(DcObject& dc, int x, int y, int width, int height,
+                          const DcObject& source, int sx, int sy, int sw, int sh, DWORD rop) {
+    return next_->StretchBlt(dc, x, y, width, height, source, sx, sy, sw, sh, rop);
+  }
+  // The same without the source pixels of the key colour.
+  virtual bool TransparentBlt(DcObject& dc, int x, int y, int width, int height,
+                              const DcObject& source, int sx, int sy, int sw, int sh, UINT key) {
+    return next_->TransparentBlt(dc, x, y, width, height, source, sx, sy, sw, sh, key);
+  }
+  // The same blended over the destination by the blend's alphas.
+  virtual bool AlphaBlend(DcObject& dc, int x, int y, int width, int height,
+                          const DcObject& source, int sx, int sy, int sw, int sh,
+                          BLENDFUNCTION blend) {
+    return next_->AlphaBlend(dc, x, y, width, height, source, sx, sy, sw, sh, blend);
   }
 
   // Paths.

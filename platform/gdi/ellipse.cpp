@@ -73,9 +73,9 @@ struct OutlineSink {
   }
 };
 
-// A solid pen's ellipse: the stroke's pixels are those of its runs, in
-// whatever order and however often they are set, so each surface row's runs
-// are filled in place. (An ellipse's runs meet without the side joins of a
+// A solid pen's ellipse under the copy mode: the stroke's pixels are those
+// of its runs, in whatever order and however often they are set, so each
+// surface row's runs are filled in place. (An ellipse's runs meet without the side joins of a
 // rounded box's straight edges.)
 void StrokeSolidEllipse(const Surface& s, const RoundedBox& f, const EllipseHalf& half,
                         uint32_t color) {
@@ -96,8 +96,9 @@ void StrokeRounded(const Surface& s, const DrawState& st, PenPlotter& pen, const
                    const EllipseHalf& half) {
   // Only the plain solid style is taken as solid here; the other styles go
   // through the pen's pattern, which draws a solid one just the same.
+  // Under a mix mode every pixel must be set once: the stroke is traced.
   const bool solid = st.pen.style == PS_SOLID;
-  if (solid && f.cw == f.w && f.ch == f.h && half.Whole()) {
+  if (solid && f.cw == f.w && f.ch == f.h && half.Whole() && ActiveMix == R2_COPYPEN) {
     StrokeSolidEllipse(s, f, half, PixelOf(st.pen.color));
     return;
   }

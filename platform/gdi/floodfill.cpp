@@ -22,19 +22,23 @@ namespace {
 // The first x in [from, limit) whose pixel equals `pixel` (equal true) or
 // differs from it (equal false); limit when there is none. Four pixels a step
 // where the processor has 16-byte compares.
+// Only the colour counts: an image's pixels carry their alpha in the top byte.
+constexpr uint32_t kColour = 0x00FFFFFF;
+
 int FindPixel(const uint32_t* row, int from, int limit, uint32_t pixel, bool equal) {
   int x = from;
 #ifdef __SSE2__
-  const __m128i want = _mm_set1_epi32(int(pixel));
+  const __m128i want = _mm_set1_epi32(int(pixel)), colour = _mm_set1_epi32(int(kColour));
   for (; x + 4 <= limit; x += 4) {
-    const __m128i got = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    const __m128i got = _mm_and_si128(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), colour);
     int hits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(got, want)));
     if (!equal) hits ^= 0xF;
     if (hits) return x + __builtin_ctz(unsigned(hits));
   }
 #endif
   for (; x < limit; ++x)
-    if ((row[x] == pixel) == equal) return x;
+    if (((row[x] & kColour) == pixel) == equal) return x;
   return limit;
 }
 
@@ -89,7 +93,7 @@ class AreaFinder {
 
   bool Inside(int x, int y) const {
     size_t at = size_t(y) * size_t(s_.width) + size_t(x);
-    return seen_[at] != stamp_ && ((s_.pixels[at] == pixel_) != border_);
+    return seen_[at] != stamp_ && (((s_.pixels[at] & kColour) == pixel_) != border_);
   }
 
   const std::vector<Span>& Find(int x, int y) {
@@ -118,7 +122,7 @@ class AreaFinder {
     const uint32_t pixel = pixel_;
     const bool border = border_;
     const int width = s_.width;
-    auto match = [row, pixel, border](int x) { return (row[x] == pixel) != border; };
+    auto match = [row, pixel, border](int x) { return ((row[x] & kColour) == pixel) != border; };
     for (int x = range.x0; x <= range.x1; ++x) {
       // The next pixel of the area's colour, and the end of its run.
       x = FindPixel(row, x, range.x1 + 1, pixel, !border);

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,7 +28,7 @@
 namespace tesselo::gdi {
 namespace {
 
-constexpr int kPixelSize = 16;
+constexpr int kPixelSize = kDefaultFontSize;
 constexpr const char* kWantedFamily = "Terminus";
 constexpr const char* kWantedPackage = "fonts-terminus-otb";
 // Glyphs and metrics larger than this many pixels are taken as broken.
@@ -88,13 +89,13 @@ bool FindFontFile(FontFile& out) {
   return MatchFontFile(out);
 }
 
-// A bitmap font's strike nearest 16 pixels, or a scalable font at 16 pixels.
-bool SelectPixelSize(FT_Face face) {
-  if (FT_IS_SCALABLE(face)) return FT_Set_Pixel_Sizes(face, 0, kPixelSize) == 0;
+// A bitmap font's strike nearest the size, or a scalable font at the size.
+bool SelectPixelSize(FT_Face face, int pixels) {
+  if (FT_IS_SCALABLE(face)) return FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) == 0;
   if (face->num_fixed_sizes <= 0) return false;
   int best = 0;
   auto distance = [&](int i) {
-    return std::abs(static_cast<long>(face->available_sizes[i].y_ppem) - kPixelSize * 64);
+    return std::abs(static_cast<long>(face->available_sizes[i].y_ppem) - pixels * 64L);
   };
   for (int i = 1; i < face->num_fixed_sizes; ++i)
     if (distance(i) < distance(best)) best = i;
@@ -172,8 +173,8 @@ void MeasureGlyphs(Font& font) {
   }
 }
 
-bool RenderFont(FT_Face face, Font& font) {
-  if (!SelectPixelSize(face)) return false;
+bool RenderFont(FT_Face face, int pixels, Font& font) {
+  if (!SelectPixelSize(face, pixels)) return false;
   const FT_Size_Metrics& m = face->size->metrics;
   font.ascent = static_cast<int>((m.ascender + 63) >> 6);
   font.descent = static_cast<int>((-m.descender + 63) >> 6);
@@ -191,8 +192,8 @@ bool RenderFont(FT_Face face, Font& font) {
 
 // Why a font file gives no font: the file's own error when it cannot be
 // opened, else what FreeType made of it.
-std::string WhyNotLoaded(const std::string& path, bool opened) {
-  if (opened) return "it has no size that draws at 16 pixels";
+std::string WhyNotLoaded(const std::string& path, bool opened, int pixels) {
+  if (opened) return "it has no size that draws at " + std::to_string(pixels) + " pixels";
   if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
     std::fclose(f);
     return "it is not a font file that FreeType reads";
@@ -201,7 +202,7 @@ std::string WhyNotLoaded(const std::string& path, bool opened) {
 }
 
 // The font file's glyphs, or null with the reason.
-std::unique_ptr<Font> LoadFontFile(const FontFile& file, std::string& why) {
+std::unique_ptr<Font> LoadFontFile(const FontFile& file, int pixels, std::string& why) {
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) {
     why = "FreeType does not start";
@@ -210,18 +211,31 @@ std::unique_ptr<Font> LoadFontFile(const FontFile& file, std::string& why) {
   auto font = std::make_unique<Font>();
   FT_Face face = nullptr;
   bool opened = FT_New_Face(library, file.path.c_str(), file.index, &face) == 0;
-  bool ok = opened && RenderFont(face, *font);
+  bool ok = opened && RenderFont(face, pixels, *font);
   if (face) FT_Done_Face(face);
   FT_Done_FreeType(library);
-  if (!ok) why = WhyNotLoaded(file.path, opened);
+  if (!ok) why = WhyNotLoaded(file.path, opened, pixels);
   return ok ? std::move(font) : nullptr;
 }
 
-// The font to draw with, saying on standard error when it is not the one
-// wanted or there is none.
-std::unique_ptr<Font> LoadFont() {
+// The font file, found once; false when there is none.
+bool TheFontFile(FontFile& out) {
+  static std::once_flag once;
+  static FontFile file;
+  static bool found = false;
+  std::call_once(once, [] { found = FindFontFile(file); });
+  out = file;
+  return found;
+}
+
+// The font to draw with at a size, saying on standard error when it is not
+// the one wanted or there is none (the default size says so; another size
+// only when it fails where the default did not).
+std::unique_ptr<Font> LoadFont(int pixels, bool defaultLoaded) {
   FontFile file;
-  if (!FindFontFile(file)) {
+  const bool tell = pixels == kPixelSize;
+  if (!TheFontFile(file)) {
+    if (!tell) return nullptr;
     std::fprintf(stderr,
                  "Tesselo: no font for text: \"%s\" is not installed and fontconfig offers no "
                  "other (the Debian package %s brings it); text is not drawn\n",
@@ -229,7 +243,8 @@ std::unique_ptr<Font> LoadFont() {
     return nullptr;
   }
   std::string why;
-  std::unique_ptr<Font> font = LoadFontFile(file, why);
+  std::unique_ptr<Font> font = LoadFontFile(file, pixels, why);
+  if (!tell && (font || !defaultLoaded)) return font;
   if (!font && file.named) {
     std::fprintf(stderr, "Tesselo: cannot load the font TESSELO_FONT=%s: %s; text is not drawn\n",
                  file.path.c_str(), why.c_str());
@@ -249,13 +264,51 @@ std::unique_ptr<Font> LoadFont() {
   return font;
 }
 
+bool SameGlyphs(const Font& a, const Font& b) {
+  if (a.ascent != b.ascent || a.descent != b.descent || a.fixedAdvance != b.fixedAdvance ||
+      a.top != b.top || a.bottom != b.bottom || a.overhang != b.overhang)
+    return false;
+  for (size_t i = 0; i < a.glyphs.size(); ++i) {
+    const Glyph &g = a.glyphs[i], &h = b.glyphs[i];
+    if (g.advance != h.advance || g.ink.size() != h.ink.size()) return false;
+    for (size_t r = 0; r < g.ink.size(); ++r)
+      if (g.ink[r].dy != h.ink[r].dy || g.ink[r].x0 != h.ink[r].x0 || g.ink[r].x1 != h.ink[r].x1)
+        return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-const Font* DefaultFont() {
-  static std::once_flag once;
-  static std::unique_ptr<Font> font;
-  std::call_once(once, [] { font = LoadFont(); });
-  return font.get();
+const Font* FontOfSize(int pixels) {
+  if (pixels <= 0) pixels = kPixelSize;
+  pixels = std::min(pixels, kMaxFontSize);
+  // The sizes loaded so far, by size: a font once `tried` is set, null when
+  // none loads at that size. Loading holds `mutex`; lookups take no lock.
+  // Never destroyed, so a thread drawing while the process exits finds them.
+  struct Loaded {
+    std::mutex mutex;
+    std::atomic<bool> tried[kMaxFontSize + 1] = {};
+    std::atomic<const Font*> fonts[kMaxFontSize + 1] = {};
+  };
+  static Loaded* loaded = new Loaded;
+  if (loaded->tried[pixels].load(std::memory_order_acquire))
+    return loaded->fonts[pixels].load(std::memory_order_relaxed);
+  // The default size first: it alone says why there is no font.
+  const bool defaultLoaded = pixels == kPixelSize || FontOfSize(kPixelSize) != nullptr;
+  std::lock_guard lock(loaded->mutex);
+  if (!loaded->tried[pixels].load(std::memory_order_relaxed)) {
+    std::unique_ptr<Font> font = LoadFont(pixels, defaultLoaded);
+    // Sizes that pick the same strike of a bitmap font share one copy.
+    const Font* same = nullptr;
+    for (int other = 1; other <= kMaxFontSize && font && !same; ++other) {
+      const Font* f = loaded->fonts[other].load(std::memory_order_relaxed);
+      if (f && SameGlyphs(*f, *font)) same = f;
+    }
+    loaded->fonts[pixels].store(same ? same : font.release(), std::memory_order_relaxed);
+    loaded->tried[pixels].store(true, std::memory_order_release);
+  }
+  return loaded->fonts[pixels].load(std::memory_order_relaxed);
 }
 
 }  // namespace tesselo::gdi

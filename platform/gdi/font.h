@@ -1,5 +1,6 @@
-// The layer's default font: crisp (1-bit) glyphs about 16 pixels high, one for
-// every byte of code page 1251, rendered once on first use.
+// The layer's font: crisp (1-bit) glyphs, one for every byte of code page
+// 1251, at 16 pixels by default and at other sizes from the same family,
+// each size rendered once on first use.
 #pragma once
 
 #include <array>
@@ -31,8 +32,13 @@ struct Font {
   std::array<Glyph, 256> glyphs;  // by byte of code page 1251
 };
 
-// The default font, loaded on the first call from any thread; null when no
-// font could be loaded.
-const Font* DefaultFont();
+// The font at a size in pixels (1 to kMaxFontSize; 0 the default, 16):
+// a bitmap font's strike nearest the size, a scalable font at the size.
+// Each size is loaded on its first call from any thread and kept; null when
+// no font could be loaded.
+constexpr int kDefaultFontSize = 16;
+constexpr int kMaxFontSize = 255;
+const Font* FontOfSize(int pixels);
+inline const Font* DefaultFont() { return FontOfSize(0); }
 
 }  // namespace tesselo::gdi

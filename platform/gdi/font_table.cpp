@@ -1,4 +1,6 @@
-// The default font of a page: made from the table the build compiled in.
+// The font of a page: made from the tables the build compiled in, the one
+// nearest the size asked for.
+#include <cstdlib>
 #include <memory>
 
 #include "glyph_table.h"
@@ -24,9 +26,17 @@ std::unique_ptr<Font> FontOf(const GlyphTable& t) {
 
 }  // namespace
 
-const Font* DefaultFont() {
-  static std::unique_ptr<Font> font = FontOf(kGlyphTable);
-  return font.get();
+// A page has one thread at a time (its threads are cooperative): the fonts
+// made so far need no lock.
+const Font* FontOfSize(int pixels) {
+  if (pixels <= 0) pixels = kDefaultFontSize;
+  int best = 0;
+  for (int i = 1; i < kGlyphTableCount; ++i)
+    if (std::abs(kGlyphTables[i].size - pixels) < std::abs(kGlyphTables[best].size - pixels))
+      best = i;
+  static std::unique_ptr<Font> made[kGlyphTableCount];
+  if (!made[best]) made[best] = FontOf(kGlyphTables[best]);
+  return made[best].get();
 }
 
 }  // namespace tesselo::gdi

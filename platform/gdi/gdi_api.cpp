@@ -8,6 +8,7 @@
 
 #include "../common/faults.h"
 #include "color.h"
+#include "font.h"
 #include "dc.h"
 #include "objects.h"
 #include "raster.h"
@@ -96,6 +97,30 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height) {
   return static_cast<HBITMAP>(h);
 }
 
+HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE,
+                                DWORD) {
+  if (bits) *bits = nullptr;
+  if (platform::CallFails("CreateDIBSection")) return nullptr;
+  // 32-bit uncompressed pixels with rows from the top (a negative height)
+  // only: the layout of the surfaces.
+  if (!info || usage != DIB_RGB_COLORS) return nullptr;
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  const int64_t width = h.biWidth, height = -int64_t{h.biHeight};
+  if (h.biBitCount != 32 || h.biCompression != BI_RGB || h.biPlanes != 1 || width <= 0 ||
+      height <= 0 || width * height > kMaxBitmapPixels)
+    return nullptr;
+  auto* bitmap = new gdi::BitmapObject;
+  bitmap->pixels.assign(static_cast<size_t>(width * height), 0);
+  bitmap->surface = {bitmap->pixels.data(), int(width), int(height)};
+  HGDIOBJ handle = gdi::Register(Kind::Bitmap, bitmap);
+  if (!handle) {
+    delete bitmap;
+    return nullptr;
+  }
+  if (bits) *bits = bitmap->pixels.data();
+  return static_cast<HBITMAP>(handle);
+}
+
 HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ object) {
   return OnDc("SelectObject", handle, HGDIOBJ{}, [&](DcObject& dc) -> HGDIOBJ {
     HGDIOBJ previous = nullptr;
@@ -109,6 +134,10 @@ HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ object) {
       dc.top->SelectBrush(dc, brush->brush);
       previous = dc.brush;
       dc.brush = object;
+    } else if (auto* font = static_cast<gdi::FontObject*>(gdi::Lookup(object, Kind::Font))) {
+      dc.state.fontSize = font->size;
+      previous = dc.font ? dc.font : gdi::StockObject(SYSTEM_FONT);
+      dc.font = object;
     } else if (auto* bitmap = gdi::LookupBitmap(object)) {
       // A window's context has no bitmap; a bitmap is selected into one context at a time.
       if (dc.window) return nullptr;
@@ -134,6 +163,11 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
   if (auto* brush = static_cast<gdi::BrushObject*>(gdi::Lookup(object, Kind::Brush))) {
     gdi::Unregister(object);
     delete brush;
+    return TRUE;
+  }
+  if (auto* font = static_cast<gdi::FontObject*>(gdi::Lookup(object, Kind::Font))) {
+    gdi::Unregister(object);
+    delete font;
     return TRUE;
   }
   if (auto* bitmap = gdi::LookupBitmap(object)) {
@@ -191,6 +225,18 @@ HBRUSH BuildBrush(const LOGBRUSH* record) {
 }
 
 }  // namespace
+
+// The layer's one family at the height asked for: a positive height is the
+// cell's, a negative one the characters' (taken alike), 0 the default.
+HFONT WINAPI CreateFontIndirectA(const LOGFONTA* record) {
+  if (platform::CallFails("CreateFontIndirectA")) return nullptr;
+  if (!record) return nullptr;
+  const int64_t height = record->lfHeight < 0 ? -int64_t{record->lfHeight} : record->lfHeight;
+  auto* font = new gdi::FontObject{int(std::min<int64_t>(height, gdi::kMaxFontSize))};
+  HGDIOBJ h = gdi::Register(Kind::Font, font);
+  if (!h) delete font;
+  return static_cast<HFONT>(h);
+}
 
 HPEN WINAPI CreatePenIndirect(const LOGPEN* record) {
   if (platform::CallFails("CreatePenIndirect")) return nullptr;
@@ -298,6 +344,96 @@ BOOL WINAPI Pie(HDC handle, int x1, int y1, int x2, int y2, int x3, int y3, int 
   });
 }
 
+BOOL WINAPI Chord(HDC handle, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  return OnDc("Chord", handle, FALSE, [&](DcObject& dc) -> BOOL {
+    return dc.top->Chord(dc, x1, y1, x2, y2, x3, y3, x4, y4);
+  });
+}
+
+BOOL WINAPI PolyPolygon(HDC handle, const POINT* points, const INT* counts, int polygons) {
+  return OnDc("PolyPolygon", handle, FALSE, [&](DcObject& dc) -> BOOL {
+    if (!points || !counts || polygons < 1) return FALSE;
+    size_t total = 0;
+    for (int i = 0; i < polygons; ++i) {
+      if (counts[i] < 2) return FALSE;
+      total += size_t(counts[i]);
+    }
+    return dc.top->PolyPolygon(dc, {points, total}, {counts, size_t(polygons)});
+  });
+}
+
+BOOL WINAPI Polygon(HDC handle, const POINT* points, int count) {
+  return OnDc("Polygon", handle, FALSE, [&](DcObject& dc) -> BOOL {
+    if (!points || count < 2) return FALSE;
+    const INT counts[1] = {count};
+    return dc.top->PolyPolygon(dc, {points, size_t(count)}, counts);
+  });
+}
+
+BOOL WINAPI Polyline(HDC handle, const POINT* points, int count) {
+  return OnDc("Polyline", handle, FALSE, [&](DcObject& dc) -> BOOL {
+    if (!points || count < 2) return FALSE;
+    return dc.top->Polyline(dc, {points, size_t(count)}, false);
+  });
+}
+
+BOOL WINAPI PolyBezier(HDC handle, const POINT* points, DWORD count) {
+  return OnDc("PolyBezier", handle, FALSE, [&](DcObject& dc) -> BOOL {
+    if (!points || count < 4 || count % 3 != 1) return FALSE;
+    return dc.top->Polyline(dc, {points, size_t(count)}, true);
+  });
+}
+
+BOOL WINAPI PolylineTo(HDC handle, const POINT* points, DWORD count) {
+  return OnDc("PolylineTo", handle, FALSE, [&](DcObject& dc) -> BOOL {
+    if (!points || count < 1) return FALSE;
+    return dc.top->PolylineTo(dc, {points, size_t(count)}, false);
+  });
+}
+
+BOOL WINAPI PolyBezierTo(HDC handle, const POINT* points, DWORD count) {
+  return OnDc("PolyBezierTo", handle, FALSE, [&](DcObject& dc) -> BOOL {
+    if (!points || count < 3 || count % 3 != 0) return FALSE;
+    return dc.top->PolylineTo(dc, {points, size_t(count)}, true);
+  });
+}
+
+int WINAPI SetPolyFillMode(HDC handle, int mode) {
+  return OnDc("SetPolyFillMode", handle, 0, [&](DcObject& dc) {
+    if (mode != ALTERNATE && mode != WINDING) return 0;
+    dc.top->SetPolyFillMode(dc, mode);
+    return std::exchange(dc.state.polyFillMode, mode);
+  });
+}
+
+int WINAPI GetPolyFillMode(HDC handle) {
+  return OnDcState(nullptr, handle, 0, [](DcObject& dc) { return dc.state.polyFillMode; });
+}
+
+int WINAPI SetROP2(HDC handle, int mode) {
+  return OnDc("SetROP2", handle, 0, [&](DcObject& dc) {
+    if (mode < R2_BLACK || mode > R2_WHITE) return 0;
+    dc.top->SetROP2(dc, mode);
+    return std::exchange(dc.state.rop2, mode);
+  });
+}
+
+int WINAPI GetROP2(HDC handle) {
+  return OnDcState(nullptr, handle, 0, [](DcObject& dc) { return dc.state.rop2; });
+}
+
+int WINAPI SetStretchBltMode(HDC handle, int mode) {
+  return OnDc("SetStretchBltMode", handle, 0, [&](DcObject& dc) {
+    if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
+    dc.top->SetStretchBltMode(dc, mode);
+    return std::exchange(dc.state.stretchMode, mode);
+  });
+}
+
+int WINAPI GetStretchBltMode(HDC handle) {
+  return OnDcState(nullptr, handle, 0, [](DcObject& dc) { return dc.state.stretchMode; });
+}
+
 COLORREF WINAPI SetPixel(HDC handle, int x, int y, COLORREF color) {
   return OnDc("SetPixel", handle, COLORREF{CLR_INVALID},
               [&](DcObject& dc) { return dc.top->SetPixel(dc, x, y, color); });
@@ -346,9 +482,9 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int count) {
 }
 
 BOOL WINAPI GetTextExtentPoint32A(HDC handle, LPCSTR text, int count, LPSIZE size) {
-  return OnDcState("GetTextExtentPoint32A", handle, FALSE, [&](DcObject&) -> BOOL {
+  return OnDcState("GetTextExtentPoint32A", handle, FALSE, [&](DcObject& dc) -> BOOL {
     if (!size || count < 0 || (count > 0 && !text)) return FALSE;
-    return gdi::MeasureText(text, count, size);
+    return gdi::MeasureText(text, count, dc.state.fontSize, size);
   });
 }
 
@@ -364,8 +500,49 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, in
                    DWORD rop) {
   return OnDc("BitBlt", dest, FALSE, [&](DcObject& dc) -> BOOL {
     DcObject* s = gdi::LookupDc(source);
-    if (!s || rop != SRCCOPY) return FALSE;
-    return dc.top->BitBlt(dc, x, y, width, height, *s, sx, sy);
+    // An operation that reads no source needs none.
+    if (!s && !gdi::ReadsNoSource(rop)) return FALSE;
+    if (!s) return dc.top->PatBlt(dc, x, y, width, height, rop);
+    return dc.top->BitBlt(dc, x, y, width, height, *s, sx, sy, rop);
+  });
+}
+
+BOOL WINAPI PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
+  return OnDc("PatBlt", handle, FALSE, [&](DcObject& dc) -> BOOL {
+    if (!gdi::ReadsNoSource(rop)) return FALSE;
+    return dc.top->PatBlt(dc, x, y, width, height, rop);
+  });
+}
+
+BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
+                       int sw, int sh, DWORD rop) {
+  return OnDc("StretchBlt", dest, FALSE, [&](DcObject& dc) -> BOOL {
+    DcObject* s = gdi::LookupDc(source);
+    if (!s && !gdi::ReadsNoSource(rop)) return FALSE;
+    if (!s) return dc.top->PatBlt(dc, x, y, width, height, rop);
+    return dc.top->StretchBlt(dc, x, y, width, height, *s, sx, sy, sw, sh, rop);
+  });
+}
+
+BOOL WINAPI TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx,
+                           int sy, int sw, int sh, UINT key) {
+  return OnDc("TransparentBlt", dest, FALSE, [&](DcObject& dc) -> BOOL {
+    DcObject* s = gdi::LookupDc(source);
+    if (!s || width <= 0 || height <= 0 || sw <= 0 || sh <= 0) return FALSE;
+    return dc.top->TransparentBlt(dc, x, y, width, height, *s, sx, sy, sw, sh, key);
+  });
+}
+
+BOOL WINAPI AlphaBlend(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
+                       int sw, int sh, BLENDFUNCTION blend) {
+  return OnDc("AlphaBlend", dest, FALSE, [&](DcObject& dc) -> BOOL {
+    DcObject* s = gdi::LookupDc(source);
+    // The source rectangle lies within the source; no size is negative.
+    if (!s || blend.BlendOp != AC_SRC_OVER || width < 0 || height < 0 || sw < 0 || sh < 0 ||
+        sx < 0 || sy < 0 || int64_t{sx} + sw > s->target.width ||
+        int64_t{sy} + sh > s->target.height)
+      return FALSE;
+    return dc.top->AlphaBlend(dc, x, y, width, height, *s, sx, sy, sw, sh, blend);
   });
 }
 

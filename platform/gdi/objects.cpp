@@ -139,7 +139,7 @@ HGDIOBJ StockObject(int index);
 namespace {
 
 struct Stock {
-  HGDIOBJ blackPen, nullPen, whiteBrush, nullBrush, bitmap;
+  HGDIOBJ blackPen, nullPen, whiteBrush, nullBrush, bitmap, font;
 };
 
 Stock MakeStock() {
@@ -152,10 +152,11 @@ Stock MakeStock() {
   auto* bitmap = new BitmapObject;
   bitmap->pixels.assign(1, 0);
   bitmap->surface = {bitmap->pixels.data(), 1, 1};
+  auto* font = new FontObject{0};
   return {RegisterLocked(t, Kind::Pen, black, true), RegisterLocked(t, Kind::Pen, nullPen, true),
           RegisterLocked(t, Kind::Brush, white, true),
           RegisterLocked(t, Kind::Brush, nullBrush, true),
-          RegisterLocked(t, Kind::Bitmap, bitmap, true)};
+          RegisterLocked(t, Kind::Bitmap, bitmap, true), RegisterLocked(t, Kind::Font, font, true)};
 }
 
 const Stock& TheStock() {
@@ -173,6 +174,7 @@ HGDIOBJ StockObject(int index) {
     case NULL_PEN: return s.nullPen;
     case WHITE_BRUSH: return s.whiteBrush;
     case NULL_BRUSH: return s.nullBrush;
+    case SYSTEM_FONT: return s.font;
     case -1: return s.bitmap;
     default: return nullptr;
   }

@@ -15,7 +15,7 @@
 
 namespace tesselo::gdi {
 
-enum class Kind : unsigned char { Pen, Brush, Bitmap, Dc };
+enum class Kind : unsigned char { Pen, Brush, Bitmap, Dc, Font };
 
 struct PenObject {
   PenState pen;
@@ -23,6 +23,11 @@ struct PenObject {
 
 struct BrushObject {
   BrushState brush;
+};
+
+// A font of the layer's family at a size in pixels (0 the default size).
+struct FontObject {
+  int size = 0;
 };
 
 struct BitmapObject {

@@ -354,6 +354,11 @@ std::span<const Figure> FlattenPath(const Path& path, std::vector<Figure>& figur
   return {figures.data(), count};
 }
 
+void FlattenBezier(Point from, Point a, Point b, Point to, Figure& out) {
+  auto fixed = [](Point p) { return Fixed{p.x * 16, p.y * 16}; };
+  FlattenCurve(fixed(from), fixed(a), fixed(b), fixed(to), out);
+}
+
 namespace {
 
 // The figures of the last path flattened, kept so that the next allocates nothing.
@@ -364,7 +369,7 @@ thread_local Reusable<std::vector<Figure>> Flattened;  // lent by a Lease: one h
 bool StrokeAndFill(const Surface& s, const DrawState& st, const Path& path) {
   Lease<std::vector<Figure>> kept(Flattened);
   const std::span<const Figure> figures = FlattenPath(path, *kept);
-  FillFigures(s, st, figures);
+  FillFigures(s, st, figures, st.polyFillMode);
   StrokeFigures(s, st, figures, true);
   return true;
 }

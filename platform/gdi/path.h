@@ -40,6 +40,10 @@ bool PathLineTo(Path& path, POINT& pos, int x, int y);
 // next path flattened there.
 std::span<const Figure> FlattenPath(const Path& path, std::vector<Figure>& figures);
 
+// Appends the flattened cubic curve from `from` through the control points
+// a and b to `to`: the end point of each flat piece, `to` the last.
+void FlattenBezier(Point from, Point a, Point b, Point to, Figure& out);
+
 // Strokes the figures of the path with the pen without closing them.
 bool StrokePath(const Surface& s, const DrawState& st, const Path& path);
 

@@ -38,9 +38,9 @@ class PenPlotter {
   void Step() { phase_ = phase_ == kPeriod - 1 ? 0 : phase_ + 1; }
   void PlotInside(uint32_t* p) const {
     if ((onMask_ >> phase_) & 1)
-      StorePixel(p, on_);
+      StorePixel(p, on_, mix_);
     else if (opaque_)
-      StorePixel(p, off_);
+      StorePixel(p, off_, mix_);
   }
 
   const Surface& s_;
@@ -48,6 +48,7 @@ class PenPlotter {
   bool opaque_, draws_;
   uint32_t onMask_;  // bit i: pixel i of the period is "on"
   int64_t phase_ = 0;
+  int mix_ = ActiveMix;  // the mix mode in force when the stroke began
 };
 
 // Strokes the straight segment from (x0, y0) to (x1, y1), its end left out,
@@ -86,8 +87,9 @@ void PenPlotter::PlotEach(int64_t count, Next next) {
     return;
   }
   const uint32_t on = on_, off = off_, mask = onMask_;
+  const int mix = mix_;
   if (mask == (1u << kPeriod) - 1) {
-    for (int64_t i = 0; i < count; ++i) StorePixel(next(), on);
+    for (int64_t i = 0; i < count; ++i) StorePixel(next(), on, mix);
     return;
   }
   const bool opaque = opaque_;
@@ -95,9 +97,9 @@ void PenPlotter::PlotEach(int64_t count, Next next) {
   for (int64_t i = 0; i < count; ++i) {
     uint32_t* p = next();
     if ((mask >> phase) & 1)
-      StorePixel(p, on);
+      StorePixel(p, on, mix);
     else if (opaque)
-      StorePixel(p, off);
+      StorePixel(p, off, mix);
     phase = phase == kPeriod - 1 ? 0 : phase + 1;
   }
   phase_ = phase;

@@ -21,14 +21,45 @@
 namespace tesselo::gdi {
 namespace {
 
+// A row's crossing of an edge as the fill mode needs it: by the alternate
+// rule its column; by the winding rule its column with the edge's direction
+// in the lowest bit (1 when the figure runs up along it), so that crossings
+// sort by column and the direction comes along (a column far beyond the
+// surface held where only its side matters).
+template <bool kWinding>
+int64_t Crossing(const EdgeWalker& walk, bool up) {
+  if (!kWinding) return walk.Column();
+  constexpr int64_t kFar = int64_t{1} << 61;
+  return std::clamp(walk.Column(), -kFar, kFar) * 2 + (up ? 1 : 0);
+}
+
 // An edge of a filled polygon that crosses the surface's rows, and its walk.
 struct Edge {
   Point top, bottom;   // top.y < bottom.y
   int64_t first, end;  // rows [first, end) on the surface
   EdgeWalker walk;
+  bool up;  // the figure runs from bottom to top along it
 
   void Start() { walk.Start(top, bottom, first); }
 };
+
+// Fills the spans of a row between its sorted crossings: by the alternate
+// rule every second gap, by the winding rule where the edges crossed so far
+// do not cancel out (as many running down as up).
+template <bool kWinding, class Span>
+void FillBetweenCrossings(const int64_t* c, size_t m, Span span) {
+  if (!kWinding) {
+    for (size_t i = 0; i + 1 < m; i += 2) span(c[i], c[i + 1]);
+    return;
+  }
+  int64_t turns = 0, from = 0;
+  for (size_t i = 0; i < m; ++i) {
+    const int64_t before = turns;
+    turns += (c[i] & 1) ? 1 : -1;
+    if (before == 0) from = c[i] >> 1;
+    if (turns == 0) span(from, c[i] >> 1);
+  }
+}
 
 // The figures' edges that cross the surface's rows (emptied first).
 void EdgesOnSurface(const Surface& s, std::span<const Figure> figures, std::vector<Edge>& edges) {
@@ -38,9 +69,10 @@ void EdgesOnSurface(const Surface& s, std::span<const Figure> figures, std::vect
     for (size_t i = 0; i < n; ++i) {
       Point a = f[i], b = f[i + 1 < n ? i + 1 : 0];
       if (a.y == b.y) continue;
-      if (a.y > b.y) std::swap(a, b);
+      const bool up = a.y > b.y;
+      if (up) std::swap(a, b);
       int64_t first = a.y, end = b.y;
-      if (ClipRows(s, first, end)) edges.push_back({a, b, first, end, {}});
+      if (ClipRows(s, first, end)) edges.push_back({a, b, first, end, {}, up});
     }
   }
 }
@@ -60,6 +92,7 @@ void OrderByFirstRow(std::vector<Edge>& edges, std::vector<Edge*>& order) {
 // crossings straight into its rows' slots, and nothing is sorted but a
 // row's few crossings. False, with nothing drawn, when a row crosses the
 // figure more often than it has slots.
+template <bool kWinding>
 bool FillByRowSlots(const Surface& s, const BrushState& brush, const Figure& f,
                     std::vector<int64_t>& slots, std::vector<uint8_t>& counts) {
   constexpr size_t kSlots = 8;
@@ -75,7 +108,8 @@ bool FillByRowSlots(const Surface& s, const BrushState& brush, const Figure& f,
   for (size_t i = 0; i < n; ++i) {
     Point a = f[i], b = f[i + 1 < n ? i + 1 : 0];
     if (a.y == b.y) continue;
-    if (a.y > b.y) std::swap(a, b);
+    const bool up = a.y > b.y;
+    if (up) std::swap(a, b);
     const int64_t first = std::max(a.y, top), end = std::min(b.y, bottom);
     if (first >= end) continue;
     EdgeWalker e;
@@ -83,7 +117,7 @@ bool FillByRowSlots(const Surface& s, const BrushState& brush, const Figure& f,
     for (int64_t y = first; y < end; ++y) {
       const size_t r = size_t(y - top);
       if (count[r] == kSlots) return false;
-      row[r * kSlots + count[r]++] = e.Column();
+      row[r * kSlots + count[r]++] = Crossing<kWinding>(e, up);
       e.Down();
     }
   }
@@ -91,21 +125,24 @@ bool FillByRowSlots(const Surface& s, const BrushState& brush, const Figure& f,
     int64_t* const c = row + r * kSlots;
     const size_t m = count[r];
     const int64_t y = top + int64_t(r);
-    if (m == 2) {  // the common case
-      FillSpan(s, brush, y, std::min(c[0], c[1]), std::max(c[0], c[1]));
+    if (m == 2) {  // the common case, alike in either mode
+      const int shift = kWinding ? 1 : 0;
+      FillSpan(s, brush, y, std::min(c[0], c[1]) >> shift, std::max(c[0], c[1]) >> shift);
       continue;
     }
     for (size_t i = 1; i < m; ++i)  // a handful at most: insertion
       for (size_t j = i; j > 0 && c[j - 1] > c[j]; --j) std::swap(c[j - 1], c[j]);
-    for (size_t i = 0; i + 1 < m; i += 2) FillSpan(s, brush, y, c[i], c[i + 1]);
+    FillBetweenCrossings<kWinding>(c, m,
+                                   [&](int64_t x0, int64_t x1) { FillSpan(s, brush, y, x0, x1); });
   }
   return true;
 }
 
 }  // namespace
 
-void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> figures) {
+void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> figures, int mode) {
   if (st.brush.style == BS_NULL) return;
+  const bool winding = mode == WINDING;
   // A copy of its own: the pixel stores cannot alias it, so it stays in
   // registers from span to span.
   const BrushState brush = st.brush;
@@ -121,7 +158,8 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
   Lease<Scratch> lease(kept);
   Scratch& scratch = *lease;
   if (figures.size() == 1 && !figures[0].empty() &&
-      FillByRowSlots(s, brush, figures[0], scratch.slots, scratch.counts))
+      (winding ? FillByRowSlots<true>(s, brush, figures[0], scratch.slots, scratch.counts)
+               : FillByRowSlots<false>(s, brush, figures[0], scratch.slots, scratch.counts)))
     return;
   std::vector<Edge>& edges = scratch.edges;
   std::vector<Edge*>& order = scratch.order;
@@ -168,7 +206,8 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
       continue;
     }
     if (live == 2) {
-      // The common case, rows crossing the outline twice: until an edge ends
+      // The common case, rows crossing the outline twice (alike in either
+      // mode: the two edges of closed outlines run opposite ways): until an edge ends
       // or starts, the two edges are stepped in locals and nothing is sorted.
       EdgeWalker& e0 = active[0]->walk;
       EdgeWalker& e1 = active[1]->walk;
@@ -190,11 +229,16 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
       continue;
     }
     for (size_t i = 0; i < live; ++i) {
-      columns[i] = active[i]->walk.Column();
+      columns[i] = winding ? Crossing<true>(active[i]->walk, active[i]->up)
+                           : Crossing<false>(active[i]->walk, active[i]->up);
       active[i]->walk.Down();
     }
     std::sort(columns, columns + live);
-    for (size_t i = 0; i + 1 < live; i += 2) FillSpan(s, brush, y, columns[i], columns[i + 1]);
+    auto span = [&](int64_t x0, int64_t x1) { FillSpan(s, brush, y, x0, x1); };
+    if (winding)
+      FillBetweenCrossings<true>(columns, live, span);
+    else
+      FillBetweenCrossings<false>(columns, live, span);
   }
 }
 

@@ -16,11 +16,14 @@ namespace tesselo::gdi {
 // back to the first is implied where a caller closes it.
 using Figure = std::vector<Point>;
 
-// Fills the figures, each taken as closed, with the brush by the alternate
-// (even-odd) rule: the pixels (x, y) with x from the ceiling of the left
-// crossing of row y to one short of the ceiling of the right crossing, an edge
-// covering the rows from its upper end to one short of its lower end.
-void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> figures);
+// Fills the figures, each taken as closed, with the brush: on row y an edge
+// covering the rows from its upper end to one short of its lower end
+// crosses it, and a span between two crossings takes the pixels x from the
+// ceiling of the left crossing to one short of the ceiling of the right one.
+// ALTERNATE (even-odd) fills every second span, WINDING every span where the
+// edges crossed from the left do not cancel out (as many running down as up).
+void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> figures,
+                 int mode = ALTERNATE);
 
 // Strokes each figure's edges with the pen, one run of the dash pattern over
 // all of them, each edge from its first vertex up to its last, which is left

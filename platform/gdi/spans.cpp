@@ -52,6 +52,41 @@ StorePath LongPath() {
 
 }  // namespace
 
+namespace {
+
+// A run of count pixels through the mix, pixel(i) giving the i-th.
+template <class Pixel>
+void StoreMixed(uint32_t* p, int64_t count, Pixel pixel) {
+  const int mode = ActiveMix;
+  if (mode == kMixOnce) {
+    uint32_t* q = RecordRun(p, count);
+    for (int64_t i = 0; i < count; ++i) q[i] = pixel(i);
+    return;
+  }
+  for (int64_t i = 0; i < count; ++i) p[i] = MixPixel(mode, pixel(i), p[i]);
+}
+
+}  // namespace
+
+void StoreMixedSolid(uint32_t* p, int64_t count, uint32_t pixel) {
+  StoreMixed(p, count, [pixel](int64_t) { return pixel; });
+}
+
+void StoreMixedRepeating(uint32_t* p, int64_t count, const uint32_t (&from)[16]) {
+  StoreMixed(p, count, [&from](int64_t i) { return from[i & 7]; });
+}
+
+void StoreMixedPixel(uint32_t* p, uint32_t pixel) {
+  StoreMixed(p, 1, [pixel](int64_t) { return pixel; });
+}
+
+uint32_t* RecordRun(uint32_t* p, int64_t count) {
+  MixOnceLog& log = *ActiveMixOnceLog;
+  const int64_t offset = p - log.target;
+  log.runs.emplace_back(offset, count);
+  return log.scratch + offset;
+}
+
 bool StorePathRuns(StorePath path) {
   switch (path) {
     case StorePath::Best:
@@ -66,7 +101,7 @@ bool StorePathRuns(StorePath path) {
   }
 }
 
-void StoreLongSolid(uint32_t* p, int64_t count, uint32_t pixel) {
+void CopyLongSolid(uint32_t* p, int64_t count, uint32_t pixel) {
   switch (LongPath()) {
 #ifdef TESSELO_AVX2_STORES
     case StorePath::Avx2: StoreSolidAvx2(p, count, pixel); return;
@@ -75,12 +110,12 @@ void StoreLongSolid(uint32_t* p, int64_t count, uint32_t pixel) {
     case StorePath::Sse2: {
       uint32_t from[16];
       for (uint32_t& f : from) f = pixel;
-      StoreRepeating(p, count, from);
+      CopyRepeating(p, count, from);
       return;
     }
 #endif
     default:
-      for (int64_t i = 0; i < count; ++i) StorePixel(p + i, pixel);
+      for (int64_t i = 0; i < count; ++i) p[i] = pixel;
   }
 }
 
@@ -88,15 +123,19 @@ void FillSolidBox(const Surface& s, int64_t x0, int64_t y0, int64_t x1, int64_t 
                   uint32_t pixel) {
   if (!ClipBox(s, x0, y0, x1, y1)) return;
   const int64_t n = x1 - x0;
+  if (ActiveMix != R2_COPYPEN) {
+    for (int64_t y = y0; y < y1; ++y) StoreMixedSolid(s.Row(int(y)) + x0, n, pixel);
+    return;
+  }
   if (n == s.width) {  // whole rows lie one after the other: one run
-    StoreSolid(s.Row(int(y0)), n * (y1 - y0), pixel);
+    CopySolid(s.Row(int(y0)), n * (y1 - y0), pixel);
     return;
   }
   if (n < kShortRun) {
-    for (int64_t y = y0; y < y1; ++y) StoreShortSolid(s.Row(int(y)) + x0, n, pixel);
+    for (int64_t y = y0; y < y1; ++y) CopyShortSolid(s.Row(int(y)) + x0, n, pixel);
     return;
   }
-  for (int64_t y = y0; y < y1; ++y) StoreLongSolid(s.Row(int(y)) + x0, n, pixel);
+  for (int64_t y = y0; y < y1; ++y) CopyLongSolid(s.Row(int(y)) + x0, n, pixel);
 }
 
 }  // namespace tesselo::gdi

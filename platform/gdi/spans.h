@@ -6,9 +6,9 @@
 // pixel value (StoreSolid), a run of a period-8 pattern (StoreRepeating), or
 // single pixels (StorePixel, a pen's dashes and a hatch's lines). Every pixel
 // that reaches the surface goes through one of these three. Each copies its
-// pixels over the surface's, as the copy raster operation (R2_COPYPEN) does;
-// a raster operation that mixes a run's colour with the pixels under it has
-// its place in these stores, and nowhere else.
+// pixels over the surface's, as the copy raster operation (R2_COPYPEN) does,
+// or mixes them with the pixels under them by the mix mode a figure's call
+// set (ActiveMix): the mix has its place in these stores, and nowhere else.
 //
 // FillSolidSpan and FillSolidBox are the clipped solid runs that pens, caps
 // and text use; brush.h has the brush's spans and boxes on top of the same
@@ -17,6 +17,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
+#include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -66,19 +68,89 @@ inline StorePath Forced() { return ForcedStorePath.load(std::memory_order_relaxe
 // Whether this processor runs the path.
 bool StorePathRuns(StorePath path);
 
-// One pixel a store.
-inline void StorePixel(uint32_t* p, uint32_t pixel) { *p = pixel; }
+// ---- The mix -----------------------------------------------------------
+
+// The binary raster operation (R2_BLACK .. R2_WHITE) the stores apply to
+// each pixel they write: the pixel P they are given meets the pixel D under
+// it bit by bit on its 24 bits of colour, bit 2p + d of the operation's table
+// (the code less one) giving the result; R2_COPYPEN writes P as it is.
+// The drawing thread's own: R2_COPYPEN but while a MixScope of a call that
+// mixes stands (figures, lines and flood fills; not text, FillRect, SetPixel
+// or the blits).
+inline thread_local int ActiveMix = R2_COPYPEN;
+
+// Without branches: each entry of the table as a mask of all its bits.
+inline uint32_t MixPixel(int mode, uint32_t p, uint32_t d) {
+  const uint32_t table = uint32_t(mode - 1);
+  auto entry = [table](int i) { return 0u - ((table >> i) & 1); };
+  const uint32_t r =
+      (~p & ~d & entry(0)) | (~p & d & entry(1)) | (p & ~d & entry(2)) | (p & d & entry(3));
+  return r & 0x00FFFFFF;
+}
+
+// The mix mode of a call whose pixels are to be mixed once each, whatever
+// it paints twice (a wide pen's figure): the stores write the figure to a
+// scratch surface the size of the target instead, in the copy mode, and log
+// the runs they write (MixOnceLog, set by the raster driver); the driver
+// then mixes each pixel the figure covers once, with its final colour.
+constexpr int kMixOnce = 0x100;
+
+// The runs written under kMixOnce: offsets from the target's first pixel.
+// The drawing thread's own, set by the call that mixes once for its length.
+struct MixOnceLog {
+  uint32_t* target = nullptr;                     // the target's pixels
+  uint32_t* scratch = nullptr;                    // the scratch surface's, at the same offsets
+  std::vector<std::pair<int64_t, int64_t>> runs;  // offset, count
+};
+inline thread_local MixOnceLog* ActiveMixOnceLog = nullptr;
+
+// Logs the run of count pixels at p and gives where in the scratch surface
+// it is written instead.
+uint32_t* RecordRun(uint32_t* p, int64_t count);
+
+// Sets the mix for the life of the scope, then puts the one before back.
+class MixScope {
+ public:
+  explicit MixScope(int mode) : saved_(ActiveMix) { ActiveMix = mode; }
+  ~MixScope() { ActiveMix = saved_; }
+  MixScope(const MixScope&) = delete;
+  MixScope& operator=(const MixScope&) = delete;
+
+ private:
+  int saved_;
+};
+
+// The stores under a mix mode other than R2_COPYPEN, out of line so that the
+// copy stores stay small enough to be inlined where figures call them: a
+// run of one value, a run of a period-8 pattern (as StoreRepeating), one pixel.
+void StoreMixedSolid(uint32_t* p, int64_t count, uint32_t pixel);
+void StoreMixedRepeating(uint32_t* p, int64_t count, const uint32_t (&from)[16]);
+void StoreMixedPixel(uint32_t* p, uint32_t pixel);
+
+// One pixel a store, under the mix mode `mix` (ActiveMix, read once by a
+// caller that stores many: a store could otherwise make it read again).
+inline void StorePixel(uint32_t* p, uint32_t pixel, int mix) {
+  if (mix != R2_COPYPEN) [[unlikely]]
+    return StoreMixedPixel(p, pixel);
+  *p = pixel;
+}
+inline void StorePixel(uint32_t* p, uint32_t pixel) { StorePixel(p, pixel, ActiveMix); }
 
 // Runs shorter than this are stored inline, with no set-up.
 constexpr int64_t kShortRun = 16;
 
+// The copy stores (Copy...) write their pixels as they are; the stores
+// (Store...) go through the mix mode. A caller that stores many runs reads
+// the mode once and takes the copy stores where it is R2_COPYPEN: the check
+// kept out of them keeps them small where they are inlined.
+
 // Sets count pixels from p on to one value, count >= kShortRun.
-void StoreLongSolid(uint32_t* p, int64_t count, uint32_t pixel);
+void CopyLongSolid(uint32_t* p, int64_t count, uint32_t pixel);
 
 // One pixel value over a short run (count < kShortRun): from 4 pixels on in
 // 16-byte stores, the last overlapping the one before it. Few stores a row
 // keep many rows' cache misses in flight when a narrow box is filled.
-inline void StoreShortSolid(uint32_t* p, int64_t count, uint32_t pixel) {
+inline void CopyShortSolid(uint32_t* p, int64_t count, uint32_t pixel) {
 #ifdef __SSE2__
   if (count >= 4 && Forced() != StorePath::Generic) {
     const __m128i v = _mm_set1_epi32(int(pixel));
@@ -88,15 +160,20 @@ inline void StoreShortSolid(uint32_t* p, int64_t count, uint32_t pixel) {
     return;
   }
 #endif
-  for (int64_t i = 0; i < count; ++i) StorePixel(p + i, pixel);
+  for (int64_t i = 0; i < count; ++i) p[i] = pixel;
 }
 
 // Sets count pixels from p on to one value.
-inline void StoreSolid(uint32_t* p, int64_t count, uint32_t pixel) {
+inline void CopySolid(uint32_t* p, int64_t count, uint32_t pixel) {
   if (count < kShortRun)
-    StoreShortSolid(p, count, pixel);
+    CopyShortSolid(p, count, pixel);
   else
-    StoreLongSolid(p, count, pixel);
+    CopyLongSolid(p, count, pixel);
+}
+inline void StoreSolid(uint32_t* p, int64_t count, uint32_t pixel) {
+  if (ActiveMix != R2_COPYPEN) [[unlikely]]
+    return StoreMixedSolid(p, count, pixel);
+  CopySolid(p, count, pixel);
 }
 
 // A period-8 run of pixels: from holds two periods (16 pixels), from[i] the
@@ -104,7 +181,7 @@ inline void StoreSolid(uint32_t* p, int64_t count, uint32_t pixel) {
 // 16-byte stores of the same two registers; the last, partial group is one
 // more such pair overlapping the group before it, read from the period at
 // its own offset.
-inline void StoreRepeating(uint32_t* p, int64_t count, const uint32_t (&from)[16]) {
+inline void CopyRepeating(uint32_t* p, int64_t count, const uint32_t (&from)[16]) {
 #ifdef __SSE2__
   if (count >= 8 && Forced() != StorePath::Generic) {
     auto load = [&](int64_t at) {
@@ -123,7 +200,12 @@ inline void StoreRepeating(uint32_t* p, int64_t count, const uint32_t (&from)[16
     return;
   }
 #endif
-  for (int64_t i = 0; i < count; ++i) StorePixel(p + i, from[i & 7]);
+  for (int64_t i = 0; i < count; ++i) p[i] = from[i & 7];
+}
+inline void StoreRepeating(uint32_t* p, int64_t count, const uint32_t (&from)[16]) {
+  if (ActiveMix != R2_COPYPEN) [[unlikely]]
+    return StoreMixedRepeating(p, count, from);
+  CopyRepeating(p, count, from);
 }
 
 // ---- Clipped solid runs ------------------------------------------------
@@ -134,7 +216,6 @@ inline void FillSolidSpan(const Surface& s, int64_t y, int64_t x0, int64_t x1, u
 }
 
 // The box [x0, x1) x [y0, y1), clipped, in one pixel value.
-void FillSolidBox(const Surface& s, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
-                  uint32_t pixel);
+void FillSolidBox(const Surface& s, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t pixel);
 
 }  // namespace tesselo::gdi

@@ -51,6 +51,10 @@ struct DrawState {
   int bkMode = OPAQUE;
   COLORREF textColor = 0;
   POINT pos = {0, 0};
+  int polyFillMode = ALTERNATE;  // ALTERNATE or WINDING
+  int rop2 = R2_COPYPEN;         // R2_BLACK .. R2_WHITE
+  int stretchMode = BLACKONWHITE;
+  int fontSize = 0;  // the selected font's size in pixels; 0 the default
 };
 
 }  // namespace tesselo::gdi

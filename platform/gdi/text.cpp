@@ -1,4 +1,4 @@
-// Text in the layer's default font: each byte of code page 1251 takes a cell
+// Text in the layer's font at the selected size: each byte of code page 1251 takes a cell
 // of its glyph's advance by the font's height, (x, y) the top-left of the
 // first. Only the bytes whose cells or ink can reach the surface are looked at.
 #include <algorithm>
@@ -51,7 +51,7 @@ void DrawGlyph(const Surface& s, const Glyph& glyph, int64_t x, int64_t y, uint3
 
 // With no font nothing is drawn and the call fails, as measuring does.
 bool DrawText(const Surface& s, const DrawState& st, int x, int y, const char* text, int count) {
-  const Font* font = DefaultFont();
+  const Font* font = FontOfSize(st.fontSize);
   if (!font) return false;
   if (count <= 0 || !text || s.width <= 0 || s.height <= 0) return true;
   const int64_t top = y;
@@ -70,8 +70,8 @@ bool DrawText(const Surface& s, const DrawState& st, int x, int y, const char* t
   return true;
 }
 
-bool MeasureText(const char* text, int count, SIZE* size) {
-  const Font* font = DefaultFont();
+bool MeasureText(const char* text, int count, int fontSize, SIZE* size) {
+  const Font* font = FontOfSize(fontSize);
   if (!font || !size || count < 0 || (count > 0 && !text)) return false;
   int64_t width = int64_t{count} * font->fixedAdvance;
   if (font->fixedAdvance == 0)

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstdio>
 #include <initializer_list>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "../common/callback.h"
 #include "dc.h"
@@ -32,6 +34,38 @@ TraceArg TraceColor(COLORREF c) {
 }
 
 void TraceOp(const char* op, std::initializer_list<TraceArg> args) {
+  std::string line = op;
+  for (const TraceArg& a : args) {
+    char number[32];
+    std::snprintf(number, sizeof number, a.hex ? " 0x%06llX" : " %lld", a.value);
+    line += number;
+  }
+  TraceLine(line);
+}
+
+// An operation of points: its count first, or its polygons' counts.
+void TracePoints(const char* op, std::span<const INT> counts, std::span<const POINT> points) {
+  std::string line = op;
+  auto add = [&](long long v) { line += " " + std::to_string(v); };
+  if (counts.empty())
+    add(static_cast<long long>(points.size()));
+  else
+    for (INT c : counts) add(c);
+  for (const POINT& p : points) add(p.x), add(p.y);
+  TraceLine(line);
+}
+
+// A copy from another bitmap, which case files cannot name: a comment. One
+// from the context's own pixels is bitmap 0.
+void TraceCopy(const DcObject& dc, const DcObject& source, const char* op,
+               std::initializer_list<TraceArg> before, std::initializer_list<TraceArg> after) {
+  if (&source != &dc) {
+    TraceLine(std::string("# ") + op + " from another bitmap (not rendered by case files)");
+    return;
+  }
+  std::vector<TraceArg> args(before);
+  args.emplace_back(0);
+  args.insert(args.end(), after.begin(), after.end());
   std::string line = op;
   for (const TraceArg& a : args) {
     char number[32];
@@ -135,6 +169,78 @@ bool TraceDriver::Pie(DcObject& dc, int x1, int y1, int x2, int y2, int x3, int 
                       int y4) {
   TraceOp("Pie", {x1, y1, x2, y2, x3, y3, x4, y4});
   return Driver::Pie(dc, x1, y1, x2, y2, x3, y3, x4, y4);
+}
+
+bool TraceDriver::Chord(DcObject& dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4,
+                        int y4) {
+  TraceOp("Chord", {x1, y1, x2, y2, x3, y3, x4, y4});
+  return Driver::Chord(dc, x1, y1, x2, y2, x3, y3, x4, y4);
+}
+
+bool TraceDriver::PolyPolygon(DcObject& dc, std::span<const POINT> points,
+                              std::span<const INT> counts) {
+  if (counts.size() == 1)
+    TracePoints("Polygon", {}, points);
+  else
+    TracePoints(("PolyPolygon " + std::to_string(counts.size())).c_str(), counts, points);
+  return Driver::PolyPolygon(dc, points, counts);
+}
+
+bool TraceDriver::Polyline(DcObject& dc, std::span<const POINT> points, bool bezier) {
+  TracePoints(bezier ? "PolyBezier" : "Polyline", {}, points);
+  return Driver::Polyline(dc, points, bezier);
+}
+
+bool TraceDriver::PolylineTo(DcObject& dc, std::span<const POINT> points, bool bezier) {
+  TracePoints(bezier ? "PolyBezierTo" : "PolylineTo", {}, points);
+  return Driver::PolylineTo(dc, points, bezier);
+}
+
+void TraceDriver::SetPolyFillMode(DcObject& dc, int mode) {
+  TraceOp("SetPolyFillMode", {mode});
+  Driver::SetPolyFillMode(dc, mode);
+}
+
+void TraceDriver::SetROP2(DcObject& dc, int mode) {
+  TraceOp("SetROP2", {mode});
+  Driver::SetROP2(dc, mode);
+}
+
+void TraceDriver::SetStretchBltMode(DcObject& dc, int mode) {
+  TraceOp("SetStretchBltMode", {mode});
+  Driver::SetStretchBltMode(dc, mode);
+}
+
+bool TraceDriver::BitBlt(DcObject& dc, int x, int y, int width, int height, const DcObject& source,
+                         int sx, int sy, DWORD rop) {
+  TraceCopy(dc, source, "BitBlt", {x, y, width, height}, {sx, sy, TraceColor(rop)});
+  return Driver::BitBlt(dc, x, y, width, height, source, sx, sy, rop);
+}
+
+bool TraceDriver::PatBlt(DcObject& dc, int x, int y, int width, int height, DWORD rop) {
+  TraceOp("PatBlt", {x, y, width, height, TraceColor(rop)});
+  return Driver::PatBlt(dc, x, y, width, height, rop);
+}
+
+bool TraceDriver::StretchBlt(DcObject& dc, int x, int y, int width, int height,
+                             const DcObject& source, int sx, int sy, int sw, int sh, DWORD rop) {
+  TraceCopy(dc, source, "StretchBlt", {x, y, width, height}, {sx, sy, sw, sh, TraceColor(rop)});
+  return Driver::StretchBlt(dc, x, y, width, height, source, sx, sy, sw, sh, rop);
+}
+
+bool TraceDriver::TransparentBlt(DcObject& dc, int x, int y, int width, int height,
+                                 const DcObject& source, int sx, int sy, int sw, int sh, UINT key) {
+  TraceCopy(dc, source, "TransparentBlt", {x, y, width, height}, {sx, sy, sw, sh, TraceColor(key)});
+  return Driver::TransparentBlt(dc, x, y, width, height, source, sx, sy, sw, sh, key);
+}
+
+// Case files have no blend: a comment.
+bool TraceDriver::AlphaBlend(DcObject& dc, int x, int y, int width, int height,
+                             const DcObject& source, int sx, int sy, int sw, int sh,
+                             BLENDFUNCTION blend) {
+  TraceLine("# AlphaBlend " + std::to_string(x) + " " + std::to_string(y) + " " +
+            std::to_string(width) + " " + std::to_string(height) + " (not rendered by case files)");
+  return Driver::AlphaBlend(dc, x, y, width, height, source, sx, sy, sw, sh, blend);
 }
 
 bool TraceDriver::AngleArc(DcObject& dc, int x, int y, DWORD r, float start, float sweep) {

@@ -43,6 +43,23 @@ class TraceDriver final : public Driver {
   bool RoundRect(DcObject& dc, int x1, int y1, int x2, int y2, int w, int h) override;
   bool Arc(DcObject& dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
   bool Pie(DcObject& dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
+  bool Chord(DcObject& dc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
+  bool PolyPolygon(DcObject& dc, std::span<const POINT> points,
+                   std::span<const INT> counts) override;
+  bool Polyline(DcObject& dc, std::span<const POINT> points, bool bezier) override;
+  bool PolylineTo(DcObject& dc, std::span<const POINT> points, bool bezier) override;
+  void SetPolyFillMode(DcObject& dc, int mode) override;
+  void SetROP2(DcObject& dc, int mode) override;
+  void SetStretchBltMode(DcObject& dc, int mode) override;
+  bool BitBlt(DcObject& dc, int x, int y, int width, int height, const DcObject& source, int sx,
+              int sy, DWORD rop) override;
+  bool PatBlt(DcObject& dc, int x, int y, int width, int height, DWORD rop) override;
+  bool StretchBlt(DcObject& dc, int x, int y, int width, int height, const DcObject& source, int sx,
+                  int sy, int sw, int sh, DWORD rop) override;
+  bool TransparentBlt(DcObject& dc, int x, int y, int width, int height, const DcObject& source,
+                      int sx, int sy, int sw, int sh, UINT key) override;
+  bool AlphaBlend(DcObject& dc, int x, int y, int width, int height, const DcObject& source, int sx,
+                  int sy, int sw, int sh, BLENDFUNCTION blend) override;
   bool AngleArc(DcObject& dc, int x, int y, DWORD r, float start, float sweep) override;
   COLORREF SetPixel(DcObject& dc, int x, int y, COLORREF color) override;
   bool FloodFill(DcObject& dc, int x, int y, COLORREF color, UINT mode) override;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <limits>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "tesselo.h"
 #include "tesselo_testing.h"
@@ -26,6 +28,10 @@ namespace {
 // Set by the drawing thread once the host has started; the fuzzer's thread
 // then calls the operations in its place.
 std::atomic<bool> HostReady;
+
+// The image the image calls use (null before the first is made, or when its
+// size was refused); the fuzzer's thread's alone.
+TesseloImage* TheImage = nullptr;
 
 int32_t Coordinate(FuzzedDataProvider& in) {
   // Mostly near the surface, sometimes anything.
@@ -74,7 +80,7 @@ double Frequency(FuzzedDataProvider& in) {
 }
 
 void Operate(FuzzedDataProvider& in) {
-  switch (in.ConsumeIntegralInRange(0, 34)) {
+  switch (in.ConsumeIntegralInRange(0, 45)) {
     case 0: SetPenColor(in.ConsumeIntegral<uint32_t>()); break;
     case 1:
       SetPenStyle(in.ConsumeBool() ? in.ConsumeIntegralInRange(0, 6)
@@ -183,6 +189,74 @@ void Operate(FuzzedDataProvider& in) {
     case 32: StopAllSounds(); break;
     case 33: SetMasterVolume(in.ConsumeIntegral<int32_t>()); break;
     case 34: FreeSound(nullptr); break;
+    case 35: {
+      // Points in an array of exactly their count, any count asked for.
+      std::vector<TesseloPoint> points(in.ConsumeIntegralInRange<size_t>(0, 24));
+      for (TesseloPoint& p : points) p = {Coordinate(in), Coordinate(in)};
+      const int32_t n = in.ConsumeIntegralInRange<int32_t>(-1, int32_t(points.size()));
+      const TesseloPoint* at = points.empty() ? nullptr : points.data();
+      switch (in.ConsumeIntegralInRange(0, 5)) {
+        case 0: DrawPolygon(at, n); break;
+        case 1: DrawPolyline(at, n); break;
+        case 2: DrawPolylineTo(at, n); break;
+        case 3: DrawBezier(at, n); break;
+        case 4: DrawBezierTo(at, n); break;
+        default: {
+          std::vector<int32_t> counts(in.ConsumeIntegralInRange<size_t>(1, 3));
+          int32_t left = n;
+          for (int32_t& c : counts) left -= (c = in.ConsumeIntegralInRange(0, std::max(left, 0)));
+          DrawPolygons(at, counts.data(), int32_t(counts.size()));
+        }
+      }
+      break;
+    }
+    case 36:
+      DrawChord(Coordinate(in), Coordinate(in), Coordinate(in), Coordinate(in), Coordinate(in),
+                Coordinate(in), Coordinate(in), Coordinate(in));
+      break;
+    case 37: SetPolygonFillMode(in.ConsumeIntegral<int32_t>()); break;
+    case 38:
+      SetMixMode(in.ConsumeBool() ? in.ConsumeIntegralInRange(0, 17)
+                                  : in.ConsumeIntegral<int32_t>());
+      break;
+    case 39:
+      SetTextHeight(in.ConsumeBool() ? in.ConsumeIntegralInRange(-2, 40)
+                                     : in.ConsumeIntegral<int32_t>());
+      break;
+    case 40: {
+      // One image at a time, made small: 0 to 3 pixels past each edge.
+      const int32_t w = in.ConsumeIntegralInRange(-1, 40), h = in.ConsumeIntegralInRange(-1, 40);
+      std::vector<uint32_t> pixels(size_t(std::max(w, 0)) * size_t(std::max(h, 0)));
+      for (uint32_t& p : pixels) p = in.ConsumeIntegral<uint32_t>();
+      DeleteImage(TheImage);
+      TheImage = CreateImage(w, h, in.ConsumeBool() || pixels.empty() ? nullptr : pixels.data());
+      break;
+    }
+    case 41: {
+      const int32_t x = Coordinate(in), y = Coordinate(in), w = Count(in), h = Count(in);
+      const int32_t sx = Count(in), sy = Count(in), sw = Count(in), sh = Count(in);
+      switch (in.ConsumeIntegralInRange(0, 3)) {
+        case 0: DrawImagePart(TheImage, x, y, w, h, sx, sy, sw, sh); break;
+        case 1:
+          DrawImageKeyed(TheImage, x, y, w, h, sx, sy, sw, sh, in.ConsumeIntegral<uint32_t>());
+          break;
+        case 2:
+          DrawImageBlended(TheImage, x, y, w, h, sx, sy, sw, sh, in.ConsumeIntegral<int32_t>());
+          break;
+        default: DrawImageScaled(TheImage, x, y, w, h);
+      }
+      break;
+    }
+    case 42: SetDrawTarget(in.ConsumeBool() ? TheImage : nullptr); break;
+    case 43: ReadPixel(Coordinate(in), Coordinate(in)); break;
+    case 44: DrawImage(TheImage, Coordinate(in), Coordinate(in)); break;
+    case 45: {
+      const std::string name = in.ConsumeRandomLengthString(16);
+      TesseloImage* loaded = LoadImageFile(name.c_str());
+      if (!loaded && GetImageError()[0] == '\0') std::abort();
+      DeleteImage(loaded);
+      break;
+    }
   }
 }
 

@@ -77,6 +77,23 @@ TEST(Shapes, FarCornersDrawOnlyWhatLiesOnTheSurface) {
          gdi::DrawArc(s, st, INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, 0, INT_MIN, 0);
        },
        Ground},
+      {"lower half chord, the surface inside it",
+       [](auto& s, auto& st) {
+         gdi::DrawChord(s, st, INT_MIN, INT_MIN, INT_MAX, INT_MAX, -100, -1, 100, -1);
+       },
+       Brush},
+      {"upper half chord, the surface outside it",
+       [](auto& s, auto& st) {
+         gdi::DrawChord(s, st, INT_MIN, INT_MIN, INT_MAX, INT_MAX, 100, -1, -100, -1);
+       },
+       Ground},
+      {"triangle of points at the 32-bit range's corners, round the surface",
+       [](auto& s, auto& st) {
+         const POINT p[] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {0, INT_MAX}};
+         const INT n[] = {3};
+         gdi::DrawPolygons(s, st, p, n);
+       },
+       Brush},
       {"ellipse whose top row crosses the surface",
        [](auto& s, auto& st) { gdi::DrawEllipse(s, st, -2000000000, 10, 2000000000, INT_MAX); },
        [](int, int y) { return y < 10    ? kGround

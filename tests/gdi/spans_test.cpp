@@ -2,6 +2,8 @@
 // that works each pixel out alone, once for every store path the processor
 // runs (generic, 16-byte, 32-byte): every run lands where the model puts
 // it, in the model's colours, and nothing is written outside the surface.
+#include "gdi/spans.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -13,7 +15,6 @@
 
 #include "gdi/brush.h"
 #include "gdi/pen.h"
-#include "gdi/spans.h"
 #include "tesselo_testing.h"
 
 namespace gdi = tesselo::gdi;
@@ -37,8 +38,22 @@ struct Board {
     s = {memory.data() + kGuardPixels, w, h};
     std::fill(s.pixels, s.pixels + model.size(), ground);
   }
+  // The mix mode the calls store through (R2_COPYPEN: as they are).
+  int mix = R2_COPYPEN;
   void Model(int64_t x, int64_t y, uint32_t pixel) {
-    if (x >= 0 && y >= 0 && x < width && y < height) model[size_t(y) * width + x] = pixel;
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    uint32_t& d = model[size_t(y) * width + x];
+    if (mix == R2_COPYPEN) {
+      d = pixel;
+      return;
+    }
+    // Bit by bit on the colour's 24 bits: entry 2p + d of the mode's table.
+    uint32_t mixed = 0;
+    for (int bit = 0; bit < 24; ++bit) {
+      const int entry = 2 * int((pixel >> bit) & 1) + int((d >> bit) & 1);
+      mixed |= uint32_t(((mix - 1) >> entry) & 1) << bit;
+    }
+    d = mixed;
   }
   // The first difference from the model, or from the guards, described.
   std::string Difference() const {
@@ -162,6 +177,10 @@ class Hammer {
 void RandomCall(Hammer& h, Board& b, std::string& what) {
   std::ostringstream out;
   const int64_t w = b.width, ht = b.height;
+  // Now and then through a mix mode.
+  b.mix = h.Between(0, 3) == 0 ? int(h.Between(R2_BLACK, R2_WHITE)) : R2_COPYPEN;
+  const gdi::MixScope mixing(b.mix);
+  out << "mix " << b.mix << ": ";
   switch (h.Between(0, 4)) {
     case 0: {
       const int64_t y = h.Between(-2, ht + 1), x0 = h.Coordinate(w), x1 = h.Coordinate(w);
@@ -201,8 +220,8 @@ void RandomCall(Hammer& h, Board& b, std::string& what) {
       const int64_t x0 = rows ? h.Between(-3, 0) : h.Coordinate(w);
       const int64_t x1 = rows ? h.Between(w, w + 3) : h.Coordinate(w);
       const int64_t y0 = h.Coordinate(ht), y1 = h.Coordinate(ht);
-      out << "FillBox style " << brush.style << " hatch " << brush.hatch << " mode "
-          << brush.bkMode << " " << x0 << " " << y0 << " " << x1 << " " << y1;
+      out << "FillBox style " << brush.style << " hatch " << brush.hatch << " mode " << brush.bkMode
+          << " " << x0 << " " << y0 << " " << x1 << " " << y1;
       gdi::FillBox(b.s, brush, x0, y0, x1, y1);
       for (int64_t y = std::max<int64_t>(y0, 0); y < std::min<int64_t>(y1, ht); ++y)
         for (int64_t x = std::max<int64_t>(x0, 0); x < std::min<int64_t>(x1, w); ++x)

@@ -56,7 +56,7 @@ bool Draw(Canvas& c, int x, int y, const std::string& text, int mode = TRANSPARE
 
 SIZE Measure(const std::string& text) {
   SIZE size{-1, -1};
-  EXPECT_TRUE(gdi::MeasureText(text.data(), static_cast<int>(text.size()), &size));
+  EXPECT_TRUE(gdi::MeasureText(text.data(), static_cast<int>(text.size()), 0, &size));
   return size;
 }
 
@@ -130,9 +130,9 @@ TEST(TextMeasure, SampleIsOneLineOfCells) {
   EXPECT_EQ(empty.cx, 0);
   EXPECT_EQ(empty.cy, whole.cy);
   SIZE unused{7, 7};
-  EXPECT_TRUE(gdi::MeasureText(nullptr, 0, &unused));
+  EXPECT_TRUE(gdi::MeasureText(nullptr, 0, 0, &unused));
   EXPECT_EQ(unused.cx, 0);
-  EXPECT_FALSE(gdi::MeasureText(kSample.data(), -1, &unused));
+  EXPECT_FALSE(gdi::MeasureText(kSample.data(), -1, 0, &unused));
 }
 
 TEST(TextMeasure, HugeCountAddsUp) {
@@ -311,8 +311,8 @@ TEST(TextNoFontDeathTest, MeasureFailsDrawDrawsNothing) {
       setenv("TESSELO_FONT", path, 1);
       Canvas c(32, 20);
       SIZE size{5, 5};
-      bool measured = gdi::MeasureText(kSample.data(), 3, &size);
-      bool measuredEmpty = gdi::MeasureText("", 0, &size);
+      bool measured = gdi::MeasureText(kSample.data(), 3, 0, &size);
+      bool measuredEmpty = gdi::MeasureText("", 0, 0, &size);
       gdi::DrawText(c.surface, TextState(OPAQUE), 0, 0, kSample.data(), 3);
       bool untouched = true;
       for (uint32_t p : c.pixels) untouched = untouched && p == kBoard;
@@ -376,10 +376,10 @@ TEST(TextNoFontDeathTest, MissingFontIsNamedOnceWithItsPackage) {
       unsetenv("TESSELO_FONT");
       setenv("FONTCONFIG_FILE", c.conf.c_str(), 1);
       SIZE size{};
-      bool measured = gdi::MeasureText(kSample.data(), 3, &size);
+      bool measured = gdi::MeasureText(kSample.data(), 3, 0, &size);
       Canvas canvas(32, 20);
       gdi::DrawText(canvas.surface, TextState(OPAQUE), 0, 0, kSample.data(), 3);
-      gdi::MeasureText(kSample.data(), 3, &size);  // the message comes once
+      gdi::MeasureText(kSample.data(), 3, 0, &size);  // the message comes once
       std::exit(measured == c.drawn ? 0 : 1);
     };
     EXPECT_EXIT(run(), testing::ExitedWithCode(0), c.message) << c.conf;

@@ -94,6 +94,31 @@ TEST(DrawingTrace, RendersToThePixelsDrawn) {
          Wedge(dc, 70, 30, 24, 200.0f, 0.5f, {2, 2});
          LineTo(dc, 90, 60);  // from the position the wedges put back
        }},
+      {"figures by points, mix and fill modes, copies within the surface",
+       [](HDC dc) {
+         Fill(dc, {0, 0, kW, kH}, 0x406080);
+         UsePen(dc, PS_DASH, 0xFFFFFF);
+         UseBrush(dc, BS_SOLID, 0x0000FF, 0);
+         const POINT star[] = {{20, 2}, {32, 40}, {2, 14}, {38, 14}, {8, 40}};
+         SetPolyFillMode(dc, WINDING);
+         Polygon(dc, star, 5);
+         const POINT rings[] = {{44, 2}, {94, 2}, {94, 30}, {44, 30}, {54, 8}, {84, 8}, {84, 24}};
+         const INT counts[] = {4, 3};
+         PolyPolygon(dc, rings, counts, 2);
+         const POINT curve[] = {{2, 60}, {20, 30}, {40, 70}, {60, 40}};
+         PolyBezier(dc, curve, 4);
+         MoveToEx(dc, 60, 40, nullptr);
+         const POINT more[] = {{70, 62}, {80, 40}, {94, 60}};
+         PolylineTo(dc, more, 3);
+         SetROP2(dc, R2_XORPEN);
+         Polyline(dc, star, 5);
+         Chord(dc, 40, 34, 70, 62, 70, 40, 40, 40);
+         SetROP2(dc, R2_COPYPEN);
+         BitBlt(dc, 50, 40, 30, 20, dc, 2, 2, SRCINVERT);
+         SetStretchBltMode(dc, COLORONCOLOR);
+         StretchBlt(dc, 0, 44, -20, 20, dc, 44, 2, 40, 20, SRCCOPY);
+         PatBlt(dc, 80, 0, 16, 16, PATINVERT);
+       }},
   };
   for (const Case& c : cases) {
     HDC dc = CreateCompatibleDC(nullptr);

@@ -44,7 +44,8 @@ TEST(MouseTest, PlaceIsExactAtTheCornersAndKeptOffTheSurface) {
     CheckEq(MouseY(), -1, "y before the pointer came");
     Check(!MouseOnSurface(), "not on the surface before it came");
     const int right = SurfaceWidth - 1, bottom = SurfaceHeight - 1;
-    for (auto [x, y] : {std::pair<int, int>{0, 0}, {right, 0}, {0, bottom}, {right, bottom}, {200, 100}}) {
+    for (auto [x, y] :
+         {std::pair<int, int>{0, 0}, {right, 0}, {0, bottom}, {right, bottom}, {200, 100}}) {
       TesseloHeadlessMouseMove(x, y);
       Settle();
       std::string at = " at " + std::to_string(x) + "," + std::to_string(y);
@@ -52,7 +53,8 @@ TEST(MouseTest, PlaceIsExactAtTheCornersAndKeptOffTheSurface) {
       CheckEq(MouseY(), y, "y" + at);
       Check(MouseOnSurface(), "on the surface" + at);
     }
-    for (auto [x, y] : {std::pair<int, int>{SurfaceWidth, 5}, {5, SurfaceHeight}, {-1, 5}, {5, -1}}) {
+    for (auto [x, y] :
+         {std::pair<int, int>{SurfaceWidth, 5}, {5, SurfaceHeight}, {-1, 5}, {5, -1}}) {
       TesseloHeadlessMouseMove(200, 100);
       TesseloHeadlessMouseMove(x, y);
       Settle();
@@ -221,15 +223,17 @@ TEST(TypedTextTest, KeysAndInputMethodTextComeInOrder) {
     TesseloHeadlessKey(VK_BACK, 1);
     TesseloHeadlessKey(VK_TAB, 1);
     TesseloHeadlessKey(VK_RETURN, 1);
-    TesseloHeadlessKey(VK_ESCAPE, 1);      // not typed
+    TesseloHeadlessKey(VK_ESCAPE, 1);  // not typed
     TesseloHeadlessKey(VK_CONTROL, 1);
-    TesseloHeadlessKey('C', 1);            // Ctrl+C: a control character, not typed
+    TesseloHeadlessKey('C', 1);  // Ctrl+C: a control character, not typed
     TesseloHeadlessKey(VK_CONTROL, 0);
     TesseloHeadlessType("\x7F\x1B\xC2\x85");  // DEL, ESC and a C1 control
     TesseloHeadlessKey(VK_MENU, 1);
-    TesseloHeadlessKey('X', 1);            // under Alt: nothing
+    TesseloHeadlessKey('X', 1);  // under Alt: nothing
     TesseloHeadlessKey(VK_MENU, 0);
-    TesseloHeadlessType("\xFF" "z");       // a broken byte types U+FFFD
+    TesseloHeadlessType(
+        "\xFF"
+        "z");  // a broken byte types U+FFFD
     Settle();
     std::vector<uint32_t> want{'h', 'I', '!', 0x416, 0xE9, 0x1F642, 8, 9, 13, 0xFFFD, 'z'};
     std::vector<uint32_t> got = TakeTyped();

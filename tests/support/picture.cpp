@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "child.h"
+#include "png_io.h"
 
 namespace test_support {
 namespace {
@@ -37,6 +38,14 @@ bool HeaderNumber(FILE* in, int* value) {
 }
 
 }  // namespace
+
+Picture ReadPngPicture(const std::string& path, std::string& error) {
+  tesselo::image::Image img;
+  Picture p;
+  if (!tesselo::image::ReadPng(path, img, error)) return p;
+  p.width = img.width, p.height = img.height, p.pixels = std::move(img.pixels);
+  return p;
+}
 
 int DifferingIn(const Picture& a, const Picture& b, const Area& area,
                 const std::function<bool(int x, int y)>& skip) {

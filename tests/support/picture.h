@@ -37,6 +37,10 @@ Picture ScaledPicture(const Picture& p, int factor, int width, int height, int l
 // The same area of the picture so shown.
 Area ScaledArea(const Area& a, int factor, int left = 0, int top = 0);
 
+// A PNG file's pixels; an empty picture, and the reason in `error`, when it
+// cannot be read.
+Picture ReadPngPicture(const std::string& path, std::string& error);
+
 // A binary PPM (P6, 8 bits a channel, at most 8192 pixels a side, comments
 // in the header allowed); an empty picture when it is not one.
 Picture ReadPpm(FILE* in);

@@ -36,6 +36,8 @@ STATIC_AREAS = [
     ("panel below the gauges", 370, 334, 570, 350),
 ]
 DIAL_X, DIAL_Y = 500, 280
+# A pixel of the gem run's sky, away from its text.
+SIZE_PROBE = (300, 200)
 # The page's AudioContext's state, and its analyser's loudest frequency in
 # Hz with its level in dB.
 AUDIO_STATE = "var a = Module.tesseloAudio; return a ? a.context.state : null;"
@@ -71,6 +73,48 @@ def read_ppm(path):
     if parts[0] != b"P6" or parts[3] != b"255":
         raise ValueError(f"{path}: not a binary PPM")
     return Picture(int(parts[1]), int(parts[2]), parts[4])
+
+
+def read_png(data):
+    """The pixels of a PNG file (8-bit RGB or RGBA, not interlaced: what
+    the project's writers and a canvas write) as an RGB Picture."""
+    import struct
+    import zlib
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG file")
+    at, packed = 8, b""
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        at += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if depth != 8 or colour not in (2, 6) or interlace:
+                raise ValueError("not an 8-bit RGB or RGBA PNG file")
+        elif kind == b"IDAT":
+            packed += body
+    raw, channels = zlib.decompress(packed), 3 if colour == 2 else 4
+    stride, rgb, prior = width * channels, bytearray(), bytearray(width * channels)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = prior[i]
+            c = prior[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        for x in range(width):
+            rgb += line[x * channels:x * channels + 3]
+        prior = line
+    return Picture(width, height, bytes(rgb))
 
 
 def headless_frame():
@@ -344,6 +388,38 @@ class DemoPage(DemoPageTest):
         self.assertLess(fps, 40, "the page does not wait its Delay")
         self.end_with_escape()
 
+    def test_gallery_page_draws_and_saves_the_approved_picture(self):
+        """Every figure, mix, image and text call in the page, its sprites
+        decoded by the browser: the canvas shows the approved picture, and
+        the PNG file it saves in the page's file system holds it."""
+        with open(OPTIONS.approved_gallery, "rb") as f:
+            approved = read_png(f.read())
+        self.open("gallery.html?TESSELO_EXAMPLE_SAVE=/gallery.png")
+
+        # The browser's decoder keeps no colour under a fully transparent
+        # pixel (it stores colours premultiplied), so the two cells that copy
+        # the ship's colours without its alpha ("image", "mirrored": cells 12
+        # and 14, 99 x 93 each) are left out; its blended cell is compared.
+        def wrong(shot):
+            return sum(shot.at(x, y) != approved.at(x, y)
+                       for y in range(approved.height) for x in range(approved.width)
+                       if (y // 93) * 6 + x // 99 not in (12, 14))
+        self.assertTrue(wait_until(lambda: wrong(self.shot()) == 0, 10),
+                        f"{wrong(self.shot())} pixels differ")
+        saved = wait_until(lambda: self.driver.execute_script(
+            "try { const d = Module.FS.readFile('/gallery.png'); let s = '';"
+            " for (let i = 0; i < d.length; i += 0x8000)"
+            " s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));"
+            " return btoa(s); } catch (e) { return null; }"), 10)
+        self.assertIsNotNone(saved, "the page saved no file")
+        self.assertEqual(wrong(read_png(base64.b64decode(saved))), 0)
+        self.end_with_escape()
+
+    def test_gem_run_page_runs(self):
+        self.open("gem-run.html")
+        self.assertTrue(wait_until(lambda: self.shot().at(SIZE_PROBE[0], SIZE_PROBE[1]) != (0, 0, 0), 10),
+                        "the game's sky is not drawn")
+        self.end_with_escape()
     def test_sound_plays_through_the_pages_web_audio(self):
         """The tone keys' page: its AudioContext waits for the page's first
         key press, as browsers ask, then runs; a held G plays 392 Hz, which
@@ -743,6 +819,7 @@ def main():
     parser.add_argument("--chromedriver", default="/usr/bin/chromedriver")
     parser.add_argument("--missing", default="", help="tools the build did not find")
     parser.add_argument("--screenshot", help="also save the browser's view of the first frame")
+    parser.add_argument("--approved-gallery", required=True, help="the gallery's approved picture")
     OPTIONS, rest = parser.parse_known_args()
     if OPTIONS.missing:
         print(f"skipped: not installed: {OPTIONS.missing}", file=sys.stderr)

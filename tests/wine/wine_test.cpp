@@ -61,12 +61,13 @@ struct Program {
   std::string objdump;  // the cross binutils' objdump for its headers
   std::string probe;    // the input probe (tests/programs), built beside it
   std::string tones;    // the sound example of the same build
+  std::string gallery;  // the gallery example of the same build
 };
 void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
 const Program X64{"x64", TESSELO_WINE_DEMO_x64, "x86_64-w64-mingw32-objdump",
-                  TESSELO_WINE_PROBE_x64, TESSELO_WINE_TONES_x64};
+                  TESSELO_WINE_PROBE_x64, TESSELO_WINE_TONES_x64, TESSELO_WINE_GALLERY_x64};
 const Program X86{"x86", TESSELO_WINE_DEMO_x86, "i686-w64-mingw32-objdump", TESSELO_WINE_PROBE_x86,
-                  TESSELO_WINE_TONES_x86};
+                  TESSELO_WINE_TONES_x86, TESSELO_WINE_GALLERY_x86};
 
 // Why the 32-bit program cannot run on this machine, or "".
 std::string Missing32Bit() {
@@ -383,6 +384,37 @@ TEST_P(WindowsProgram, LegendShowsTheCyrillicText) {
               legend.pixels == approved.pixels)
       << "the legend differs from " << ApprovedLegend << "; the program's is " << actual
       << " (look at it; if its letters are right, copy it over the approved one)";
+}
+
+// The gallery draws with every figure, mix, image and text call of the
+// library through the native platform (the images loaded and saved through
+// its imaging component): outside its text, which is wine's font, the
+// picture it saves is the Linux build's, pixel for pixel.
+TEST_P(WindowsProgram, GalleryDrawsAsTheLinuxBuild) {
+  REQUIRE_WINE();
+  const Program& program = GetParam();
+  const std::string saved = Work + "/" + program.name + "-gallery.png";
+  std::filesystem::remove(saved);
+  std::vector<std::string> env = Shared.prefix.env;
+  env.push_back("TESSELO_EXAMPLE_SAVE=" + saved);
+  env.push_back("TESSELO_EXAMPLE_FRAMES=3");
+  const std::string& loader = program.name == "x86" ? Shared.prefix.loader32 : Shared.prefix.loader;
+  EXPECT_EQ(RunBounded({loader, program.gallery}, env, 120000, nullptr, Log), 0);
+  image::Image got, approved;
+  std::string error;
+  ASSERT_TRUE(image::ReadPng(saved, got, error)) << error;
+  ASSERT_TRUE(image::ReadPng(TESSELO_FIXTURES "/approved/gallery.png", approved, error)) << error;
+  ASSERT_EQ(got.width, approved.width);
+  ASSERT_EQ(got.height, approved.height);
+  // Cells 99 x 93, six to a row; the last row and each cell's label strip
+  // (its 14 bottom rows) are text.
+  int wrong = 0;
+  for (int y = 0; y < 3 * 93; ++y)
+    for (int x = 0; x < 6 * 99; ++x)
+      if (y % 93 < 93 - 14 &&
+          got.pixels[size_t(y) * got.width + x] != approved.pixels[size_t(y) * approved.width + x])
+        ++wrong;
+  EXPECT_EQ(wrong, 0) << "pixels differ outside the text: " << saved;
 }
 
 // The sound example's greeting, a quarter of a second of 440 Hz, goes
@@ -725,7 +757,7 @@ TEST(WindowsPackage, CProjectBuiltWithCMakeAndPkgConfigRunsUnderWine) {
   if (FindProgram({"openbox"}).empty()) GTEST_SKIP() << "openbox is not installed";
   test_support::WindowManager manager(Shared.server->name());
   ASSERT_TRUE(manager.ok()) << "openbox did not manage the screen";
-  WineDemo game(Program{"x64", build + "/catch-game.exe", "", "", ""}, {}, "^Catch the stones");
+  WineDemo game(Program{"x64", build + "/catch-game.exe", "", "", "", ""}, {}, "^Catch the stones");
   ASSERT_TRUE(game.FindWindow()) << "no window with the game's caption within 60 s (see " << Log
                                  << ")";
   ASSERT_TRUE(test_support::AskWindowManagerToClose(Shared.server->name(),

@@ -1,6 +1,7 @@
 // Drawing cases: a surface size and a list of drawing calls, one a line.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,14 +24,37 @@ enum class Op {
   SetPixel,
   ExtFloodFill,
   FillRect,
-  Wedge
+  Wedge,
+  Polygon,
+  Polyline,
+  PolyPolygon,
+  SetPolyFillMode,
+  PolyBezier,
+  PolylineTo,
+  PolyBezierTo,
+  Chord,
+  SetROP2,
+  Bitmap,
+  BitmapFile,
+  BitBlt,
+  StretchBlt,
+  SetStretchBltMode,
+  TransparentBlt,
+  PatBlt
 };
 
 struct Step {
   Op op;
   int line;
-  double args[8];
-  int ints[8];  // the arguments as the 32-bit integers the calls take
+  double args[8];         // the first arguments as given (the angles of Wedge are reals)
+  std::vector<int> ints;  // every argument as the 32-bit integer the calls take
+  int bitmap = -1;        // Bitmap and BitmapFile: its pixels, in Case::bitmaps
+};
+
+// The pixels a Bitmap or BitmapFile line makes: rows from the top, 0x00RRGGBB.
+struct BitmapPixels {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
 };
 
 // The size a case may have: each side within kMaxCaseSide, and no more
@@ -45,10 +69,12 @@ struct Case {
   std::string name;  // the file name without folder and ".case"
   int width = 0, height = 0;
   std::vector<Step> steps;
+  std::vector<BitmapPixels> bitmaps;
 };
 
-// Parses case text. On error returns false with "FILE:LINE: message" in error
-// (the file's name escaped as text::ShownPath does).
+// Parses case text; a BitmapFile's path is taken relative to the folder of
+// `file`. On error returns false with "FILE:LINE: message" in error (the
+// file's name escaped as text::ShownPath does).
 bool ParseCase(const std::string& text, const std::string& file, Case& out, std::string& error);
 // Reads and parses a case file.
 bool LoadCase(const std::string& path, Case& out, std::string& error);

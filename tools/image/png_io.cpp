@@ -29,11 +29,12 @@ using File = std::unique_ptr<FILE, FileCloser>;
 void OnPngWarning(png_structp, png_const_charp) {}
 
 // Encodes the image into the open file; false with libpng's message on failure.
-bool Encode(FILE* file, const Image& img, std::string& message) {
+bool Encode(FILE* file, const Image& img, bool alpha, std::string& message) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, OnPngError, OnPngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  std::vector<png_byte> row(static_cast<size_t>(img.width) * 3);
+  const int channels = alpha ? 4 : 3;
+  std::vector<png_byte> row(static_cast<size_t>(img.width) * channels);
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, info ? &info : nullptr);
     if (message.empty()) message = "out of memory";
@@ -41,15 +42,18 @@ bool Encode(FILE* file, const Image& img, std::string& message) {
   }
   png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(img.width), static_cast<png_uint_32>(img.height),
-               8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < img.height; ++y) {
     const uint32_t* src = img.pixels.data() + static_cast<size_t>(y) * img.width;
     for (int x = 0; x < img.width; ++x) {
-      row[x * 3 + 0] = static_cast<png_byte>(src[x] >> 16);
-      row[x * 3 + 1] = static_cast<png_byte>(src[x] >> 8);
-      row[x * 3 + 2] = static_cast<png_byte>(src[x]);
+      png_byte* out = row.data() + static_cast<size_t>(x) * channels;
+      out[0] = static_cast<png_byte>(src[x] >> 16);
+      out[1] = static_cast<png_byte>(src[x] >> 8);
+      out[2] = static_cast<png_byte>(src[x]);
+      if (alpha) out[3] = static_cast<png_byte>(src[x] >> 24);
     }
     png_write_row(png, row.data());
   }
@@ -62,7 +66,7 @@ bool Encode(FILE* file, const Image& img, std::string& message) {
 
 // The file counts as written once its close succeeds (OutputFile says what
 // becomes of the file before and of one that could not be written whole).
-bool WritePng(const std::string& path, const Image& img, std::string& error) {
+bool WritePng(const std::string& path, const Image& img, std::string& error, bool alpha) {
   const std::string shown = text::ShownPath(path);
   OutputFile output;
   const int fd = output.Open(path);
@@ -74,7 +78,7 @@ bool WritePng(const std::string& path, const Image& img, std::string& error) {
   }
   std::string message;
   errno = 0;
-  bool encoded = Encode(file.get(), img, message);
+  bool encoded = Encode(file.get(), img, alpha, message);
   int writeErrno = errno;
   bool flushed = encoded && std::fflush(file.get()) == 0 && !std::ferror(file.get());
   if (encoded && !flushed) writeErrno = errno;
@@ -108,6 +112,53 @@ bool ReadPng(const std::string& path, Image& img, std::string& error) {
     return false;
   }
   for (uint32_t& px : pixels) px &= 0x00FFFFFF;
+  img.width = static_cast<int>(p.width);
+  img.height = static_cast<int>(p.height);
+  img.pixels = std::move(pixels);
+  return true;
+}
+
+bool ReadPngWithAlpha(const std::string& path, Image& img, std::string& error, int maxSide,
+                      int64_t maxPixels) {
+  const std::string shown = text::ShownPath(path);
+  File file(std::fopen(path.c_str(), "rb"));
+  if (!file) {
+    error = text::ShownPath(path) + ": cannot open: " + std::strerror(errno);
+    return false;
+  }
+  png_byte signature[8] = {};
+  errno = 0;
+  const size_t got = std::fread(signature, 1, sizeof signature, file.get());
+  if (got < sizeof signature && std::ferror(file.get())) {
+    error = shown + ": cannot read: " + std::strerror(errno);
+    return false;
+  }
+  if (got < sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0) {
+    error = shown + ": not a PNG file";
+    return false;
+  }
+  std::rewind(file.get());
+  png_image p{};
+  p.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_stdio(&p, file.get())) {
+    error = shown + ": damaged PNG file (" + p.message + ")";
+    return false;
+  }
+  if (p.width > png_uint_32(maxSide) || p.height > png_uint_32(maxSide) ||
+      int64_t{p.width} * p.height > maxPixels) {
+    error = shown + ": the image is too large (" + std::to_string(p.width) + " x " +
+            std::to_string(p.height) + " pixels; at most " + std::to_string(maxSide) +
+            " each way and " + std::to_string(maxPixels) + " in all)";
+    png_image_free(&p);
+    return false;
+  }
+  p.format = PNG_FORMAT_BGRA;  // in memory 0xAARRGGBB on a little-endian host
+  std::vector<uint32_t> pixels(static_cast<size_t>(p.width) * p.height);
+  if (!png_image_finish_read(&p, nullptr, pixels.data(), 0, nullptr)) {
+    error = shown + ": damaged or truncated PNG data (" + p.message + ")";
+    png_image_free(&p);
+    return false;
+  }
   img.width = static_cast<int>(p.width);
   img.height = static_cast<int>(p.height);
   img.pixels = std::move(pixels);

@@ -16,7 +16,7 @@ LineReader::Got LineReader::Next(std::string& line) {
   for (int c; (c = NextByte()) != EOF;) {
     any = true;
     if (c == '\n') break;
-    if (line.size() == kMaxLineBytes) {
+    if (line.size() == maxLineBytes_) {
       ++number_;
       return Got::TooLong;
     }
@@ -31,7 +31,7 @@ LineReader::Got LineReader::Next(std::string& line) {
 
 std::string LineReader::Describe(Got got) const {
   switch (got) {
-    case Got::TooLong: return "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes";
+    case Got::TooLong: return "the line is longer than " + std::to_string(maxLineBytes_) + " bytes";
     case Got::TooMany: return "more than " + std::to_string(maxLines_) + " lines";
     default: return std::string("cannot read: ") + std::strerror(errno);
   }

@@ -16,9 +16,12 @@ class LineReader {
   static constexpr size_t kMaxLineBytes = 64 * 1024;
 
   // Lines of an open file (read from where it stands, not closed here), or
-  // of text in memory that outlives the reader; at most maxLines of them.
-  LineReader(FILE* file, int maxLines) : file_(file), maxLines_(maxLines) {}
-  LineReader(std::string_view text, int maxLines) : text_(text), maxLines_(maxLines) {}
+  // of text in memory that outlives the reader; at most maxLines of them,
+  // each of at most maxLineBytes.
+  LineReader(FILE* file, int maxLines, size_t maxLineBytes = kMaxLineBytes)
+      : file_(file), maxLines_(maxLines), maxLineBytes_(maxLineBytes) {}
+  LineReader(std::string_view text, int maxLines, size_t maxLineBytes = kMaxLineBytes)
+      : text_(text), maxLines_(maxLines), maxLineBytes_(maxLineBytes) {}
 
   enum class Got {
     Line,      // `line` holds the next line, without its newline
@@ -40,6 +43,7 @@ class LineReader {
   std::string_view text_;
   size_t at_ = 0;  // in text_
   int maxLines_;
+  size_t maxLineBytes_;
   int number_ = 0;
 };
 
