@@ -269,6 +269,14 @@ Surface RowsApart(const Surface& source, int64_t y0, int64_t y1, std::vector<uin
   return Surface{keep.data() - y0 * source.width, source.width, source.height};
 }
 
+// Whether the boxes [ax0, ax1) x [ay0, ay1) and [bx0, bx1) x [by0, by1)
+// share a pixel: a copy within one surface whose source and destination
+// share none reads the source where it lies.
+bool Overlap(int64_t ax0, int64_t ay0, int64_t ax1, int64_t ay1, int64_t bx0, int64_t by0,
+             int64_t bx1, int64_t by1) {
+  return ax0 < bx1 && bx0 < ax1 && ay0 < by1 && by0 < ay1;
+}
+
 // One channel's share: v * a / 255, rounded to the nearest.
 uint32_t Scale(uint32_t v, uint32_t a) { return (v * a + 127) / 255; }
 
@@ -365,7 +373,8 @@ bool RopBlit(const Surface& dest, const Surface* source, const BrushState& brush
   }
   std::vector<uint32_t> keep;
   Surface src = needsSource ? *source : Surface{};
-  if (within) src = RowsApart(*source, y0 + offY, y1 + offY, keep);
+  if (within && Overlap(x0, y0, x1, y1, x0 + offX, y0 + offY, x1 + offX, y1 + offY))
+    src = RowsApart(*source, y0 + offY, y1 + offY, keep);
   const PatternTile tile(brush);
   const RopRows masks(index, tile, x0, !patterned);
   const StorePath path = WidestPath();
@@ -412,26 +421,36 @@ bool StretchPixels(const Surface& dest, const Surface& source, const BrushState&
         if (dn.runFirst[i] < dn.runEnd[i])
           lo = std::min(lo, dn.runFirst[i]), hi = std::max(hi, dn.runEnd[i] - 1);
     if (hi < lo) return true;
-    src = RowsApart(source, lo, hi + 1, k.copy);
+    // The columns read, likewise.
+    int32_t left = INT32_MAX, right = -1;
+    for (int32_t c : ax.pick)
+      if (c >= 0) left = std::min(left, c), right = std::max(right, c);
+    if (combine)
+      for (size_t i = 0; i < ax.runFirst.size(); ++i)
+        if (ax.runFirst[i] < ax.runEnd[i])
+          left = std::min(left, ax.runFirst[i]), right = std::max(right, ax.runEnd[i] - 1);
+    if (Overlap(left, lo, right + 1, hi + 1, ax.from, dn.from, ax.from + ax.count,
+                dn.from + dn.count))
+      src = RowsApart(source, lo, hi + 1, k.copy);
   }
   const uint8_t index = RopIndex(a.rop);
   const bool patterned = !a.keyed && !a.blend && UsesPattern(index);
   if (patterned && brush.style == BS_NULL) return true;
   const uint32_t key = PixelOf(a.key & 0x00FFFFFF);
-  // A plain or keyed copy from another surface, every pick inside: row by
-  // row, with no choice a pixel; a plain row that takes the same source row
-  // as the one above it is copied from it.
-  if (!combine && !a.blend && (a.keyed || index == 0xCC) && src.pixels != dest.pixels &&
-      ax.allInside && dn.allInside) {
+  // A plain or keyed copy, every pick inside: row by row, with no choice a
+  // pixel; a plain row that takes the same source row as the one above it
+  // is copied from it.
+  if (!combine && !a.blend && (a.keyed || index == 0xCC) && ax.allInside && dn.allInside) {
     const int32_t* picks = ax.pick.data();
     const int64_t n = ax.count;
     for (int64_t r = 0; r < dn.count; ++r) {
       uint32_t* d = dest.Row(int(dn.from + r)) + ax.from;
       const uint32_t* line = src.Row(dn.pick[size_t(r)]);
       if (a.keyed) {
+        // Without a branch on the key, which would follow the picture.
         for (int64_t c = 0; c < n; ++c) {
           const uint32_t v = line[picks[c]];
-          if ((v & 0x00FFFFFF) != key) d[c] = v;
+          d[c] = (v & 0x00FFFFFF) != key ? v : d[c];
         }
       } else if (r > 0 && dn.pick[size_t(r)] == dn.pick[size_t(r - 1)]) {
         std::memcpy(d, d - dest.width, size_t(n) * sizeof(uint32_t));
