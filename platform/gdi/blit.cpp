@@ -194,6 +194,24 @@ void Normalize(int64_t& at, int64_t& size) {
   if (size < 0) at += size + 1, size = -size;
 }
 
+// The quotients (a + n b) / c for n = 0, 1, 2, ... in turn, without a
+// division a step.
+class Quotients {
+ public:
+  Quotients(uint64_t a, uint64_t b, uint64_t c) : q_(a / c), r_(a % c), bq_(b / c), br_(b % c), c_(c) {}
+  int64_t Now() const { return int64_t(q_); }
+  // The quotient now, then on to the next n.
+  int64_t Next() {
+    const uint64_t now = q_;
+    q_ += bq_, r_ += br_;
+    if (r_ >= c_) r_ -= c_, ++q_;
+    return int64_t(now);
+  }
+
+ private:
+  uint64_t q_, r_, bq_, br_, c_;
+};
+
 // One axis of a scaled copy: for each destination pixel on the surface,
 // [from, from + count) of them, the source pixels it takes, or none.
 //
@@ -226,27 +244,34 @@ struct AxisMap {
     if (runs) runFirst.resize(size_t(count)), runEnd.resize(size_t(count));
     // Sizes are at most 2^31, so every product below fits 64 unsigned bits.
     const uint64_t us = uint64_t(s), ud = uint64_t(d);
-    auto round = [&](int64_t n) { return int64_t((2 * uint64_t(n) * us + ud) / (2 * ud)); };
+    // The destination pixels i (counted from `at`) on the surface are
+    // [i0, i0 + count), taken in that order; pixel i is entry k.
+    const int64_t i0 = dstep > 0 ? lo - at : at - (hi - 1);
+    // round(i) = (2 i s + d) / 2d and the centre's pick (2 i s + s - 1) / 2d,
+    // each stepped on from i0 a pixel at a time.
+    Quotients round(2 * uint64_t(i0) * us + ud, 2 * us, 2 * ud);
+    Quotients roundNext(2 * uint64_t(i0 + 1) * us + ud, 2 * us, 2 * ud);
+    Quotients centre(2 * uint64_t(i0) * us + us - 1, 2 * us, 2 * ud);
     bool any = false;
     allInside = true;
-    for (int64_t k = 0; k < count; ++k) {
-      const int64_t i = dstep > 0 ? lo + k - at : at - (lo + k);
+    for (int64_t t = 0; t < count; ++t) {
+      const int64_t k = dstep > 0 ? t : count - 1 - t;
       int64_t j;
       if (d >= s) {
-        j = int64_t(((2 * uint64_t(i) + 1) * us - 1) / (2 * ud));
+        j = centre.Next();
       } else if (across) {
-        j = d == 1 ? (mirrored ? s - 1 : std::max<int64_t>(s - 2, 0)) : round(i + 1) - 1;
+        j = d == 1 ? (mirrored ? s - 1 : std::max<int64_t>(s - 2, 0)) : roundNext.Now() - 1;
       } else {
-        j = round(i);
+        j = round.Now();
       }
+      int64_t a = j, b = j + 1;
+      if (d < s) a = round.Next(), b = roundNext.Next();
       const int64_t src = sat + sstep * j;
       const bool inside = src >= 0 && src < slimit;
       pick[size_t(k)] = inside ? int32_t(src) : -1;
       any = any || inside;
       allInside = allInside && inside;
       if (!runs) continue;
-      int64_t a = j, b = j + 1;
-      if (d < s) a = round(i), b = round(i + 1);
       int64_t sa = sat + sstep * (sstep > 0 ? a : b - 1), sb = sa + (b - a);
       sa = std::max<int64_t>(sa, 0), sb = std::min(sb, slimit);
       runFirst[size_t(k)] = int32_t(sa), runEnd[size_t(k)] = int32_t(std::max(sa, sb));
