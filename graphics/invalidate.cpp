@@ -21,7 +21,7 @@ LONG Saturate(int64_t v) {
 
 }  // namespace
 
-void MarkOnWindow(const RECT& surface) {
+void MarkOnWindow(RECT surface) {
   const RECT r = ClientRectOfSurface(surface);
   InvalidateRect(MainWindow, &r, FALSE);
 }

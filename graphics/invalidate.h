@@ -18,6 +18,6 @@ void InvalidateAll();
 // Marks the window's pixels that show the surface rectangle (corners in
 // either order), whatever the window's scale: where every mark of the
 // surface reaches the window.
-void MarkOnWindow(const RECT& surface);
+void MarkOnWindow(RECT surface);
 
 }  // namespace tesselo

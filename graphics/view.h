@@ -50,8 +50,10 @@ void PrepareSurface(HDC surface);
 // paint's device context; the surface guard is held.
 void PaintSurface(HDC dc, const RECT& update, HDC surface);
 // A rectangle of the surface (corners in either order) as the window's
-// client rectangle to mark.
-RECT ClientRectOfSurface(const RECT& surface);
+// client rectangle to mark. By value: every drawing call asks it, and the
+// rectangle it was just given stays in registers (read back from memory as
+// wider words than it was written in, it would wait on the stores).
+RECT ClientRectOfSurface(RECT surface);
 // The surface pixel under a client pixel (the mouse's).
 POINT SurfacePointOf(POINT client);
 // On the window's thread: the requests; false when not taken.

@@ -20,7 +20,7 @@ void PaintSurface(HDC dc, const RECT& v, HDC surface) {
   BitBlt(dc, v.left, v.top, v.right - v.left, v.bottom - v.top, surface, v.left, v.top, SRCCOPY);
 }
 
-RECT ClientRectOfSurface(const RECT& surface) { return surface; }
+RECT ClientRectOfSurface(RECT surface) { return surface; }
 
 POINT SurfacePointOf(POINT client) { return client; }
 

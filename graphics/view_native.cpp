@@ -228,7 +228,7 @@ void PaintSurface(HDC dc, const RECT& u, HDC surface) {
              (bottom - top) * n, surface, left, top, right - left, bottom - top, SRCCOPY);
 }
 
-RECT ClientRectOfSurface(const RECT& s) {
+RECT ClientRectOfSurface(RECT s) {
   const Shown v = CurrentView();
   if (v.factor == 1 && v.origin.x == 0 && v.origin.y == 0) return s;
   auto place = [&](LONG value, LONG origin) {
