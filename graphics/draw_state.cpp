@@ -26,10 +26,6 @@ void ReplaceBrush() { Replace(CreateBrushIndirect(&BrushRecord)); }
 
 }  // namespace
 
-int64_t PenReach() {
-  const int64_t width = std::abs(int64_t{PenRecord.lopnWidth.x});
-  return width > 1 ? width / 2 + 1 : 0;
-}
 
 }  // namespace tesselo
 

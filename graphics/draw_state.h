@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform.h"
 
@@ -15,6 +16,9 @@ extern int32_t CurrentX, CurrentY;
 
 // How far the pen in PenRecord draws beyond the points it strokes: 0 for a
 // one-pixel pen, half the width and a pixel to spare for a wider one.
-int64_t PenReach();
+inline int64_t PenReach() {
+  const int64_t width = std::abs(int64_t{PenRecord.lopnWidth.x});
+  return width > 1 ? width / 2 + 1 : 0;
+}
 
 }  // namespace tesselo

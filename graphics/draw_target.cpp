@@ -6,12 +6,13 @@
 #include "image.h"
 
 namespace tesselo {
+
+TesseloImage* DrawTarget = nullptr;
+
 namespace {
 
-// The drawing thread's target: null for the surface. While an image is the
-// target its bitmap is selected into SurfaceDC and the surface's waits in
-// ShownDC. Changed by the drawing thread with the surface held (EnterSurface).
-TesseloImage* DrawTarget = nullptr;
+// While an image is the target its bitmap is selected into SurfaceDC and the
+// surface's waits in ShownDC.
 HDC ShownDC = nullptr;         // made on the first switch, kept to the end
 HGDIOBJ ShownFirst = nullptr;  // ShownDC's own first bitmap
 HBITMAP SurfaceBitmap = nullptr;
@@ -43,7 +44,6 @@ bool SwitchTarget(TesseloImage* image) {
   return true;
 }
 
-bool DrawingOnImage() { return DrawTarget != nullptr; }
 HDC SurfaceBitmapDC() { return DrawTarget ? ShownDC : SurfaceDC; }
 RECT TargetRect() {
   return DrawTarget ? RECT{0, 0, DrawTarget->width, DrawTarget->height} : ClientRect;

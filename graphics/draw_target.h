@@ -9,8 +9,13 @@
 
 namespace tesselo {
 
+// The drawing thread's target: null for the surface. Owned by
+// draw_target.cpp; changed by the drawing thread with the surface held
+// (EnterSurface).
+extern TesseloImage* DrawTarget;
 // Whether drawing goes to an image (nothing is marked on the window then).
-bool DrawingOnImage();
+// Inline: every drawing call asks it.
+inline bool DrawingOnImage() { return DrawTarget != nullptr; }
 // The device context holding the surface's pixels: SurfaceDC, or while an
 // image is the target the one the surface's bitmap waits in (what the window
 // shows, or the frames copy, from). With the surface held.

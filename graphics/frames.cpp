@@ -11,12 +11,13 @@
 #include "tesselo.h"
 
 namespace tesselo {
+
+HDC FrameDC;
+
 namespace {
 
-// Guarded by the surface guard (TheSurface). FrameDC holds the frame's
-// bitmap once the first
-// frame is shown; FirstFrameBitmap is what it held before, for the teardown.
-HDC FrameDC;
+// Guarded by the surface guard (TheSurface): what FrameDC held before the
+// first frame, for the teardown.
 HGDIOBJ FirstFrameBitmap;
 // What the drawing operations changed since the last frame: the bounding
 // rectangle of their marks, clipped to the surface; empty when none.
@@ -43,7 +44,6 @@ bool MakeFrameCopy() {
 
 }  // namespace
 
-bool ShowingFrames() { return FrameDC != nullptr; }
 
 void MarkForFrame(RECT r) {
   RECT c{std::max(std::min(r.left, r.right), LONG{0}), std::max(std::min(r.top, r.bottom), LONG{0}),

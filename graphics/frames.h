@@ -8,8 +8,13 @@
 
 namespace tesselo {
 
-// Whether the body shows whole frames; with the surface guard held.
-bool ShowingFrames();
+// The frame's copy of the surface: holds the last frame's bitmap once the
+// first frame is shown, null before. Owned by frames.cpp; guarded by the
+// surface guard.
+extern HDC FrameDC;
+// Whether the body shows whole frames; with the surface guard held. Inline:
+// every drawing call asks it.
+inline bool ShowingFrames() { return FrameDC != nullptr; }
 // Adds a rectangle (corners in either order) of the surface to what the
 // next frame copies; with the surface guard held.
 void MarkForFrame(RECT r);

@@ -50,10 +50,16 @@ void PrepareSurface(HDC surface);
 // paint's device context; the surface guard is held.
 void PaintSurface(HDC dc, const RECT& update, HDC surface);
 // A rectangle of the surface (corners in either order) as the window's
-// client rectangle to mark. By value: every drawing call asks it, and the
-// rectangle it was just given stays in registers (read back from memory as
-// wider words than it was written in, it would wait on the stores).
+// client rectangle to mark. Every drawing call asks it: by value, so that
+// the rectangle it was just given stays in registers (read back from memory
+// in wider words than it was written in, it would wait on the stores), and
+// off the native platform, where the platform layer places the surface
+// itself and the client is the surface, inline.
+#ifdef _WIN32
 RECT ClientRectOfSurface(RECT surface);
+#else
+inline RECT ClientRectOfSurface(RECT surface) { return surface; }
+#endif
 // The surface pixel under a client pixel (the mouse's).
 POINT SurfacePointOf(POINT client);
 // On the window's thread: the requests; false when not taken.

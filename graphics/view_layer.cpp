@@ -20,8 +20,6 @@ void PaintSurface(HDC dc, const RECT& v, HDC surface) {
   BitBlt(dc, v.left, v.top, v.right - v.left, v.bottom - v.top, surface, v.left, v.top, SRCCOPY);
 }
 
-RECT ClientRectOfSurface(RECT surface) { return surface; }
-
 POINT SurfacePointOf(POINT client) { return client; }
 
 bool ApplyScale(HWND window, int factor) { return TesseloSetWindowScale(window, factor) != 0; }
