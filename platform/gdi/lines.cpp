@@ -85,8 +85,8 @@ void VisibleSteps(const Steps& l, int64_t& lo, int64_t& hi) {
 
 }  // namespace
 
-void StrokeSegment(const Surface& s, PenPlotter& pen, int64_t x0, int64_t y0, int64_t x1,
-                   int64_t y1) {
+void StrokeSteps(const Surface& s, PenPlotter& pen, int64_t x0, int64_t y0, int64_t x1,
+                 int64_t y1) {
   const Steps l = StepsOf(s, x0, y0, x1, y1);
   int64_t lo, hi;
   VisibleSteps(l, lo, hi);

@@ -64,8 +64,17 @@ class PenPlotter {
 // Strokes the straight segment from (x0, y0) to (x1, y1), its end left out,
 // as a one-pixel line: the pattern goes on over the steps that miss the
 // surface, and the work is bounded by the surface's size.
-void StrokeSegment(const Surface& s, PenPlotter& pen, int64_t x0, int64_t y0, int64_t x1,
-                   int64_t y1);
+void StrokeSteps(const Surface& s, PenPlotter& pen, int64_t x0, int64_t y0, int64_t x1,
+                 int64_t y1);
+// The same, segments of no step or one (most of a fine outline's, whose
+// points repeat or touch) taken here: nothing, or the start pixel.
+inline void StrokeSegment(const Surface& s, PenPlotter& pen, int64_t x0, int64_t y0, int64_t x1,
+                          int64_t y1) {
+  const int64_t dx = x1 - x0, dy = y1 - y0;
+  if (dx == 0 && dy == 0) return;
+  if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) return pen.Plot(x0, y0);
+  StrokeSteps(s, pen, x0, y0, x1, y1);
+}
 
 // A pen's width in pixels: 1 for widths -1 to 1.
 int64_t PenWidthOf(const PenState& pen);
