@@ -156,7 +156,11 @@ bool StorePathRuns(StorePath path) {
 }
 
 void CopyLongSolid(uint32_t* p, int64_t count, uint32_t pixel) {
-  switch (WidestPath()) {
+  CopyLongSolid(WidestPath(), p, count, pixel);
+}
+
+void CopyLongSolid(StorePath path, uint32_t* p, int64_t count, uint32_t pixel) {
+  switch (path) {
 #ifdef TESSELO_AVX2_STORES
     case StorePath::Avx2: StoreSolidAvx2(p, count, pixel); return;
 #endif
@@ -192,11 +196,17 @@ void FillSolidBox(const Surface& s, int64_t x0, int64_t y0, int64_t x1, int64_t 
     CopySolid(s.Row(int(y0)), n * (y1 - y0), pixel);
     return;
   }
+  // Row by row, the path asked and the surface's fields read once: the
+  // stores could alias the fields.
+  uint32_t* p = s.Row(int(y0)) + x0;
+  const int64_t stride = s.width;
   if (n < kShortRun) {
-    for (int64_t y = y0; y < y1; ++y) CopyShortSolid(s.Row(int(y)) + x0, n, pixel);
+    const bool vectors = Forced() != StorePath::Generic;
+    for (int64_t y = y0; y < y1; ++y, p += stride) CopyShortSolid(p, n, pixel, vectors);
     return;
   }
-  for (int64_t y = y0; y < y1; ++y) CopyLongSolid(s.Row(int(y)) + x0, n, pixel);
+  const StorePath path = WidestPath();
+  for (int64_t y = y0; y < y1; ++y, p += stride) CopyLongSolid(path, p, n, pixel);
 }
 
 }  // namespace tesselo::gdi

@@ -163,15 +163,21 @@ constexpr int64_t kShortRun = 16;
 // the mode once and takes the copy stores where it is R2_COPYPEN: the check
 // kept out of them keeps them small where they are inlined.
 
-// Sets count pixels from p on to one value, count >= kShortRun.
+// Sets count pixels from p on to one value, count >= kShortRun: on the
+// store path `path` (WidestPath(), asked once by a caller that stores many
+// rows), or the widest.
+void CopyLongSolid(StorePath path, uint32_t* p, int64_t count, uint32_t pixel);
 void CopyLongSolid(uint32_t* p, int64_t count, uint32_t pixel);
 
 // One pixel value over a short run (count < kShortRun): from 4 pixels on in
 // 16-byte stores, the last overlapping the one before it. Few stores a row
 // keep many rows' cache misses in flight when a narrow box is filled.
-inline void CopyShortSolid(uint32_t* p, int64_t count, uint32_t pixel) {
+// `vectors`: whether the 16-byte stores may be taken (they are unless the
+// generic path is forced), asked once by a caller that stores many rows.
+inline void CopyShortSolid(uint32_t* p, int64_t count, uint32_t pixel,
+                           [[maybe_unused]] bool vectors) {
 #ifdef __SSE2__
-  if (count >= 4 && Forced() != StorePath::Generic) {
+  if (count >= 4 && vectors) {
     const __m128i v = _mm_set1_epi32(int(pixel));
     for (int64_t i = 0; i + 4 < count; i += 4)
       _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
@@ -180,6 +186,9 @@ inline void CopyShortSolid(uint32_t* p, int64_t count, uint32_t pixel) {
   }
 #endif
   for (int64_t i = 0; i < count; ++i) p[i] = pixel;
+}
+inline void CopyShortSolid(uint32_t* p, int64_t count, uint32_t pixel) {
+  CopyShortSolid(p, count, pixel, Forced() != StorePath::Generic);
 }
 
 // Sets count pixels from p on to one value.
