@@ -113,6 +113,32 @@ void StrokeSteps(const Surface& s, PenPlotter& pen, int64_t x0, int64_t y0, int6
   const int64_t major = l.major0 + l.majorSign * lo, minor = l.minor0 + l.minorSign * k;
   int64_t at = l.xMajor ? minor * width + major : major * width + minor;
   uint32_t* const pixels = s.pixels;
+  // A shallow line of a solid pen in the copy mode, as the runs it makes
+  // along its rows (two pixels or more each) unless the generic stores are
+  // forced. Row by row: the pixels left in the row are the steps until the
+  // remainder reaches 2a, after which each full row takes q or q + 1.
+  if (l.xMajor && 4 * l.b <= l.a && pen.SolidCopy() && Forced() != StorePath::Generic) {
+    const uint32_t colour = pen.Colour();
+    const int64_t q = b2 ? a2 / b2 : INT64_MAX;
+    int64_t left = hi - lo;
+    int64_t t = b2 ? (a2 - rest + b2 - 1) / b2 : left;  // pixels left in this row
+    for (;;) {
+      const int64_t n = std::min(t, left);
+      uint32_t* const first = pixels + (l.majorSign > 0 ? at : at - n + 1);
+      if (n < kShortRun)
+        CopyShortSolid(first, n, colour, true);
+      else
+        CopyLongSolid(first, n, colour);
+      left -= n;
+      if (left == 0) break;
+      // On to the next row: the remainder after the step that left this one.
+      rest += t * b2 - a2;
+      at += l.majorSign * t + minorStride;
+      t = rest + q * b2 >= a2 ? q : q + 1;
+    }
+    pen.Advance(l.a - hi);
+    return;
+  }
   pen.PlotEach(hi - lo, [&] {
     uint32_t* p = pixels + at;
     at += majorStride;

@@ -33,6 +33,11 @@ class PenPlotter {
   void Advance(int64_t n);
   // Starts the dash pattern afresh.
   void Restart() { phase_ = 0; }
+  // Whether every pixel is stored as it is in the pen's colour (a solid pen
+  // in the copy mode): its pixels may then go as runs, whatever their
+  // place in the pattern. The colour is Colour().
+  bool SolidCopy() const { return draws_ && mix_ == R2_COPYPEN && onMask_ == (1u << kPeriod) - 1; }
+  uint32_t Colour() const { return on_; }
 
  private:
   void Step() { phase_ = phase_ == kPeriod - 1 ? 0 : phase_ + 1; }
