@@ -20,19 +20,12 @@ void AddBounds(RECT& b, const RECT& r) {
                                std::max(b.right, r.right), std::max(b.bottom, r.bottom)};
 }
 
-void Changed(DcObject& dc, const RECT& r) {
-  if (r.left >= r.right || r.top >= r.bottom) return;
-  Changed(dc, std::span<const RECT>(&r, 1));
-}
-
-void Changed(DcObject& dc, std::span<const RECT> pieces) {
-  if (pieces.empty()) return;
+void TakeChanged(DcObject& dc, std::span<const RECT> pieces) {
   if (dc.boundsOn)
     for (const RECT& r : pieces) AddBounds(dc.bounds, r);
   if (dc.presenter) dc.presenter(dc.window, pieces);
 }
 
-void ChangedAll(DcObject& dc) { Changed(dc, {0, 0, dc.target.width, dc.target.height}); }
 
 void TakeBrushBackground(DcObject& dc) {
   dc.state.brush.bkColor = dc.state.bkColor;

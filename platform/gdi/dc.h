@@ -62,10 +62,20 @@ void AddBounds(RECT& b, const RECT& r);
 // What a drawing call changed (inside the target): added to the bounds while
 // they are on, and presented on a window's context. Empty rectangles are
 // skipped; the pieces, which are not empty, are presented in one go.
-void Changed(DcObject& dc, const RECT& r);
-void Changed(DcObject& dc, std::span<const RECT> pieces);
+// Inline, the check first: a memory context without bounds (the common
+// case) has nothing to do, which every drawing call asks.
+void TakeChanged(DcObject& dc, std::span<const RECT> pieces);
+inline bool Watched(const DcObject& dc) { return dc.boundsOn || dc.presenter; }
+inline void Changed(DcObject& dc, std::span<const RECT> pieces) {
+  if (Watched(dc) && !pieces.empty()) TakeChanged(dc, pieces);
+}
+inline void Changed(DcObject& dc, const RECT& r) {
+  if (Watched(dc) && r.left < r.right && r.top < r.bottom) TakeChanged(dc, {&r, 1});
+}
 // The same for a call that does not tell what it changed: the whole target.
-void ChangedAll(DcObject& dc);
+inline void ChangedAll(DcObject& dc) {
+  if (Watched(dc)) Changed(dc, RECT{0, 0, dc.target.width, dc.target.height});
+}
 
 // The selected brush's gaps take the background colour and mode in force at
 // the call; each call that fills with it takes them anew.
