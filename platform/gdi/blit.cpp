@@ -204,7 +204,9 @@ class Quotients {
   int64_t Next() {
     const uint64_t now = q_;
     q_ += bq_, r_ += br_;
-    if (r_ >= c_) r_ -= c_, ++q_;
+    // The carry without a branch: its pattern follows the ratio.
+    const bool carry = r_ >= c_;
+    q_ += carry, r_ -= carry ? c_ : 0;
     return int64_t(now);
   }
 
@@ -228,10 +230,13 @@ struct AxisMap {
   std::vector<int32_t> pick;              // source pixel, or -1 when outside the source
   std::vector<int32_t> runFirst, runEnd;  // the run's source pixels inside the source
   bool allInside = false;                 // every pick lies inside the source
+  // The entries whose picks lie inside the source, [in0, in1): the picks
+  // run one way, so those inside lie together.
+  int64_t in0 = 0, in1 = 0;
 
   bool Make(int64_t at, int64_t size, int64_t limit, int64_t sat, int64_t ssize, int64_t slimit,
             bool across, bool runs) {
-    from = 0, count = 0;
+    from = 0, count = 0, in0 = 0, in1 = 0;
     if (size == 0 || ssize == 0) return false;
     const bool mirrored = (size < 0) != (ssize < 0);
     const int64_t d = size < 0 ? -size : size, s = ssize < 0 ? -ssize : ssize;
@@ -254,6 +259,24 @@ struct AxisMap {
     Quotients centre(2 * uint64_t(i0) * us + us - 1, 2 * us, 2 * ud);
     bool any = false;
     allInside = true;
+    in0 = count, in1 = 0;
+    if (!runs) {
+      // The picks alone, from the one stepping that gives them.
+      Quotients& q = d >= s ? centre : across ? roundNext : round;
+      const int64_t shift = d < s && across ? -1 : 0;  // across: round(i + 1) - 1
+      const bool single = d < s && across && d == 1;
+      const int64_t fixed = mirrored ? s - 1 : std::max<int64_t>(s - 2, 0);
+      int32_t* const out = pick.data();
+      for (int64_t t = 0; t < count; ++t) {
+        const int64_t k = dstep > 0 ? t : count - 1 - t;
+        const int64_t src = sat + sstep * (single ? fixed : q.Next() + shift);
+        const bool inside = uint64_t(src) < uint64_t(slimit);
+        out[k] = inside ? int32_t(src) : -1;
+        if (inside) in0 = std::min(in0, k), in1 = std::max(in1, k + 1);
+      }
+      allInside = in0 == 0 && in1 == count;
+      return in0 < in1;
+    }
     for (int64_t t = 0; t < count; ++t) {
       const int64_t k = dstep > 0 ? t : count - 1 - t;
       int64_t j;
@@ -271,6 +294,7 @@ struct AxisMap {
       pick[size_t(k)] = inside ? int32_t(src) : -1;
       any = any || inside;
       allInside = allInside && inside;
+      if (inside) in0 = std::min(in0, k), in1 = std::max(in1, k + 1);
       if (!runs) continue;
       int64_t sa = sat + sstep * (sstep > 0 ? a : b - 1), sb = sa + (b - a);
       sa = std::max<int64_t>(sa, 0), sb = std::min(sb, slimit);
@@ -284,6 +308,7 @@ struct AxisMap {
 struct StretchScratch {
   AxisMap across, down;
   std::vector<uint32_t> copy;
+  std::vector<uint32_t> line;  // a row's source pixels, picked
 };
 thread_local Reusable<StretchScratch> KeptStretch;  // lent by a Lease: one holder at a time
 
@@ -462,32 +487,59 @@ bool StretchPixels(const Surface& dest, const Surface& source, const BrushState&
   const bool patterned = !a.keyed && !a.blend && UsesPattern(index);
   if (patterned && brush.style == BS_NULL) return true;
   const uint32_t key = PixelOf(a.key & 0x00FFFFFF);
-  // A plain or keyed copy, every pick inside: row by row, with no choice a
-  // pixel; a plain row that takes the same source row as the one above it
-  // is copied from it.
-  if (!combine && !a.blend && (a.keyed || index == 0xCC) && ax.allInside && dn.allInside) {
-    const int32_t* picks = ax.pick.data();
-    const int64_t n = ax.count;
-    for (int64_t r = 0; r < dn.count; ++r) {
-      uint32_t* d = dest.Row(int(dn.from + r)) + ax.from;
+  // A copy that picks one pixel each and neither keys nor blends paints the
+  // pixels whose picks lie inside the source, a box of them: [c0, c1) x
+  // [r0, r1) of the maps' entries. A keyed one paints every pixel.
+  const bool plain = !combine && !a.blend && !a.keyed;
+  const int64_t c0 = plain ? ax.in0 : 0, c1 = plain ? ax.in1 : ax.count;
+  const int64_t r0 = plain ? dn.in0 : 0, r1 = plain ? dn.in1 : dn.count;
+  const RECT box{LONG(ax.from + c0), LONG(dn.from + r0), LONG(ax.from + c1), LONG(dn.from + r1)};
+  // A plain or keyed copy (keyed, every pick inside): row by row, with no
+  // choice a pixel; a plain row that takes the same source row as the one
+  // above it is copied from it.
+  if ((plain && index == 0xCC) || (a.keyed && !a.blend && ax.allInside && dn.allInside)) {
+    const int32_t* picks = ax.pick.data() + c0;
+    const int64_t n = c1 - c0;
+    for (int64_t r = r0; r < r1; ++r) {
+      uint32_t* d = dest.Row(int(dn.from + r)) + ax.from + c0;
       const uint32_t* line = src.Row(dn.pick[size_t(r)]);
       if (a.keyed) {
-        // Without a branch on the key, which would follow the picture.
         for (int64_t c = 0; c < n; ++c) {
           const uint32_t v = line[picks[c]];
-          d[c] = (v & 0x00FFFFFF) != key ? v : d[c];
+          if ((v & 0x00FFFFFF) != key) d[c] = v;
         }
-      } else if (r > 0 && dn.pick[size_t(r)] == dn.pick[size_t(r - 1)]) {
+      } else if (r > r0 && dn.pick[size_t(r)] == dn.pick[size_t(r - 1)]) {
         std::memcpy(d, d - dest.width, size_t(n) * sizeof(uint32_t));
       } else {
         for (int64_t c = 0; c < n; ++c) d[c] = line[picks[c]];
       }
     }
-    changed = {LONG(ax.from), LONG(dn.from), LONG(ax.from + ax.count), LONG(dn.from + dn.count)};
+    changed = box;
+    return true;
+  }
+  const PatternTile tile(brush);
+  // Any other raster operation: each row's source pixels picked once into a
+  // row of their own (kept while the rows below take the same source row),
+  // then put through the operation as a blit's row is.
+  if (plain) {
+    const RopRows masks(index, tile, ax.from + c0, !patterned);
+    const StorePath path = WidestPath();
+    const int32_t* picks = ax.pick.data() + c0;
+    const int64_t n = c1 - c0;
+    k.line.resize(size_t(n));
+    uint32_t* const line = k.line.data();
+    for (int64_t r = r0; r < r1; ++r) {
+      const int64_t row = dn.from + r;
+      if (r == r0 || dn.pick[size_t(r)] != dn.pick[size_t(r - 1)]) {
+        const uint32_t* s = src.Row(dn.pick[size_t(r)]);
+        for (int64_t c = 0; c < n; ++c) line[c] = s[picks[c]];
+      }
+      RopRun<true>(path, dest.Row(int(row)) + ax.from + c0, line, masks.Row(row), n);
+    }
+    changed = box;
     return true;
   }
   const bool andRuns = a.mode == BLACKONWHITE;
-  const PatternTile tile(brush);
   const RopRows masks(index, tile, 0, !patterned);
   int64_t left = INT64_MAX, right = INT64_MIN, top = INT64_MAX, bottom = INT64_MIN;
   for (int64_t r = 0; r < dn.count; ++r) {
