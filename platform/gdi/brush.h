@@ -24,6 +24,25 @@ inline void FillSpan(const Surface& s, const BrushState& brush, int64_t y, int64
     StoreHatchedSpan(s, brush, y, x0, x1);
 }
 
+// FillSpan for the many rows of one figure: the brush's pixel, the mix mode
+// and the store path taken once, as the figure begins.
+class BrushRows {
+ public:
+  explicit BrushRows(const BrushState& brush) : brush_(brush), pixel_(PixelOf(brush.color)) {}
+  void Span(const Surface& s, int64_t y, int64_t x0, int64_t x1) const {
+    if (brush_.style == BS_NULL || !ClipSpan(s, y, x0, x1)) return;
+    if (brush_.style == BS_SOLID)
+      solid_.Store(s.Row(int(y)) + x0, x1 - x0, pixel_);
+    else
+      StoreHatchedSpan(s, brush_, y, x0, x1);
+  }
+
+ private:
+  BrushState brush_;  // a copy of its own, which the pixel stores cannot alias
+  uint32_t pixel_;
+  SolidRows solid_;
+};
+
 // Fills the box [x0, x1) x [y0, y1) with the brush, as FillSpan row by row.
 // Clips to the surface.
 void FillBox(const Surface& s, const BrushState& brush, int64_t x0, int64_t y0, int64_t x1,

@@ -31,13 +31,14 @@ void FillRounded(const Surface& s, const DrawState& st, const RoundedBox& f,
   int64_t y0 = f.top, y1 = f.top + f.h;
   if (st.brush.style == BS_NULL || !ClipRows(s, y0, y1)) return;
   const int64_t upperEnd = f.Upper(0), lowerStart = f.Lower(0);
+  const BrushRows rows(st.brush);
   for (int64_t y = y0; y < y1; ++y) {
     int64_t x0 = f.left, x1 = f.left + f.w;
     if (y <= upperEnd || y >= lowerStart) {
       const int64_t right = half.Right(y <= upperEnd ? upperEnd - y : y - lowerStart);
       x0 = f.LeftX(right), x1 = f.RightX(right) + 1;
     }
-    FillSpan(s, st.brush, y, x0, x1);
+    rows.Span(s, y, x0, x1);
   }
 }
 
@@ -79,10 +80,11 @@ struct OutlineSink {
 // rounded box's straight edges.)
 void StrokeSolidEllipse(const Surface& s, const RoundedBox& f, const EllipseHalf& half,
                         uint32_t color) {
+  const SolidRows stores;
   auto runs = [&](int64_t y, int64_t k) {
     const int64_t inner = half.RunStart(k), outer = half.Right(k);
-    FillSolidSpan(s, y, f.RightX(inner), f.RightX(outer) + 1, color);
-    FillSolidSpan(s, y, f.LeftX(outer), f.LeftX(inner) + 1, color);
+    stores.Span(s, y, f.RightX(inner), f.RightX(outer) + 1, color);
+    stores.Span(s, y, f.LeftX(outer), f.LeftX(inner) + 1, color);
   };
   const int64_t rows = half.Rows(), up = f.Upper(0), down = f.Lower(0);
   // Upper row up - k and lower row down + k, for the k whose row is on the surface.

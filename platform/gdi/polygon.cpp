@@ -108,7 +108,7 @@ void OrderByFirstRow(std::vector<Edge>& edges, std::vector<Edge*>& order) {
 // row's few crossings. False, with nothing drawn, when a row crosses the
 // figure more often than it has slots.
 template <bool kWinding>
-bool FillByRowSlots(const Surface& s, const BrushState& brush, const Figure& f,
+bool FillByRowSlots(const Surface& s, const BrushRows& brush, const Figure& f,
                     std::vector<int64_t>& slots, std::vector<uint8_t>& counts) {
   constexpr size_t kSlots = 8;
   int64_t top = f[0].y, bottom = f[0].y;
@@ -142,12 +142,12 @@ bool FillByRowSlots(const Surface& s, const BrushState& brush, const Figure& f,
     const int64_t y = top + int64_t(r);
     if (m == 2) {  // the common case, alike in either mode
       const int shift = kWinding ? 1 : 0;
-      FillSpan(s, brush, y, std::min(c[0], c[1]) >> shift, std::max(c[0], c[1]) >> shift);
+      brush.Span(s, y, std::min(c[0], c[1]) >> shift, std::max(c[0], c[1]) >> shift);
       continue;
     }
     SortFew(c, m);
     FillBetweenCrossings<kWinding>(c, m,
-                                   [&](int64_t x0, int64_t x1) { FillSpan(s, brush, y, x0, x1); });
+                                   [&](int64_t x0, int64_t x1) { brush.Span(s, y, x0, x1); });
   }
   return true;
 }
@@ -157,9 +157,9 @@ bool FillByRowSlots(const Surface& s, const BrushState& brush, const Figure& f,
 void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> figures, int mode) {
   if (st.brush.style == BS_NULL) return;
   const bool winding = mode == WINDING;
-  // A copy of its own: the pixel stores cannot alias it, so it stays in
-  // registers from span to span.
-  const BrushState brush = st.brush;
+  // The brush's rows: a copy of its own, which the pixel stores cannot alias,
+  // the mix mode and the store path asked once.
+  const BrushRows brush(st.brush);
   // Scratch kept by each drawing thread from fill to fill, so that a fill
   // allocates nothing once the buffers have grown to its figures' size.
   struct Scratch {
@@ -236,7 +236,7 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
         q0 += sq0 + carry0, q1 += sq1 + carry1;
         r0 -= carry0 ? d0 : 0, r1 -= carry1 ? d1 : 0;
         if (c0 > c1) std::swap(c0, c1);
-        FillSpan(s, brush, y, c0, c1);
+        brush.Span(s, y, c0, c1);
       }
       e0.q = q0, e0.rest = r0, e1.q = q1, e1.rest = r1;
       --y;  // the loop's step brings it back to stop
@@ -257,7 +257,7 @@ void FillFigures(const Surface& s, const DrawState& st, std::span<const Figure> 
       active[j] = e;
     }
     for (size_t i = 0; i < live; ++i) columns[i] = active[i]->crossing;
-    auto span = [&](int64_t x0, int64_t x1) { FillSpan(s, brush, y, x0, x1); };
+    auto span = [&](int64_t x0, int64_t x1) { brush.Span(s, y, x0, x1); };
     if (winding)
       FillBetweenCrossings<true>(columns, live, span);
     else

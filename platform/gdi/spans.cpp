@@ -33,9 +33,9 @@ __attribute__((target("avx2"))) void StoreSolidAvx2(uint32_t* p, int64_t count, 
 
 }  // namespace
 
-StorePath WidestPath() {
-  const StorePath forced = Forced();
-  if (forced != StorePath::Best) return forced;
+namespace {
+
+StorePath ProcessorsWidestPath() {
 #ifdef TESSELO_AVX2_STORES
   if (HasAvx2()) return StorePath::Avx2;
 #endif
@@ -45,6 +45,10 @@ StorePath WidestPath() {
   return StorePath::Generic;
 #endif
 }
+
+}  // namespace
+
+const StorePath ProcessorPath = ProcessorsWidestPath();
 
 namespace {
 

@@ -73,9 +73,16 @@ extern std::atomic<StorePath> ForcedStorePath;
 inline StorePath Forced() { return ForcedStorePath.load(std::memory_order_relaxed); }
 // Whether this processor runs the path.
 bool StorePathRuns(StorePath path);
+// The widest path this processor runs. Owned by spans.cpp, set as the
+// program loads and never changed; Best before that, which the stores take
+// as the generic path.
+extern const StorePath ProcessorPath;
 // The path a store with a choice takes: the forced one, else the widest
 // this processor runs.
-StorePath WidestPath();
+inline StorePath WidestPath() {
+  const StorePath forced = Forced();
+  return forced != StorePath::Best ? forced : ProcessorPath;
+}
 
 // ---- The mix -----------------------------------------------------------
 
@@ -242,6 +249,30 @@ inline void StoreRepeating(uint32_t* p, int64_t count, const uint32_t (&from)[16
 inline void FillSolidSpan(const Surface& s, int64_t y, int64_t x0, int64_t x1, uint32_t pixel) {
   if (ClipSpan(s, y, x0, x1)) StoreSolid(s.Row(int(y)) + x0, x1 - x0, pixel);
 }
+
+// FillSolidSpan for the many rows of one figure: the mix mode and the store
+// path asked once, as the figure begins (a pixel store could alias the mode
+// and make it read again at every run).
+class SolidRows {
+ public:
+  SolidRows() : mix_(ActiveMix), vectors_(Forced() != StorePath::Generic), path_(WidestPath()) {}
+  void Store(uint32_t* p, int64_t count, uint32_t pixel) const {
+    if (mix_ != R2_COPYPEN) [[unlikely]]
+      return StoreMixedSolid(p, count, pixel);
+    if (count < kShortRun)
+      CopyShortSolid(p, count, pixel, vectors_);
+    else
+      CopyLongSolid(path_, p, count, pixel);
+  }
+  void Span(const Surface& s, int64_t y, int64_t x0, int64_t x1, uint32_t pixel) const {
+    if (ClipSpan(s, y, x0, x1)) Store(s.Row(int(y)) + x0, x1 - x0, pixel);
+  }
+
+ private:
+  int mix_;
+  bool vectors_;
+  StorePath path_;
+};
 
 // The box [x0, x1) x [y0, y1), clipped, in one pixel value.
 void FillSolidBox(const Surface& s, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t pixel);

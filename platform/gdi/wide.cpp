@@ -553,6 +553,7 @@ bool StrokeWideSegment(const Surface& s, const DrawState& st, int64_t x0, int64_
   }
   if (!ClipRows(s, top, bottom)) return false;
   std::pair<int64_t, int64_t> run[3];
+  const SolidRows stores;
   for (int64_t y = top; y < bottom;) {
     int n = 0;
     const bool inA = y >= ta && y < ta + w, inB = two && y >= tb && y < tb + w;
@@ -576,7 +577,7 @@ bool StrokeWideSegment(const Surface& s, const DrawState& st, int64_t x0, int64_
     for (int i = 0; i < n;) {
       int64_t r0 = run[i].first, r1 = run[i].second;
       for (++i; i < n && run[i].first <= r1; ++i) r1 = std::max(r1, run[i].second);
-      FillSolidSpan(s, y, r0, r1, color);
+      stores.Span(s, y, r0, r1, color);
     }
     ++y;
   }

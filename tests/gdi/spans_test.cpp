@@ -185,8 +185,13 @@ void RandomCall(Hammer& h, Board& b, std::string& what) {
     case 0: {
       const int64_t y = h.Between(-2, ht + 1), x0 = h.Coordinate(w), x1 = h.Coordinate(w);
       const uint32_t pixel = h.Colour();
-      out << "FillSolidSpan y " << y << " x " << x0 << ".." << x1;
-      gdi::FillSolidSpan(b.s, y, x0, x1, pixel);
+      // Alone, or as one of a figure's rows (the mode and path asked once).
+      const bool rows = h.Between(0, 1) == 0;
+      out << (rows ? "SolidRows" : "FillSolidSpan") << " y " << y << " x " << x0 << ".." << x1;
+      if (rows)
+        gdi::SolidRows().Span(b.s, y, x0, x1, pixel);
+      else
+        gdi::FillSolidSpan(b.s, y, x0, x1, pixel);
       for (int64_t x = std::max<int64_t>(x0, 0); x < std::min<int64_t>(x1, w); ++x)
         b.Model(x, y, pixel);
       break;
@@ -205,9 +210,13 @@ void RandomCall(Hammer& h, Board& b, std::string& what) {
     case 2: {
       const gdi::BrushState brush = h.Brush();
       const int64_t y = h.Between(-2, ht + 1), x0 = h.Coordinate(w), x1 = h.Coordinate(w);
-      out << "FillSpan style " << brush.style << " hatch " << brush.hatch << " mode "
-          << brush.bkMode << " y " << y << " x " << x0 << ".." << x1;
-      gdi::FillSpan(b.s, brush, y, x0, x1);
+      const bool rows = h.Between(0, 1) == 0;
+      out << (rows ? "BrushRows" : "FillSpan") << " style " << brush.style << " hatch "
+          << brush.hatch << " mode " << brush.bkMode << " y " << y << " x " << x0 << ".." << x1;
+      if (rows)
+        gdi::BrushRows(brush).Span(b.s, y, x0, x1);
+      else
+        gdi::FillSpan(b.s, brush, y, x0, x1);
       if (y >= 0 && y < ht)
         for (int64_t x = std::max<int64_t>(x0, 0); x < std::min<int64_t>(x1, w); ++x)
           ModelBrush(b, brush, x, y);
