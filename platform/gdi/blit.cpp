@@ -234,6 +234,18 @@ struct AxisMap {
   // run one way, so those inside lie together.
   int64_t in0 = 0, in1 = 0;
 
+  // The first and last source pixels the picks (and with `runs` the runs)
+  // read; last < first for none.
+  void Read(bool runs, int32_t& first, int32_t& last) const {
+    first = INT32_MAX, last = -1;
+    for (int32_t j : pick)
+      if (j >= 0) first = std::min(first, j), last = std::max(last, j);
+    if (runs)
+      for (size_t i = 0; i < runFirst.size(); ++i)
+        if (runFirst[i] < runEnd[i])
+          first = std::min(first, runFirst[i]), last = std::max(last, runEnd[i] - 1);
+  }
+
   bool Make(int64_t at, int64_t size, int64_t limit, int64_t sat, int64_t ssize, int64_t slimit,
             bool across, bool runs) {
     from = 0, count = 0, in0 = 0, in1 = 0;
@@ -463,22 +475,10 @@ bool StretchPixels(const Surface& dest, const Surface& source, const BrushState&
   // Reading the destination's own rows: from a copy of the rows read.
   Surface src = source;
   if (source.pixels == dest.pixels) {
-    int32_t lo = INT32_MAX, hi = -1;
-    for (int32_t r : dn.pick)
-      if (r >= 0) lo = std::min(lo, r), hi = std::max(hi, r);
-    if (combine)
-      for (size_t i = 0; i < dn.runFirst.size(); ++i)
-        if (dn.runFirst[i] < dn.runEnd[i])
-          lo = std::min(lo, dn.runFirst[i]), hi = std::max(hi, dn.runEnd[i] - 1);
+    int32_t lo, hi, left, right;  // the rows and columns read
+    dn.Read(combine, lo, hi);
     if (hi < lo) return true;
-    // The columns read, likewise.
-    int32_t left = INT32_MAX, right = -1;
-    for (int32_t c : ax.pick)
-      if (c >= 0) left = std::min(left, c), right = std::max(right, c);
-    if (combine)
-      for (size_t i = 0; i < ax.runFirst.size(); ++i)
-        if (ax.runFirst[i] < ax.runEnd[i])
-          left = std::min(left, ax.runFirst[i]), right = std::max(right, ax.runEnd[i] - 1);
+    ax.Read(combine, left, right);
     if (Overlap(left, lo, right + 1, hi + 1, ax.from, dn.from, ax.from + ax.count,
                 dn.from + dn.count))
       src = RowsApart(source, lo, hi + 1, k.copy);
