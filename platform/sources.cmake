@@ -6,8 +6,10 @@
 #
 # Paths are relative to this folder.
 
-# Beneath everything: the code page, quoting, injected failures.
-set(TESSELO_PLATFORM_COMMON_SOURCES common/codepage.cpp common/faults.cpp common/quoted.cpp)
+# Beneath everything: the code page, quoting, injected failures, whether the
+# program asked to run headless.
+set(TESSELO_PLATFORM_COMMON_SOURCES
+  common/codepage.cpp common/faults.cpp common/headless_asked.cpp common/quoted.cpp)
 # The key map of the back ends whose keyboards have an XKB keymap (X11,
 # Wayland): keysyms and key positions to key codes.
 set(TESSELO_PLATFORM_KEY_MAP_SOURCES common/key_map.cpp common/keysyms.cpp)
@@ -15,20 +17,20 @@ set(TESSELO_PLATFORM_KEY_MAP_SOURCES common/key_map.cpp common/keysyms.cpp)
 set(TESSELO_PLATFORM_DISPLAY_WAIT_SOURCES common/display_wait.cpp)
 
 # The run-time subset: clock and generator, the command line and the code
-# pages, and threads on POSIX threads
-# (a browser's cooperative threads are the web back end's).
+# pages, and threads on POSIX threads (a browser's cooperative threads are
+# the web back end's).
 set(TESSELO_PLATFORM_CRT_SOURCES
-  crt/arguments.cpp crt/clock.cpp crt/code_pages.cpp crt/kernel_objects.cpp crt/process_id.cpp
-  crt/rand.cpp)
+  crt/arguments.cpp crt/clock.cpp crt/code_pages.cpp crt/process_id.cpp crt/rand.cpp)
 set(TESSELO_PLATFORM_CRT_THREADS_SOURCES crt/kernel_wait.cpp crt/threads.cpp)
 
-# The window system, and how its threads sleep on a host with poll().
+# The window system (with the kernel's objects: events and threads with a
+# handle), and how its threads sleep on a host with poll().
 set(TESSELO_PLATFORM_WINDOW_SOURCES
-  window/backend_select.cpp window/classes.cpp window/defproc.cpp window/events.cpp
-  window/handles.cpp window/handover.cpp window/input_rule.cpp window/keyboard.cpp
-  window/marks.cpp window/paint.cpp window/pointer.cpp window/queue.cpp window/region.cpp window/text.cpp
-  window/view.cpp window/view_calls.cpp window/window.cpp)
-set(TESSELO_PLATFORM_WINDOW_POLL_SOURCES window/message_box.cpp window/wait_poll.cpp)
+  window/classes.cpp window/defproc.cpp window/display_failure.cpp window/events.cpp
+  window/handles.cpp window/input_rule.cpp window/kernel_objects.cpp window/keyboard.cpp
+  window/marks.cpp window/message_box.cpp window/paint.cpp window/pointer.cpp window/queue.cpp
+  window/region.cpp window/text.cpp window/view.cpp window/view_calls.cpp window/window.cpp)
+set(TESSELO_PLATFORM_WINDOW_POLL_SOURCES window/wait_poll.cpp)
 
 # The rasterizer; its default font loaded from a file, or compiled in as a
 # table (the browser build, which renders the table at build time).
@@ -40,8 +42,10 @@ set(TESSELO_PLATFORM_GDI_SOURCES
 set(TESSELO_PLATFORM_GDI_FONT_FILE_SOURCES gdi/font.cpp)
 set(TESSELO_PLATFORM_GDI_FONT_TABLE_SOURCES gdi/font_table.cpp)
 
-# The back ends.
+# The back ends, what those with a display connection per window thread
+# share, and each host's table of them: which one a window goes to.
 set(TESSELO_PLATFORM_HEADLESS_SOURCES headless/headless_backend.cpp)
+set(TESSELO_PLATFORM_DISPLAY_SOURCES display/connection.cpp display/handover.cpp)
 set(TESSELO_PLATFORM_X11_SOURCES
   x11/connect.cpp x11/dialog.cpp x11/errors.cpp x11/image.cpp x11/keymap.cpp
   x11/pixel_format.cpp x11/properties.cpp x11/screen.cpp x11/x11_backend.cpp)
@@ -49,8 +53,9 @@ set(TESSELO_PLATFORM_WAYLAND_SOURCES
   wayland/buffers.cpp wayland/keymap.cpp wayland/scale.cpp wayland/wayland_backend.cpp)
 # In the place of the Wayland back end in a build without it.
 set(TESSELO_PLATFORM_WAYLAND_ABSENT_SOURCES wayland/absent.cpp)
-set(TESSELO_PLATFORM_WEB_SOURCES
-  web/keymap.cpp web/message_box.cpp web/threads.cpp web/web_backend.cpp web/web_sound.cpp)
+set(TESSELO_PLATFORM_WEB_SOURCES web/keymap.cpp web/threads.cpp web/web_backend.cpp web/web_sound.cpp)
+set(TESSELO_PLATFORM_LINUX_BACKENDS_SOURCES backends/linux.cpp)
+set(TESSELO_PLATFORM_BROWSER_BACKENDS_SOURCES backends/browser.cpp)
 
 # The wave output and how a device's back end is chosen; the back ends of a
 # Linux host (a browser's is the web back end's).
@@ -70,7 +75,8 @@ set(TESSELO_PLATFORM_TESTING_SOURCES
 # Every list above, for the layout test.
 set(TESSELO_PLATFORM_SOURCE_LISTS
   COMMON DISPLAY_WAIT KEY_MAP CRT CRT_THREADS WINDOW WINDOW_POLL GDI GDI_FONT_FILE GDI_FONT_TABLE
-  HEADLESS X11 WAYLAND WAYLAND_ABSENT WEB SOUND SOUND_DEVICES ENTRY WEB_ENTRY TESTING)
+  HEADLESS DISPLAY X11 WAYLAND WAYLAND_ABSENT WEB LINUX_BACKENDS BROWSER_BACKENDS SOUND
+  SOUND_DEVICES ENTRY WEB_ENTRY TESTING)
 
 # tesselo_platform_sources(OUT DIR PART...): the parts' files under DIR.
 function(tesselo_platform_sources out dir)

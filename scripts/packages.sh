@@ -18,10 +18,11 @@ BUILD_PACKAGES+=(libwayland-dev libwayland-bin wayland-protocols libdecor-0-dev
 BUILD_PACKAGES+=(libpulse-dev libasound2-dev)
 # Running every test: the test frameworks, an X server with key and screenshot
 # tools, its authority file tool (only recommended by xvfb, so not installed
-# with it here) and a window manager, clang for the fuzz targets, and SDL2
-# for a peer program of the benchmarks (bench/peers).
+# with it here) and a window manager, clang for the fuzz targets, SDL2 for
+# a peer program of the benchmarks (bench/peers) and the DAMAGE extension's
+# library for their first picture on X11 (bench/first_frame).
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps
-  x11-xkb-utils openbox imagemagick clang libclang-rt-14-dev libsdl2-dev)
+  x11-xkb-utils openbox imagemagick clang libclang-rt-14-dev libsdl2-dev libxdamage-dev)
 # The Wayland tests: a compositor with a headless back end, its screenshot,
 # key and window-manager clients, and jq to read the window tree.
 TEST_PACKAGES+=(sway grim wtype jq xkb-data)

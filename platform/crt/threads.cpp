@@ -117,6 +117,11 @@ bool ExpeditedBarrier() {
   return registered;
 }
 
+// Registering costs the kernel a grace period of its read-copy-update (some
+// 20 ms) once the process has a second thread, and nothing while it has
+// one: so it is done as the program loads, not at the window's first paint.
+[[maybe_unused]] const bool RegisteredAtLoad = ExpeditedBarrier();
+
 }  // namespace
 
 // The kernel's expedited barrier interrupts each processor that runs a thread

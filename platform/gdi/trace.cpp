@@ -33,7 +33,7 @@ TraceArg TraceColor(COLORREF c) {
   return a;
 }
 
-void TraceOp(const char* op, std::initializer_list<TraceArg> args) {
+void TraceArgs(const char* op, std::span<const TraceArg> args) {
   std::string line = op;
   for (const TraceArg& a : args) {
     char number[32];
@@ -41,6 +41,10 @@ void TraceOp(const char* op, std::initializer_list<TraceArg> args) {
     line += number;
   }
   TraceLine(line);
+}
+
+void TraceOp(const char* op, std::initializer_list<TraceArg> args) {
+  TraceArgs(op, std::span<const TraceArg>(args.begin(), args.size()));
 }
 
 // An operation of points: its count first, or its polygons' counts.
@@ -66,13 +70,7 @@ void TraceCopy(const DcObject& dc, const DcObject& source, const char* op,
   std::vector<TraceArg> args(before);
   args.emplace_back(0);
   args.insert(args.end(), after.begin(), after.end());
-  std::string line = op;
-  for (const TraceArg& a : args) {
-    char number[32];
-    std::snprintf(number, sizeof number, a.hex ? " 0x%06llX" : " %lld", a.value);
-    line += number;
-  }
-  TraceLine(line);
+  TraceArgs(op, args);
 }
 
 void TraceWedge(int x, int y, DWORD r, float start, float sweep) {

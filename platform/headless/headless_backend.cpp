@@ -10,6 +10,7 @@
 #include "../crt/clock.h"
 #include "../window/text.h"
 #include "controls.h"
+#include "headless_backend.h"
 #include "headless_window.h"
 
 namespace platform = tesselo::platform;
@@ -54,8 +55,6 @@ class Headless final : public Backend {
     return h;
   }
 
-  void Show(Window&) override {}
-
   void Destroy(Window& w) override {
     std::shared_ptr<Window> last;  // released after the lock
     Registry& r = TheRegistry();
@@ -66,8 +65,6 @@ class Headless final : public Backend {
     last = std::move(*it);
     r.windows.erase(it);
   }
-
-  void ShowCaption(Window&) override {}
 
   void Minimize(Window& w) override { SetMinimized(w, true); }
   void Restore(Window& w) override { SetMinimized(w, false); }

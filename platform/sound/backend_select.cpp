@@ -4,7 +4,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "../window/backend.h"
+#include "../common/headless_asked.h"
 #include "backend.h"
 #include "capture.h"
 

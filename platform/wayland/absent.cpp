@@ -1,5 +1,5 @@
 // A build without the Wayland back end: no window ever goes to it.
-#include "../window/backend.h"
+#include "wayland_backend.h"
 
 namespace tesselo::platform {
 

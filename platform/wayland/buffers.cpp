@@ -10,8 +10,11 @@
 namespace tesselo::platform::wayland {
 namespace {
 
-// More marks than this merge into their bounding box.
+// More marks than this merge into their bounding box; so do more
+// rectangles where a buffer differs from the frame (a buffer misses the
+// marks of the frames committed while the compositor held it).
 constexpr size_t kMaxMarks = 16;
+constexpr size_t kMaxStale = 2 * kMaxMarks;
 
 bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
@@ -65,16 +68,20 @@ SurfaceBuffers::~SurfaceBuffers() {
   if (memory_) munmap(memory_, bytes_);
 }
 
-void SurfaceBuffers::Mark(const RECT& r) {
-  if (Empty(r)) return;
-  for (Buffer& b : buffers_) b.stale = Union(b.stale, r);
-  if (marks_.size() < kMaxMarks) {
-    marks_.push_back(r);
+void SurfaceBuffers::Add(std::vector<RECT>& list, const RECT& r, size_t most) {
+  if (list.size() < most) {
+    list.push_back(r);
     return;
   }
   RECT all = r;
-  for (const RECT& m : marks_) all = Union(all, m);
-  marks_.assign(1, all);
+  for (const RECT& m : list) all = Union(all, m);
+  list.assign(1, all);
+}
+
+void SurfaceBuffers::Mark(const RECT& r) {
+  if (Empty(r)) return;
+  for (Buffer& b : buffers_) Add(b.stale, r, kMaxStale);
+  Add(marks_, r, kMaxMarks);
 }
 
 void SurfaceBuffers::Take(const uint32_t* origin, size_t stride, const RECT& r, const View& view) {
@@ -82,9 +89,8 @@ void SurfaceBuffers::Take(const uint32_t* origin, size_t stride, const RECT& r, 
   const RECT c = VisibleClientRect(view, r);
   if (Empty(c)) return;
   const uint32_t* first = origin + static_cast<size_t>(c.top - r.top) * stride + (c.left - r.left);
-  CopyScaled<uint32_t>(view, first, stride, c, reinterpret_cast<char*>(frame_.data()),
-                       static_cast<size_t>(width_) * sizeof(uint32_t),
-                       [](uint32_t p) { return p; });
+  CopyScaledPixels(view, first, stride, c, reinterpret_cast<char*>(frame_.data()),
+                   static_cast<size_t>(width_) * sizeof(uint32_t));
   Mark(ScreenRectOf(view, c));
 }
 
@@ -104,8 +110,8 @@ bool SurfaceBuffers::Send(wl_surface* surface) {
   for (Buffer& b : buffers_)
     if (!b.busy) free = &b;
   if (!free) return false;
-  if (!Empty(free->stale)) CopyFrame(*free, free->stale);
-  free->stale = {};
+  for (const RECT& r : free->stale) CopyFrame(*free, r);
+  free->stale.clear();
   wl_surface_attach(surface, free->buffer, 0, 0);
   // Buffer damage came with version 4; before it, surface damage at scale 1.
   bool inBuffer = wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface)) >= 4;

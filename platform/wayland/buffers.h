@@ -45,12 +45,15 @@ class SurfaceBuffers {
   struct Buffer {
     wl_buffer* buffer = nullptr;
     uint32_t* pixels = nullptr;
-    bool busy = false;  // the compositor may read it
-    RECT stale{};       // where it differs from the frame
+    bool busy = false;         // the compositor may read it
+    std::vector<RECT> stale;  // where it differs from the frame
   };
   SurfaceBuffers(int width, int height) : width_(width), height_(height) {}
   static void OnRelease(void* data, wl_buffer* buffer);
   void Mark(const RECT& r);
+  // Adds r to the rectangles of `list`, which past `most` merge into their
+  // bounding box.
+  static void Add(std::vector<RECT>& list, const RECT& r, size_t most);
   void CopyFrame(Buffer& b, const RECT& r);
 
   int width_, height_;

@@ -1,15 +1,10 @@
 // The Wayland back end: each window thread has its own connection to the
-// compositor, which only that thread uses. The connection is the thread's
-// event source: the thread's GetMessageA turns its events into messages.
+// compositor (display/connection.h), which only that thread uses.
 //
 // Windows are xdg-shell toplevels through libdecor, which asks the
 // compositor for server-side decorations and draws a caption of its own
 // where the compositor has none. Pixels go through two shared-memory buffers
 // (buffers.h); only the marked rectangles are sent as damage.
-//
-// Present from another thread copies the rectangle's pixels aside under the
-// queue's mutex and wakes the window's thread, which takes them into the
-// next frame with its next look at the connection.
 //
 // Every wait on the compositor is bounded (DisplayWait), from the opening to
 // the close. Requests never fail for a full socket: before and after each
@@ -40,13 +35,13 @@
 
 #include "../common/display_wait.h"
 #include "../common/quoted.h"
-#include "../window/handover.h"
+#include "../display/connection.h"
 #include "../window/text.h"
-#include "../window/thread_connection.h"
 #include "../window/window.h"
 #include "buffers.h"
 #include "keymap.h"
 #include "scale.h"
+#include "wayland_backend.h"
 
 namespace tesselo::platform {
 namespace {
@@ -62,8 +57,7 @@ constexpr size_t kMaxCaptionBytes = 4000;
 
 class Connection;
 
-struct WaylandWindow : NativeWindow {
-  Connection* connection = nullptr;
+struct WaylandWindow : DisplayWindow {
   Window* window = nullptr;
   wl_surface* surface = nullptr;
   libdecor_frame* frame = nullptr;
@@ -73,8 +67,6 @@ struct WaylandWindow : NativeWindow {
   // Full screen as the compositor last configured it, and its logical size.
   bool fullScreen = false;
   int fullWidth = 0, fullHeight = 0;
-  // Guarded by the window's queue mutex:
-  std::vector<Handover> handovers;
 
   // Gives the compositor's objects back; before the connection closes.
   void Release() {
@@ -104,29 +96,18 @@ std::string CaptionToSend(const std::string& caption1251) {
   return utf8;
 }
 
-class Connection final : public Backend, public EventSource {
+class Connection final : public DisplayConnection {
  public:
   static Connection* Open();
   // The compositor as the lines name it: WAYLAND_DISPLAY's value (or the
   // socket WAYLAND_SOCKET hands over), quoted.
   static std::string QuotedName();
 
-  // The thread that owns the connection ends; it closes once its windows
-  // are gone too. The object itself stays: other threads may still hold
-  // the back end of a window that is just leaving.
-  void ThreadEnded() {
-    threadGone_ = true;
-    CloseWhenUnused();
-  }
-
-  std::unique_ptr<NativeWindow> Create(Window& w) override;
   void Show(Window& w) override;
-  void Destroy(Window& w) override;
-  void ShowCaption(Window& w) override;
   void Minimize(Window& w) override;
-  void Restore(Window& w) override;
+  // Restore does nothing: xdg-shell has no request to bring a minimised
+  // window back; the compositor's own controls (its task bar, say) do.
   void ApplyView(Window& w) override;
-  void Present(Window& w, std::span<const RECT> rects) override;
 
   int Fd() const override { return epoll_; }
   void Drain() override;
@@ -142,16 +123,23 @@ class Connection final : public Backend, public EventSource {
   // false with the cause noted.
   bool SetUp();
   void NoteFailure(const std::string& what);
-  void CloseWhenUnused();
-  void Disconnect();
+  std::unique_ptr<DisplayWindow> Make(Window& w) override;
+  void Remove(Window& w) override;
+  bool Connected() const override { return display_ != nullptr; }
+  void Close() override;
+  void ShowPieces(Window& w, std::span<const Piece> pieces) override;
+  void Presented(Window& w) override;
+  void SetCaption(Window& w, const std::string& caption1251) override;
   // Sends everything buffered and waits until the socket has room for more.
+  // Each group of requests between two calls fits the protocol library's
+  // buffer (4096 bytes), which it so never sends on its own.
   void SendAll();
   // Reads what has arrived into the queue, for a later dispatch; false when
   // the queue holds events already (nothing more can be read until then).
   bool ReadWithoutDispatch();
-  void TakeHandovers();
   void SendFrames();
-  void Send(WaylandWindow& n);
+  // Commits the frame's marks when a buffer is free; whether it did.
+  bool Send(WaylandWindow& n);
   View ViewOf(const Window& w) const;
   int WholeScaleOf(const WaylandWindow& n, const View& v) const;
   bool ShowView(Window& w);
@@ -183,8 +171,7 @@ class Connection final : public Backend, public EventSource {
   void TypeKey(uint32_t key);
 
   wl_display* display_;
-  const std::string name_;    // QuotedName() at the opening
-  const std::string silent_;  // the line for a compositor that stopped answering
+  const std::string name_;  // QuotedName() at the opening
   libdecor* decor_ = nullptr;
   bool decorReady_ = false;  // libdecor and its plug-in have what they asked for
   wl_registry* registry_ = nullptr;
@@ -204,14 +191,10 @@ class Connection final : public Backend, public EventSource {
   Window* focus_ = nullptr;  // the window with the keyboard focus
   int repeatRate_ = 25, repeatDelay_ = 600;  // as the compositor said; rate 0: none
   uint32_t repeatKey_ = 0;                   // the evdev key repeating, 0 for none
-  bool threadGone_ = false;
-  std::shared_ptr<ThreadQueue> queue_;
-  std::vector<Window*> windows_;
-  bool handoversWaiting_ = false;  // guarded by queue_->mutex
+  bool roomLeft_ = false;  // the socket had room at the end of the last SendAll
 };
 
-// The calling thread's connection.
-thread_local ThreadConnection<Connection> Current;
+Connection& ConnectionOf(WaylandWindow& n) { return *static_cast<Connection*>(n.connection); }
 
 libdecor_interface DecorInterface = {
     [](libdecor*, libdecor_error, const char* message) {
@@ -222,11 +205,11 @@ libdecor_interface DecorInterface = {
 libdecor_frame_interface FrameInterface = {
     [](libdecor_frame*, libdecor_configuration* c, void* data) {
       auto* n = static_cast<WaylandWindow*>(data);
-      n->connection->Configure(*n, c);
+      ConnectionOf(*n).Configure(*n, c);
     },
     [](libdecor_frame*, void* data) {
       auto* n = static_cast<WaylandWindow*>(data);
-      n->connection->CloseRequested(*n);
+      ConnectionOf(*n).CloseRequested(*n);
     },
     [](libdecor_frame*, void* data) { wl_surface_commit(static_cast<WaylandWindow*>(data)->surface); },
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -255,23 +238,22 @@ Connection* Connection::Open() {
   }
   std::unique_ptr<Connection> c(new Connection(display, name));
   if (!c->SetUp()) {
-    c->Disconnect();
+    c->Close();
     return nullptr;
   }
-  return KeepForGood(std::move(c));
+  return static_cast<Connection*>(KeepForGood(std::move(c)));
 }
 
 Connection::Connection(wl_display* display, const std::string& name)
-    : display_(display),
-      name_(name),
-      silent_("Error: the Wayland compositor " + name + " stopped answering\n"),
-      queue_(CurrentQueue()) {
+    : DisplayConnection("Error: the Wayland compositor " + name + " stopped answering\n"),
+      display_(display),
+      name_(name) {
   static const wl_registry_listener listener = {
       OnGlobal, [](void* data, wl_registry*, uint32_t name) {
         static_cast<Connection*>(data)->outputs_.Remove(name);
       }};
   outputs_.changed = [this] {
-    for (Window* w : windows_) NativeOf(*w)->scale->OutputsChanged();
+    for (Window* w : Windows()) NativeOf(*w)->scale->OutputsChanged();
   };
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &listener, this);
@@ -283,7 +265,7 @@ Connection::Connection(wl_display* display, const std::string& name)
     e.data.fd = fd;
     if (epoll_ >= 0 && fd >= 0) epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &e);
   }
-  queue_->source = this;
+  Listen();
 }
 
 // Two round trips: the globals, then the seat's capabilities and keymap.
@@ -316,16 +298,12 @@ void Connection::NoteFailure(const std::string& what) {
   NoteDisplayFailure(line);
 }
 
-void Connection::CloseWhenUnused() {
-  if (threadGone_ && windows_.empty()) Disconnect();
-}
-
 // Only what was made whole is given back: a libdecor that never got its
 // answers is left as it is (its plug-in would destroy objects it never made).
-void Connection::Disconnect() {
+void Connection::Close() {
   if (!display_) return;
-  DisplayWait wait(silent_.c_str());
-  if (queue_->source == this) queue_->source = nullptr;
+  DisplayWait wait(Silent());
+  StopListening();
   keys_.reset();
   if (pointer_) wl_pointer_destroy(pointer_);
   outputs_.Release();
@@ -546,9 +524,10 @@ void Connection::StopRepeat() {
   if (repeatFd_ >= 0) timerfd_settime(repeatFd_, 0, &off, nullptr);
 }
 
+// With no key repeating the timer is off (StopRepeat), and has nothing to read.
 void Connection::RepeatKeys() {
   uint64_t expiries = 0;
-  if (read(repeatFd_, &expiries, sizeof expiries) != sizeof expiries || !repeatKey_) return;
+  if (!repeatKey_ || read(repeatFd_, &expiries, sizeof expiries) != sizeof expiries) return;
   if (!focus_ || !keys_) return;
   int code = keys_->VirtualKeyOf(repeatKey_);
   for (uint64_t i = 0; code && i < std::min(expiries, kMaxRepeatsAtOnce); ++i) {
@@ -558,16 +537,15 @@ void Connection::RepeatKeys() {
 }
 
 Window* Connection::Find(wl_surface* surface) {
-  for (Window* w : windows_)
+  for (Window* w : Windows())
     if (NativeOf(*w)->surface == surface) return w;
   return nullptr;
 }
 
-std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
-  if (!display_) return nullptr;
+std::unique_ptr<DisplayWindow> Connection::Make(Window& w) {
   SendAll();
   auto n = std::make_unique<WaylandWindow>();
-  n->connection = this;
+  n->connection = this;  // the frame's callbacks may come before Create returns
   n->window = &w;
   n->surface = wl_compositor_create_surface(compositor_);
   if (n->surface) {
@@ -594,7 +572,6 @@ std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
   libdecor_frame_set_max_content_size(n->frame, width, height);
   libdecor_frame_unset_capabilities(
       n->frame, static_cast<libdecor_capabilities>(LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_FULLSCREEN));
-  windows_.push_back(&w);
   return n;
 }
 
@@ -623,7 +600,11 @@ void Connection::Configure(WaylandWindow& n, libdecor_configuration* configurati
   CommitSize(n, configuration);
   if (!n.configured || remade) n.buffers->MarkAll();
   n.configured = true;
-  Send(n);
+  // The acknowledgement takes effect with the surface's next commit: the
+  // frame's, or one without a buffer when none is free (the compositor
+  // keeps showing the one it has), so that the compositor never waits for
+  // a buffer's release to finish configuring the window.
+  if (!Send(n)) wl_surface_commit(n.surface);
 }
 
 // The frame's content size: the logical size of the view's area; in a
@@ -697,11 +678,11 @@ bool Connection::ShowView(Window& w) {
   return true;
 }
 
-void Connection::Send(WaylandWindow& n) {
+bool Connection::Send(WaylandWindow& n) {
   const View& v = n.window->view;
   SendAll();
   n.scale->Describe(v.width, v.height, WholeScaleOf(n, v));
-  n.buffers->Send(n.surface);
+  return n.buffers->Send(n.surface);
 }
 
 void Connection::ApplyView(Window& w) {
@@ -723,9 +704,8 @@ void Connection::ApplyView(Window& w) {
   SendAll();
 }
 
-void Connection::Destroy(Window& w) {
+void Connection::Remove(Window& w) {
   WaylandWindow* n = NativeOf(w);
-  windows_.erase(std::remove(windows_.begin(), windows_.end(), &w), windows_.end());
   if (focus_ == &w) {
     focus_ = nullptr;
     StopRepeat();
@@ -734,15 +714,9 @@ void Connection::Destroy(Window& w) {
   if (display_) SendAll();
   n->Release();
   if (display_) SendAll();
-  CloseWhenUnused();
 }
 
-void Connection::ShowCaption(Window& w) {
-  std::string caption;
-  {
-    std::lock_guard lock(w.queue->mutex);
-    caption = w.caption;
-  }
+void Connection::SetCaption(Window& w, const std::string& caption) {
   SendAll();
   libdecor_frame_set_title(NativeOf(w)->frame, CaptionToSend(caption).c_str());
   SendAll();
@@ -754,49 +728,17 @@ void Connection::Minimize(Window& w) {
   SendAll();
 }
 
-// xdg-shell has no request to bring a minimised window back: the
-// compositor's own controls (its task bar, say) restore it.
-void Connection::Restore(Window&) {}
-
-void Connection::Present(Window& w, std::span<const RECT> rects) {
-  if (w.OnOwnerThread()) {
-    WaylandWindow* n = NativeOf(w);
-    if (!n || !display_) return;
-    TakeHandovers();  // older pixels first
-    for (const RECT& r : rects)
-      n->buffers->Take(w.shown.data() + static_cast<size_t>(r.top) * w.clientWidth + r.left,
-                       static_cast<size_t>(w.clientWidth), r, w.view);
-    if (n->configured) Send(*n);
-    return;
-  }
-  std::lock_guard lock(w.queue->mutex);
-  if (w.destroying || !w.native) return;
-  for (const RECT& r : rects) HandOverLocked(w, r, NativeOf(w)->handovers);
-  handoversWaiting_ = true;
-  NotifyLocked(*w.queue);
+void Connection::ShowPieces(Window& w, std::span<const Piece> pieces) {
+  for (const Piece& p : pieces) NativeOf(w)->buffers->Take(p.origin, p.stride, p.rect, w.view);
 }
 
-void Connection::TakeHandovers() {
-  {
-    std::lock_guard lock(queue_->mutex);
-    if (!handoversWaiting_) return;
-    handoversWaiting_ = false;
-  }
-  for (Window* w : windows_) {
-    std::vector<Handover> handovers;
-    {
-      std::lock_guard lock(queue_->mutex);
-      handovers.swap(NativeOf(*w)->handovers);
-    }
-    for (const Handover& h : handovers)
-      NativeOf(*w)->buffers->Take(h.pixels.data(), static_cast<size_t>(h.rect.right - h.rect.left),
-                                  h.rect, w->view);
-  }
+void Connection::Presented(Window& w) {
+  if (NativeOf(w)->configured) Send(*NativeOf(w));
 }
 
 // Frames whose marks waited for a released buffer go now.
 void Connection::SendFrames() {
-  for (Window* w : windows_) {
+  for (Window* w : Windows()) {
     WaylandWindow* n = NativeOf(*w);
     if (n->configured && n->buffers->Waiting()) Send(*n);
   }
@@ -806,11 +748,11 @@ void Connection::SendFrames() {
 // configure's commit): the socket has room for them first.
 void Connection::Drain() {
   if (!display_) return;
-  TakeHandovers();
+  ShowHandovers();
   SendAll();
   int dispatched;
   {
-    DisplayWait wait(silent_.c_str());
+    DisplayWait wait(Silent());
     dispatched = libdecor_dispatch(decor_, 0);
   }
   if (dispatched < 0) ConnectionLost();
@@ -827,20 +769,22 @@ bool Connection::ReadyToWait() {
   int dispatched = wl_display_dispatch_pending(display_);
   if (dispatched < 0) ConnectionLost();
   if (dispatched > 0) return false;
-  std::lock_guard lock(queue_->mutex);
-  return !handoversWaiting_;
+  return !HandoversWaiting();
 }
 
 // A unix socket polls writable while less than a quarter of its buffer is
 // in use, so the next group of requests, far smaller than the rest, goes
 // without the protocol library ever meeting a full socket.
 void Connection::SendAll() {
-  DisplayWait wait(silent_.c_str());
+  DisplayWait wait(Silent());
   const int fd = wl_display_get_fd(display_);
   bool canRead = true;
   for (;;) {
     const int flushed = wl_display_flush(display_);
     if (flushed < 0 && errno != EAGAIN) ConnectionLost();
+    // Nothing sent since the socket last had room: it still has.
+    if (flushed == 0 && roomLeft_) return;
+    roomLeft_ = false;
     pollfd p{fd, static_cast<short>(POLLOUT | (canRead ? POLLIN : 0)), 0};
     // All sent: a look at the room left; else a wait for it.
     const int ready = poll(&p, 1, flushed >= 0 ? 0 : -1);
@@ -853,7 +797,10 @@ void Connection::SendAll() {
     if (p.revents & (POLLERR | POLLNVAL)) ConnectionLost();
     // The compositor may wait to send to us before it reads again.
     if (p.revents & (POLLIN | POLLHUP)) canRead = ReadWithoutDispatch();
-    if (flushed >= 0 && (p.revents & POLLOUT)) return;
+    if (flushed >= 0 && (p.revents & POLLOUT)) {
+      roomLeft_ = true;
+      return;
+    }
   }
 }
 
@@ -866,8 +813,8 @@ bool Connection::ReadWithoutDispatch() {
 }  // namespace
 
 Backend* WaylandBackendForThisThread() {
-  if (!Current.connection) Current.connection = Connection::Open();
-  return Current.connection;
+  static DisplayBackend<Connection>* backend = new DisplayBackend<Connection>;
+  return backend->ForThisThread() ? backend : nullptr;
 }
 
 }  // namespace tesselo::platform

@@ -20,11 +20,13 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "../window/text.h"
 #include "../window/window.h"
 #include "keymap.h"
+#include "web_backend.h"
 
 namespace tesselo::platform {
 namespace {
@@ -93,6 +95,13 @@ EM_JS(void, PutCanvasPixels,
 });
 
 EM_JS(void, SetPageTitle, (const char* utf8), { document.title = UTF8ToString(utf8); });
+
+// A message box: a line on the console, and the browser's alert.
+EM_JS(void, AlertPage, (const char* utf8), {
+  var text = UTF8ToString(utf8);
+  console.error(text);
+  if (typeof alert === 'function') alert(text);
+});
 
 // The client rectangle r into the canvas's pixels as the view shows it.
 void ConvertRows(const Window& w, CanvasWindow& c, const RECT& r) {
@@ -318,9 +327,6 @@ class Web final : public Backend {
     if (TheCanvas().window.get() == &w) SetPageTitle(Utf8From1251(w.caption).c_str());
   }
 
-  void Minimize(Window&) override {}
-  void Restore(Window&) override {}
-
   void ApplyView(Window& w) override {
     if (TheCanvas().window.get() != &w) return;
     // Full screen follows once the page has it (OnFullScreenChange).
@@ -338,6 +344,11 @@ class Web final : public Backend {
       const RECT s = ScreenRectOf(v, r);
       PutCanvasPixels(c->rgba.data(), v.width, v.height, s.left, s.top, s.right, s.bottom);
     }
+  }
+
+  bool ShowMessageBox(const std::string& text, const std::string& caption) override {
+    AlertPage((Utf8From1251(caption) + ": " + Utf8From1251(text)).c_str());
+    return true;
   }
 };
 

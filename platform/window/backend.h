@@ -1,6 +1,8 @@
 // What a window back end provides: the on-screen side of a window. The
 // window system keeps the messages, the update region and the shown pixels;
-// a back end shows them and turns its own events into messages.
+// a back end shows them and turns its own events into messages. The window
+// system names no back end: the host's table of them (platform/backends/)
+// says which one a window or a message box goes to.
 //
 // Calls come on the window's own thread unless said otherwise.
 #pragma once
@@ -28,14 +30,8 @@ class Backend {
   // the window's client size, outer position and request are set. Null when
   // that fails.
   virtual std::unique_ptr<NativeWindow> Create(Window& window) = 0;
-  // Shows the window on screen.
-  virtual void Show(Window& window) = 0;
   // Removes the on-screen part; the window is leaving the handle table.
   virtual void Destroy(Window& window) = 0;
-  // Shows the window's caption (window.caption, code page 1251).
-  virtual void ShowCaption(Window& window) = 0;
-  virtual void Minimize(Window& window) = 0;
-  virtual void Restore(Window& window) = 0;
   // Shows the window as window.asked says, at its factor (0: the screen's
   // own) or full screen, and sets window.view to what the screen shows; a
   // request the screen grants later sets it then.
@@ -43,35 +39,33 @@ class Backend {
   // Shows rectangles (client coordinates, inside the client) of the window's
   // shown pixels, in one go. Any thread: the thread that drew them.
   virtual void Present(Window& window, std::span<const RECT> rects) = 0;
+
+  // What a back end may have no part in: by default nothing happens.
+  // Shows the window on screen.
+  virtual void Show(Window&) {}
+  // Shows the window's caption (window.caption, code page 1251).
+  virtual void ShowCaption(Window&) {}
+  virtual void Minimize(Window&) {}
+  virtual void Restore(Window&) {}
+  // Shows a message box (texts in code page 1251) and returns once the user
+  // has closed it; any thread. False when the back end shows none: the
+  // window system then writes the box as a line on standard error.
+  virtual bool ShowMessageBox(const std::string& /*text*/, const std::string& /*caption*/) {
+    return false;
+  }
 };
 
-// The back end new windows go to: headless when asked for (by the program,
-// TESSELO_HEADLESS=1 or TESSELO_BACKEND=headless), else in a browser the
-// page's canvas, else the one TESSELO_BACKEND names (wayland or x11), else
-// Wayland when WAYLAND_DISPLAY names a compositor that answers, else X11
-// when a display opens (a compositor that fails with no DISPLAY set gives
-// null, its failure noted); null, with the reason noted, when there is none.
-// Called on the creating thread.
+// The host's table of back ends (platform/backends/) defines these two.
+// The back end new windows go to, on the creating thread; null, with the
+// reason noted (NoteDisplayFailure), when there is none.
 Backend* BackendForNewWindow();
-// Whether the program asked for the headless back end.
-bool HeadlessRequested();
+// The back end message boxes go to; null when there is none to show them.
+Backend* BackendForMessageBox();
 
-Backend* HeadlessBackend();
-// The page's canvas (builds for the browser only).
-Backend* WebBackend();
-// The X11 back end for the calling thread, or null when no display opens.
-Backend* X11BackendForThisThread();
-// The Wayland back end for the calling thread, or null when no compositor
-// answers (or the library was built without it).
-Backend* WaylandBackendForThisThread();
-
-// Why windows cannot go to the X display, as one line for the user (the
-// last failure noted; empty when none was). The start-up's error report
-// gives it after its own line.
+// Why windows cannot go to a display, as one line for the user (the last
+// failure noted; empty when none was). The start-up's error report and the
+// message box's line give it after their own.
 void NoteDisplayFailure(const std::string& line);
 std::string DisplayFailure();
-
-// Shows a message box on the X display; false when no display opens.
-bool X11MessageBox(const std::string& text, const std::string& caption);
 
 }  // namespace tesselo::platform

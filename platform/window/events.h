@@ -2,7 +2,7 @@
 // window system's waits see them: MsgWaitForMultipleObjects (queue.cpp)
 // lists its queue with each event it waits for, and SetEvent wakes the
 // queues listed, and the threads in WaitForSingleObject
-// (crt/kernel_objects.cpp).
+// (kernel_objects.cpp).
 #pragma once
 
 #include <windows.h>

@@ -110,4 +110,20 @@ void CopyScaled(const View& view, const uint32_t* origin, size_t stride, const R
   }
 }
 
+// CopyScaled of the pixels as they are, into an image of 32-bit pixels laid
+// out as 0x00RRGGBB: at factor 1 each row is copied whole.
+inline void CopyScaledPixels(const View& view, const uint32_t* origin, size_t stride,
+                             const RECT& r, char* image, size_t bytesPerRow) {
+  if (view.factor > 1) {
+    CopyScaled<uint32_t>(view, origin, stride, r, image, bytesPerRow, [](uint32_t p) { return p; });
+    return;
+  }
+  const auto width = static_cast<size_t>(r.right - r.left);
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    char* row = image + static_cast<ptrdiff_t>(view.origin.y + y) * static_cast<ptrdiff_t>(bytesPerRow) +
+                static_cast<ptrdiff_t>(view.origin.x + r.left) * 4;
+    std::memcpy(row, origin + static_cast<size_t>(y - r.top) * stride, width * 4);
+  }
+}
+
 }  // namespace tesselo::platform

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "../common/display_wait.h"
-#include "../window/backend.h"
 #include "connect.h"
+#include "dialog.h"
 #include "errors.h"
 #include "image.h"
 #include "properties.h"
@@ -188,7 +188,9 @@ void RunDialog(Display* d, const x11::Atoms& atoms, ::Window w, x11::Image& imag
 
 }  // namespace
 
-bool X11MessageBox(const std::string& text, const std::string& caption) {
+namespace x11 {
+
+bool ShowDialog(const std::string& text, const std::string& caption) {
   Picture picture;
   if (!MakePicture(text, picture)) return false;
   Display* d = x11::OpenDisplay();
@@ -222,4 +224,5 @@ bool X11MessageBox(const std::string& text, const std::string& caption) {
   return shown;
 }
 
+}  // namespace x11
 }  // namespace tesselo::platform

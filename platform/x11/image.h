@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 
+#include "../display/piece.h"
 #include "../window/view.h"
 
 namespace tesselo::platform::x11 {
@@ -22,13 +23,7 @@ class Image {
   static std::unique_ptr<Image> Make(Display* display, ::Window window, int width, int height);
   virtual ~Image() = default;
 
-  // A rectangle r of the window's client to show: `origin` is its top-left
-  // pixel in rows of 0x00RRGGBB, `stride` pixels apart.
-  struct Piece {
-    const uint32_t* origin;
-    size_t stride;
-    RECT rect;
-  };
+  using Piece = platform::Piece;
   // Shows the pieces, which do not overlap, in one burst, as the view
   // shows the client (view.h): scaled, at its place in the area. The image
   // is the view's area.

@@ -75,18 +75,8 @@ void Fill(XImage* image, const uint32_t* origin, size_t stride, const RECT& r, c
   const bool ownMasks =
       image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
   if (image->bits_per_pixel == 32 && ownMasks && IsHostOrder(image)) {
-    if (view.factor > 1) {
-      CopyScaled<uint32_t>(view, origin, stride, r, image->data,
-                           static_cast<size_t>(image->bytes_per_line),
-                           [](uint32_t p) { return p; });
-      return;
-    }
-    const auto width = static_cast<size_t>(r.right - r.left);
-    for (LONG y = r.top; y < r.bottom; ++y) {
-      char* row = image->data + static_cast<ptrdiff_t>(view.origin.y + y) * image->bytes_per_line +
-                  static_cast<ptrdiff_t>(view.origin.x + r.left) * 4;
-      std::memcpy(row, origin + static_cast<size_t>(y - r.top) * stride, width * 4);
-    }
+    CopyScaledPixels(view, origin, stride, r, image->data,
+                     static_cast<size_t>(image->bytes_per_line));
   } else if (image->bits_per_pixel == 32) {
     ConvertRows<uint32_t>(image, origin, stride, r, view);
   } else if (image->bits_per_pixel == 16) {

@@ -1,11 +1,6 @@
 // The X11 back end: each window thread has its own connection to the
-// display, which only that thread uses, so no Xlib call ever comes from two
-// threads on one connection. The connection is the thread's event source:
-// the thread's GetMessageA turns its events into messages.
-//
-// Present from another thread (the thread that drew the pixels) copies the
-// rectangle's pixels aside under the queue's mutex and wakes the window's
-// thread, which sends them with its next look at the connection.
+// display (display/connection.h), which only that thread uses, so no Xlib
+// call ever comes from two threads on one connection.
 //
 // A window shows its client at its view's factor (view.h): the X window is
 // the view's area, and every rectangle and pointer position the back end
@@ -30,22 +25,23 @@
 #include <vector>
 
 #include "../common/display_wait.h"
-#include "../window/handover.h"
+#include "../display/connection.h"
 #include "../window/metrics.h"
 #include "../window/text.h"
-#include "../window/thread_connection.h"
 #include "../window/window.h"
 #include "connect.h"
+#include "dialog.h"
 #include "errors.h"
 #include "image.h"
 #include "keymap.h"
 #include "properties.h"
 #include "screen.h"
+#include "x11_backend.h"
 
 namespace tesselo::platform {
 namespace {
 
-struct X11Window : NativeWindow {
+struct X11Window : DisplayWindow {
   ::Window id = 0;
   XIC input = nullptr;  // the input method's context: what keys type
   std::unique_ptr<x11::Image> image;  // of the view's area
@@ -56,32 +52,18 @@ struct X11Window : NativeWindow {
   bool fullScreen = false;
   int width = 0, height = 0;
   POINT place{};  // with no window manager: where the window was before full screen
-  // Guarded by the window's queue mutex:
-  std::vector<Handover> handovers;
 };
 
 X11Window* NativeOf(Window& w) { return static_cast<X11Window*>(w.native.get()); }
 
-class Connection final : public Backend, public EventSource {
+class Connection final : public DisplayConnection {
  public:
   static Connection* Open();
 
-  // The thread that owns the connection ends; it closes once its windows
-  // are gone too. The object itself stays: other threads may still hold
-  // the back end of a window that is just leaving.
-  void ThreadEnded() {
-    threadGone_ = true;
-    CloseWhenUnused();
-  }
-
-  std::unique_ptr<NativeWindow> Create(Window& w) override;
   void Show(Window& w) override;
-  void Destroy(Window& w) override;
-  void ShowCaption(Window& w) override;
   void Minimize(Window& w) override;
   void Restore(Window& w) override;
   void ApplyView(Window& w) override;
-  void Present(Window& w, std::span<const RECT> rects) override;
 
   int Fd() const override { return fd_; }
   void Drain() override;
@@ -90,7 +72,12 @@ class Connection final : public Backend, public EventSource {
  private:
   explicit Connection(Display* display);
   static std::string StoppedAnswering();
-  void CloseWhenUnused();
+  std::unique_ptr<DisplayWindow> Make(Window& w) override;
+  void Remove(Window& w) override;
+  bool Connected() const override { return display_ != nullptr; }
+  void Close() override;
+  void ShowPieces(Window& w, std::span<const Piece> pieces) override;
+  void SetCaption(Window& w, const std::string& caption1251) override;
   void Handle(XEvent& e, bool filtered);
   void HandleKey(Window& w, XKeyEvent& e, bool filtered);
   void HandleButton(Window& w, const XButtonEvent& e);
@@ -101,25 +88,23 @@ class Connection final : public Backend, public EventSource {
   void ShowView(Window& w);
   void ShowWithoutWindowManager(Window& w, bool full);
   bool IsAutoRepeatRelease(const XKeyEvent& e);
-  void SendHandovers();
-  void SendWaitingHandovers();
   Window* Find(::Window id);
 
   Display* display_;
-  const std::string silent_;  // the line for a server that stopped answering
   int fd_;
   x11::Atoms atoms_;
   std::unique_ptr<KeyMap> keys_;  // null when the server gives no keymap: no keys
   XIM inputMethod_ = nullptr;  // null when none opens: keys then type nothing
   bool detectableRepeat_ = false;
-  bool threadGone_ = false;
-  std::shared_ptr<ThreadQueue> queue_;
-  std::unordered_map<::Window, Window*> windows_;
-  bool handoversWaiting_ = false;  // guarded by queue_->mutex
 };
 
-// The calling thread's connection.
-thread_local ThreadConnection<Connection> Current;
+// The process's X11 back end; its message boxes are dialogs.
+class X11 final : public DisplayBackend<Connection> {
+ public:
+  bool ShowMessageBox(const std::string& text, const std::string& caption) override {
+    return x11::ShowDialog(text, caption);
+  }
+};
 
 Connection* Connection::Open() {
   Display* display = x11::OpenDisplay();
@@ -131,7 +116,7 @@ Connection* Connection::Open() {
     XCloseDisplay(display);
     return nullptr;
   }
-  return KeepForGood(std::unique_ptr<Connection>(new Connection(display)));
+  return static_cast<Connection*>(KeepForGood(std::unique_ptr<Connection>(new Connection(display))));
 }
 
 std::string Connection::StoppedAnswering() {
@@ -139,22 +124,21 @@ std::string Connection::StoppedAnswering() {
 }
 
 Connection::Connection(Display* display)
-    : display_(display),
-      silent_(StoppedAnswering()),
+    : DisplayConnection(StoppedAnswering()),
+      display_(display),
       fd_(ConnectionNumber(display)),
       atoms_(display),
-      keys_(x11::KeyMapOf(display)),
-      queue_(CurrentQueue()) {
+      keys_(x11::KeyMapOf(display)) {
   Bool supported = False;
   detectableRepeat_ = XkbSetDetectableAutoRepeat(display_, True, &supported) && supported;
   OpenInputMethod();
-  queue_->source = this;
+  Listen();
 }
 
 // The input method XMODIFIERS names, else Xlib's own, which follows the
 // keyboard's layout and composes dead keys and Compose sequences.
 void Connection::OpenInputMethod() {
-  DisplayWait wait(silent_.c_str());
+  DisplayWait wait(Silent());
   if (XSetLocaleModifiers("")) inputMethod_ = XOpenIM(display_, nullptr, nullptr, nullptr);
   if (!inputMethod_ && XSetLocaleModifiers("@im=none"))
     inputMethod_ = XOpenIM(display_, nullptr, nullptr, nullptr);
@@ -162,10 +146,9 @@ void Connection::OpenInputMethod() {
 
 // The close waits for the server to take what is still buffered (XSync); it
 // may come as the process exits, from the thread's last destructors.
-void Connection::CloseWhenUnused() {
-  if (!threadGone_ || !windows_.empty() || !display_) return;
-  DisplayWait wait(silent_.c_str());
-  queue_->source = nullptr;
+void Connection::Close() {
+  DisplayWait wait(Silent());
+  StopListening();
   keys_.reset();
   if (inputMethod_) XCloseIM(inputMethod_);
   inputMethod_ = nullptr;
@@ -175,13 +158,13 @@ void Connection::CloseWhenUnused() {
 }
 
 Window* Connection::Find(::Window id) {
-  auto it = windows_.find(id);
-  return it == windows_.end() ? nullptr : it->second;
+  for (Window* w : Windows())
+    if (NativeOf(*w)->id == id) return w;
+  return nullptr;
 }
 
-std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
-  if (!display_) return nullptr;
-  DisplayWait wait(silent_.c_str());
+std::unique_ptr<DisplayWindow> Connection::Make(Window& w) {
+  DisplayWait wait(Silent());
   auto native = std::make_unique<X11Window>();
   native->screenFactor = x11::ScreenFactor(display_, w.clientWidth + 2 * kFrameWidth,
                                            w.clientHeight + 2 * kFrameWidth + kCaptionHeight);
@@ -215,102 +198,53 @@ std::unique_ptr<NativeWindow> Connection::Create(Window& w) {
     XFlush(display_);
     return nullptr;
   }
-  windows_[native->id] = &w;
   x11::WatchWindow(native->id);
   return native;
 }
 
 void Connection::Show(Window& w) {
-  DisplayWait wait(silent_.c_str());
+  DisplayWait wait(Silent());
   XMapWindow(display_, NativeOf(w)->id);
   XFlush(display_);
 }
 
-void Connection::Destroy(Window& w) {
-  DisplayWait wait(silent_.c_str());
+void Connection::Remove(Window& w) {
+  DisplayWait wait(Silent());
   X11Window* n = NativeOf(w);
-  windows_.erase(n->id);
   x11::UnwatchWindow(n->id);
   n->image.reset();
   if (n->input) XDestroyIC(n->input);
   n->input = nullptr;
   XDestroyWindow(display_, n->id);
   XFlush(display_);
-  CloseWhenUnused();
 }
 
-void Connection::ShowCaption(Window& w) {
-  std::string caption;
-  {
-    std::lock_guard lock(w.queue->mutex);
-    caption = w.caption;
-  }
-  DisplayWait wait(silent_.c_str());
+void Connection::SetCaption(Window& w, const std::string& caption) {
+  DisplayWait wait(Silent());
   x11::SetCaption(display_, atoms_, NativeOf(w)->id, caption);
   XFlush(display_);
 }
 
 void Connection::Minimize(Window& w) {
-  DisplayWait wait(silent_.c_str());
+  DisplayWait wait(Silent());
   XIconifyWindow(display_, NativeOf(w)->id, DefaultScreen(display_));
   XFlush(display_);
 }
 
 void Connection::Restore(Window& w) {
-  DisplayWait wait(silent_.c_str());
+  DisplayWait wait(Silent());
   XMapRaised(display_, NativeOf(w)->id);
   XFlush(display_);
 }
 
-void Connection::Present(Window& w, std::span<const RECT> rects) {
-  if (w.OnOwnerThread()) {
-    X11Window* n = NativeOf(w);
-    if (!n || !display_) return;
-    DisplayWait wait(silent_.c_str());
-    SendWaitingHandovers();  // older pixels first
-    std::vector<x11::Image::Piece> pieces;
-    pieces.reserve(rects.size());
-    for (const RECT& r : rects)
-      pieces.push_back({w.shown.data() + static_cast<size_t>(r.top) * w.clientWidth + r.left,
-                        static_cast<size_t>(w.clientWidth), r});
-    n->image->Put(pieces, w.view);
-    return;
-  }
-  std::lock_guard lock(w.queue->mutex);
-  if (w.destroying || !w.native) return;
-  for (const RECT& r : rects) HandOverLocked(w, r, NativeOf(w)->handovers);
-  handoversWaiting_ = true;
-  NotifyLocked(*w.queue);
-}
-
-void Connection::SendHandovers() {
-  for (auto& [id, w] : windows_) {
-    std::vector<Handover> handovers;
-    {
-      std::lock_guard lock(queue_->mutex);
-      handovers.swap(NativeOf(*w)->handovers);
-    }
-    std::vector<x11::Image::Piece> pieces;
-    for (const Handover& h : handovers)
-      pieces.push_back({h.pixels.data(), static_cast<size_t>(h.rect.right - h.rect.left), h.rect});
-    if (!pieces.empty()) NativeOf(*w)->image->Put(pieces, w->view);
-  }
-}
-
-void Connection::SendWaitingHandovers() {
-  bool waiting;
-  {
-    std::lock_guard lock(queue_->mutex);
-    waiting = handoversWaiting_;
-    handoversWaiting_ = false;
-  }
-  if (waiting) SendHandovers();
+void Connection::ShowPieces(Window& w, std::span<const Piece> pieces) {
+  NativeOf(w)->image->Put(pieces, w.view);
 }
 
 void Connection::Drain() {
   if (!display_) return;
-  DisplayWait wait(silent_.c_str());
-  SendWaitingHandovers();
+  DisplayWait wait(Silent());
+  ShowHandovers();
   // One read from the socket; the events it brought are handled from the
   // queue without asking the socket again after each.
   if (!XPending(display_)) return;
@@ -327,12 +261,11 @@ void Connection::Drain() {
 bool Connection::ReadyToWait() {
   if (!display_) return true;
   {
-    DisplayWait wait(silent_.c_str());
+    DisplayWait wait(Silent());
     XFlush(display_);
   }
   if (XEventsQueued(display_, QueuedAlready) > 0) return false;
-  std::lock_guard lock(queue_->mutex);
-  return !handoversWaiting_;
+  return !HandoversWaiting();
 }
 
 void Connection::Handle(XEvent& e, bool filtered) {
@@ -341,7 +274,7 @@ void Connection::Handle(XEvent& e, bool filtered) {
     if (e.xmapping.request != MappingPointer) keys_ = x11::KeyMapOf(display_);
     return;
   }
-  for (auto& [id, w] : windows_)
+  for (Window* w : Windows())
     if (NativeOf(*w)->image->TakeCompletion(e)) return;
   Window* w = Find(e.xany.window);
   if (!w) return;
@@ -527,7 +460,7 @@ void Connection::ShowWithoutWindowManager(Window& w, bool full) {
 void Connection::ApplyView(Window& w) {
   X11Window* n = NativeOf(w);
   if (!n || !display_) return;
-  DisplayWait wait(silent_.c_str());
+  DisplayWait wait(Silent());
   if (w.asked.factor == 0)
     n->screenFactor = x11::ScreenFactor(display_, w.clientWidth + 2 * kFrameWidth,
                                         w.clientHeight + 2 * kFrameWidth + kCaptionHeight);
@@ -551,9 +484,13 @@ void Connection::ApplyView(Window& w) {
 
 }  // namespace
 
+Backend* X11Backend() {
+  static X11* backend = new X11;
+  return backend;
+}
+
 Backend* X11BackendForThisThread() {
-  if (!Current.connection) Current.connection = Connection::Open();
-  return Current.connection;
+  return X11::ForThisThread() ? X11Backend() : nullptr;
 }
 
 }  // namespace tesselo::platform

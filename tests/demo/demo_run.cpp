@@ -25,8 +25,6 @@ void EndOfFrame(void* user) {
   TesseloHeadlessWaitIdle(5000);
 }
 
-std::atomic<int> Failures;
-
 }  // namespace
 
 int Run(int64_t seconds, int frames, std::function<void(int)> onFrame) {
@@ -34,18 +32,10 @@ int Run(int64_t seconds, int frames, std::function<void(int)> onFrame) {
   TesseloUseVirtualClock(seconds);
   TesseloSetSleepHook(EndOfFrame, &script);
   int code = RunHost();
-  Report();
+  test_support::ReportChecks();
   return code;
 }
 
 void Key(int virtualKey, bool down) { TesseloHeadlessKey(virtualKey, down ? 1 : 0); }
-
-void Check(bool ok, const std::string& what) {
-  if (ok) return;
-  std::fprintf(stderr, "check failed: %s\n", what.c_str());
-  ++Failures;
-}
-
-void Report() { std::fprintf(stderr, Failures ? "CHECKS FAILED\n" : "CHECKS PASSED\n"); }
 
 }  // namespace demo_test

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "child_checks.h"
+
 namespace demo_test {
 
 // Runs the demo in this process (call it inside EXPECT_EXIT): the clock, and
@@ -17,9 +19,8 @@ int Run(int64_t seconds, int frames, std::function<void(int frame)> onFrame);
 // Presses (down) or releases a key, in effect from the next frame.
 void Key(int virtualKey, bool down);
 
-// Checks made in the child process; Report() prints "CHECKS PASSED" when
-// all held.
-void Check(bool ok, const std::string& what);
-void Report();
+// Checks made in the child process (support/child_checks.h); Run reports
+// them at its end.
+using test_support::Check;
 
 }  // namespace demo_test

@@ -17,7 +17,6 @@
 namespace {
 
 using demo_test::Check;
-using testing::ExitedWithCode;
 
 constexpr int kAsFound = -1;  // the routine leaves this setting as it found it
 constexpr TesseloColor kColorAsFound = 0xFFFFFFFF;  // the same, for a colour
@@ -98,7 +97,7 @@ TEST(FiguresTest, LeaveTheDrawingStateTheirTableSays) {
     Check(phase19 == 20 && phase20 == 0, "DrawSignal advances and wraps the phase");
     Check(angle == 0.0 && pos == -5 && vel == -5, "StepGauges wraps 359 to 0; vel stays at pos 0");
   };
-  EXPECT_EXIT(std::exit(demo_test::Run(1000, 1, onFrame)), ExitedWithCode(0), "CHECKS PASSED");
+  EXPECT_CHECKS_PASS(std::exit(demo_test::Run(1000, 1, onFrame)));
 }
 
 // A missile in flight, drawn without outline after the erase of its last
@@ -128,7 +127,7 @@ TEST(FiguresTest, AMissileInFlightIsErasedWhole) {
       }
     }
   };
-  EXPECT_EXIT(std::exit(demo_test::Run(1000, 1, onFrame)), ExitedWithCode(0), "CHECKS PASSED");
+  EXPECT_CHECKS_PASS(std::exit(demo_test::Run(1000, 1, onFrame)));
 }
 
 // Whatever brush the earlier figures of a frame leave, a whole turn of the
@@ -161,7 +160,7 @@ TEST(FiguresTest, TheDialFaceHoldsOnlyTheCurrentHand) {
       }
     }
   };
-  EXPECT_EXIT(std::exit(demo_test::Run(1000, 1, onFrame)), ExitedWithCode(0), "CHECKS PASSED");
+  EXPECT_CHECKS_PASS(std::exit(demo_test::Run(1000, 1, onFrame)));
 }
 
 }  // namespace

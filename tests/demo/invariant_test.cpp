@@ -15,7 +15,6 @@
 namespace {
 
 using demo_test::Check;
-using testing::ExitedWithCode;
 
 constexpr int kFrames = 5000;
 // Litter stays where it falls until a figure happens to paint over it, so a
@@ -62,8 +61,7 @@ TEST_P(InvariantTest, SkyAndDialFaceStayClean) {
     for (int key : kKeys)
       if (chance() % 8 == 0) demo_test::Key(key, chance() % 2 == 0);
   };
-  EXPECT_EXIT(std::exit(demo_test::Run(1000 + seed, kFrames, onFrame)), ExitedWithCode(0),
-              "CHECKS PASSED");
+  EXPECT_CHECKS_PASS(std::exit(demo_test::Run(1000 + seed, kFrames, onFrame)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, InvariantTest, testing::Values(1u, 2u, 3u, 4u));

@@ -38,7 +38,6 @@ namespace {
 
 using demo_test::Check;
 using demo_test::Key;
-using testing::ExitedWithCode;
 
 const std::string kFixtures = TESSELO_FIXTURES "/demo/";
 
@@ -194,12 +193,11 @@ void OnFrame(int frame) {
 
 TEST(PicturesTest, ShownFramesMatchTheReferenceImages) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
+  EXPECT_CHECKS_PASS(
       {
         TesseloTraceDrawing(AppendTrace, nullptr);
         std::exit(demo_test::Run(kSeed, kLastFrame, OnFrame));
-      },
-      ExitedWithCode(0), "CHECKS PASSED");
+      });
 }
 
 }  // namespace

@@ -16,7 +16,6 @@ namespace {
 
 using demo_test::Check;
 using demo_test::Key;
-using testing::ExitedWithCode;
 
 class RulesTest : public testing::Test {
  protected:
@@ -59,7 +58,7 @@ TEST_F(RulesTest, LauncherMovesAndStopsAtTheWalls) {
     for (const Step& s : steps)
       if (s.frame == frame + 1) Key(s.key, s.down);
   };
-  EXPECT_EXIT(std::exit(demo_test::Run(1000, 110, onFrame)), ExitedWithCode(0), "CHECKS PASSED");
+  EXPECT_CHECKS_PASS(std::exit(demo_test::Run(1000, 110, onFrame)));
 }
 
 TEST_F(RulesTest, FireHeldLaunchesOneMissileEvery36Frames) {
@@ -75,8 +74,7 @@ TEST_F(RulesTest, FireHeldLaunchesOneMissileEvery36Frames) {
       Check(!demo::MissileFlying && demo::MissileY == -8, At(frame, "the flight ends at -8"));
     }
   };
-  EXPECT_EXIT(std::exit(demo_test::Run(1000, 2 + 36 * 3, onFrame)), ExitedWithCode(0),
-              "CHECKS PASSED");
+  EXPECT_CHECKS_PASS(std::exit(demo_test::Run(1000, 2 + 36 * 3, onFrame)));
 }
 
 TEST_F(RulesTest, HitMakesABurstThatFadesOver20Frames) {
@@ -106,7 +104,7 @@ TEST_F(RulesTest, HitMakesABurstThatFadesOver20Frames) {
             At(frame, "the burst fades"));
     if (frame == hit + 1) Check(!demo::LauncherDirty, At(frame, "launcher redrawn with missile"));
   };
-  EXPECT_EXIT(std::exit(demo_test::Run(1000, 60, onFrame)), ExitedWithCode(0), "CHECKS PASSED");
+  EXPECT_CHECKS_PASS(std::exit(demo_test::Run(1000, 60, onFrame)));
 }
 
 TEST_F(RulesTest, HitWindowIsStrictOnAllSides) {
@@ -149,8 +147,7 @@ TEST_F(RulesTest, HitWindowIsStrictOnAllSides) {
       ++row;
     }
   };
-  EXPECT_EXIT(std::exit(demo_test::Run(1000, 10 + 40 * 4, onFrame)), ExitedWithCode(0),
-              "CHECKS PASSED");
+  EXPECT_CHECKS_PASS(std::exit(demo_test::Run(1000, 10 + 40 * 4, onFrame)));
 }
 
 struct Life {
@@ -187,8 +184,7 @@ TEST_P(TargetLifeTest, FadesInGlidesAndFadesOut) {
             At(n, "gone at x ") + std::to_string(demo::TargetX));
     if (n > life.goneFrame) NoTargets();
   };
-  EXPECT_EXIT(std::exit(demo_test::Run(1000, 5 + life.goneFrame + 1, onFrame)), ExitedWithCode(0),
-              "CHECKS PASSED");
+  EXPECT_CHECKS_PASS(std::exit(demo_test::Run(1000, 5 + life.goneFrame + 1, onFrame)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,7 +206,7 @@ TEST_F(RulesTest, GaugesAndSignalRunTheirCycles) {
     const double angle = frame <= 314 ? 45.0 + frame : frame - 315.0;
     Check(demo::DialAngle == angle, At(frame, "dial angle ") + std::to_string(demo::DialAngle));
   };
-  EXPECT_EXIT(std::exit(demo_test::Run(1000, 330, onFrame)), ExitedWithCode(0), "CHECKS PASSED");
+  EXPECT_CHECKS_PASS(std::exit(demo_test::Run(1000, 330, onFrame)));
 }
 
 TEST_F(RulesTest, TargetsSpawnByChanceFromTheSeed) {
@@ -233,7 +229,7 @@ TEST_F(RulesTest, TargetsSpawnByChanceFromTheSeed) {
     y = Random(100) + 15;
     return demo_test::Run(kSeed, spawnFrame + 1, onFrame);
   };
-  EXPECT_EXIT(std::exit(run()), ExitedWithCode(0), "CHECKS PASSED");
+  EXPECT_CHECKS_PASS(std::exit(run()));
 }
 
 }  // namespace

@@ -19,7 +19,6 @@ namespace {
 
 using demo_test::Check;
 using demo_test::Key;
-using testing::ExitedWithCode;
 
 // The seed of the scripted picture run: a target comes in frame 3 and the
 // first missile meets it.
@@ -80,8 +79,7 @@ void OnFrame(int frame) {
 
 TEST(ShownTest, EveryFrameShowsTheWholeSurface) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(std::exit(demo_test::Run(kSeed, kFrames, OnFrame)), ExitedWithCode(0),
-              "CHECKS PASSED");
+  EXPECT_CHECKS_PASS(std::exit(demo_test::Run(kSeed, kFrames, OnFrame)));
 }
 
 }  // namespace

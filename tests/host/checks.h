@@ -1,44 +1,31 @@
-// Checks made inside a host test's child process, where gtest's own do not
-// reach the parent: each failure is a line on standard error, and the body
-// reports the verdict the parent's EXPECT_EXIT looks for.
+// The host tests' checks, inside the child process that runs the host
+// (support/child_checks.h), and a run of checks as the program's body.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <string>
 
 #include "body.h"
+#include "child_checks.h"
 #include "tesselo.h"
 
 namespace host_test {
 
-inline std::atomic<int> Failures;
+using test_support::Check;
+using test_support::CheckEq;
+using test_support::ReportChecks;
 
-inline void Check(bool ok, const std::string& what) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed: %s\n", what.c_str());
-    ++Failures;
-  }
-}
-
-// "CHECKS PASSED" when every check held, else "CHECKS FAILED".
-inline void Report() { std::fprintf(stderr, Failures ? "CHECKS FAILED\n" : "CHECKS PASSED\n"); }
-
-// Runs checks as the program body of a headless host, the marks recorded;
-// passes when all hold.
-inline void ExpectInBody(std::function<void()> checks) {
+// Runs checks as the program body of a headless host, its marks recorded,
+// with the driver (if any) on a thread of its own; passes when all hold.
+inline void ExpectInBody(std::function<void()> checks, std::function<void()> driver = {}) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   SetBody([checks] {
     RecordInvalidations();
     checks();
-    Report();
+    ReportChecks();
     RequestClose();
   });
-  EXPECT_EXIT(std::exit(RunHost()), testing::ExitedWithCode(0), "CHECKS PASSED");
+  EXPECT_CHECKS_PASS(std::exit(RunHost(driver)));
 }
 
 }  // namespace host_test

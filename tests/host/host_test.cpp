@@ -29,7 +29,7 @@ using testing::ExitedWithCode;
 constexpr char kTitle[] = "Host test";
 
 using host_test::Check;
-using host_test::Report;
+using host_test::ReportChecks;
 
 class HostTest : public testing::Test {
  protected:
@@ -53,10 +53,10 @@ TEST_F(HostTest, PaintsTheSurfaceAndEndsOnEscape) {
     bool red = !shown.empty();
     for (uint32_t p : shown) red = red && p == 0xFF0000;
     Check(red, "the whole window shows the cleared surface");
-    Report();
+    ReportChecks();
     TesseloHeadlessKey(VK_ESCAPE, 1);
   };
-  EXPECT_EXIT(std::exit(RunHost(driver)), ExitedWithCode(0), "CHECKS PASSED");
+  EXPECT_CHECKS_PASS(std::exit(RunHost(driver)));
 }
 
 // Marks made while the window's thread is between reading the update
@@ -80,10 +80,10 @@ TEST_F(HostTest, EveryMarkReachesTheWindowWhileTheBodyDraws) {
         same = shown[size_t(y) * w + x] == ((c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF));
       }
     Check(same, "the window shows the whole surface");
-    Report();
+    ReportChecks();
     TesseloHeadlessKey(VK_ESCAPE, 1);
   };
-  EXPECT_EXIT(std::exit(RunHost(driver)), ExitedWithCode(0), "CHECKS PASSED");
+  EXPECT_CHECKS_PASS(std::exit(RunHost(driver)));
 }
 
 TEST_F(HostTest, CloseButtonWhileTheBodyDrawsEndsCleanly) {
@@ -138,10 +138,10 @@ TEST_P(LeftBodyTest, EndsAtItsNextCallAndTheHostDoesNotWait) {
     });
     Check(DrawingThreadEnds(), "the drawing thread ended");
     Check(tesselo::PenRecord.lopnColor == 0xFFFFFF, "the pen record is untouched");
-    Report();
+    ReportChecks();
     return code;
   };
-  EXPECT_EXIT(std::exit(run()), ExitedWithCode(0), "CHECKS PASSED");
+  EXPECT_CHECKS_PASS(std::exit(run()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,10 +181,10 @@ TEST_F(HostTest, ABodyThatAskedRunsOnAfterTheCloseUntilItReturns) {
     });
     Check(finished, "the host waited until the body returned");
     Check(tesselo::DrawingThreadEnded(), "the drawing thread ended");
-    Report();
+    ReportChecks();
     return code;
   };
-  EXPECT_EXIT(std::exit(run()), ExitedWithCode(0), "CHECKS PASSED");
+  EXPECT_CHECKS_PASS(std::exit(run()));
 }
 
 // The exit code of a child that ran `in`, or -1 when it is still running
@@ -233,10 +233,10 @@ TEST_F(HostTest, AChildOfForkEndsAtItsFirstCallOnTheWindow) {
       Check(ChildEnds(c.call) == 0, c.what);
     DrawLine(0, 0, 10, 10);  // the parent's window is still its own
     SetTitle("after the children", 19);
-    Report();
+    ReportChecks();
     RequestClose();
   });
-  EXPECT_EXIT(std::exit(RunHost()), ExitedWithCode(0), "CHECKS PASSED");
+  EXPECT_CHECKS_PASS(std::exit(RunHost()));
 }
 
 // Another thread of the program draws while the drawing thread does: the
@@ -331,10 +331,10 @@ TEST_F(HostTest, KeyTableTakesCodes1To255Only) {
     PostMessageA(w, WM_KEYUP, 255, 0);
     TesseloHeadlessWaitIdle(5000);
     Check(!KeyPressed(255), "key-up clears the entry");
-    Report();
+    ReportChecks();
     RequestClose();
   });
-  EXPECT_EXIT(std::exit(RunHost()), ExitedWithCode(0), "CHECKS PASSED");
+  EXPECT_CHECKS_PASS(std::exit(RunHost()));
 }
 
 TEST_F(HostTest, KeysFollowTheKeyboardAndFocusLossClearsThem) {
@@ -359,10 +359,10 @@ TEST_F(HostTest, KeysFollowTheKeyboardAndFocusLossClearsThem) {
     TesseloHeadlessKey(VK_ESCAPE, 0);
     TesseloHeadlessWaitIdle(5000);
     Check(!KeyPressed(VK_ESCAPE), "and 0 after its key-up");
-    Report();
+    ReportChecks();
     RequestClose();
   });
-  EXPECT_EXIT(std::exit(RunHost()), ExitedWithCode(0), "CHECKS PASSED");
+  EXPECT_CHECKS_PASS(std::exit(RunHost()));
 }
 
 // Keys pressed and released around Alt, as the keyboard sends them: a
@@ -401,10 +401,10 @@ TEST_F(HostTest, AKeyReleasedWhileAltIsHeldIsUp) {
       TesseloHeadlessWaitIdle(5000);
       Check(!KeyPressed(VK_RIGHT), c.what);
     }
-    Report();
+    ReportChecks();
     RequestClose();
   });
-  EXPECT_EXIT(std::exit(RunHost()), ExitedWithCode(0), "CHECKS PASSED");
+  EXPECT_CHECKS_PASS(std::exit(RunHost()));
 }
 
 TEST_F(HostTest, UncoveredAreaShowsTheCurrentSurfaceAfterOnePaint) {
@@ -419,10 +419,10 @@ TEST_F(HostTest, UncoveredAreaShowsTheCurrentSurfaceAfterOnePaint) {
     bool blue = !shown.empty();
     for (uint32_t p : shown) blue = blue && p == 0x0000FF;
     Check(blue, "the window shows the surface, uncovered part included");
-    Report();
+    ReportChecks();
     RequestClose();
   });
-  EXPECT_EXIT(std::exit(RunHost()), ExitedWithCode(0), "CHECKS PASSED");
+  EXPECT_CHECKS_PASS(std::exit(RunHost()));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "body.h"
+#include "checks.h"
 #include "host.h"
 #include "tesselo.h"
 #include "tesselo_testing.h"
@@ -24,28 +25,10 @@ namespace {
 
 using testing::ExitedWithCode;
 
-std::atomic<int> Failures;
-void Check(bool ok, const std::string& what) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed: %s\n", what.c_str());
-    ++Failures;
-  }
-}
-template <typename T>
-void CheckEq(const T& got, const T& want, const std::string& what) {
-  Check(got == want, what + ": got " + std::to_string(got) + ", want " + std::to_string(want));
-}
-
-// Runs checks as the program body of a headless host; passes when all hold.
-void ExpectInBody(std::function<void()> checks, std::function<void()> driver = {}) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  SetBody([checks] {
-    checks();
-    std::fprintf(stderr, Failures ? "CHECKS FAILED\n" : "CHECKS PASSED\n");
-    RequestClose();
-  });
-  EXPECT_EXIT(std::exit(RunHost(driver)), ExitedWithCode(0), "CHECKS PASSED");
-}
+using host_test::Check;
+using host_test::CheckEq;
+using host_test::ExpectInBody;
+using host_test::ReportChecks;
 
 // Lets the window's thread take everything put down so far.
 void Settle() { TesseloHeadlessWaitIdle(5000); }
@@ -301,16 +284,15 @@ TEST(ClockTest, CountsFromTheStartOnTheVirtualClock) {
     Delay(30);
     Delay(45);
     CheckEq(ElapsedMilliseconds(), int64_t{75}, "after two delays");
-    std::fprintf(stderr, Failures ? "CHECKS FAILED\n" : "CHECKS PASSED\n");
+    ReportChecks();
     RequestClose();
   });
-  EXPECT_EXIT(
+  EXPECT_CHECKS_PASS(
       {
         TesseloUseVirtualClock(1000);
         Delay(500);  // before the program starts: not counted
         std::exit(RunHost());
-      },
-      ExitedWithCode(0), "CHECKS PASSED");
+      });
 }
 
 TEST(ClockTest, FollowsTheRealClock) {
@@ -349,19 +331,18 @@ TEST(ArgumentsTest, TheBodyReadsTheCommandLine) {
     Check(std::string(ProgramArgument(2)) == "\xD0\xB4\xD0\xB0", "argument 2 as given");
     for (int32_t i : {-1, 3, INT32_MAX, INT32_MIN})
       Check(ProgramArgument(i) == nullptr, "argument " + std::to_string(i) + " is null");
-    std::fprintf(stderr, Failures ? "CHECKS FAILED\n" : "CHECKS PASSED\n");
+    ReportChecks();
     RequestClose();
   });
   static char a0[] = "probe";
   static char a1[] = "--frames";
   static char a2[] = "\xD0\xB4\xD0\xB0";
   static char* argv[] = {a0, a1, a2, nullptr};
-  EXPECT_EXIT(
+  EXPECT_CHECKS_PASS(
       {
         TesseloSetProgramArguments(3, argv);
         std::exit(RunHost());
-      },
-      ExitedWithCode(0), "CHECKS PASSED");
+      });
 }
 
 TEST(ArgumentsTest, WithoutACommandLineThereAreNone) {
@@ -453,7 +434,7 @@ TEST(FrameTest, ARepaintShowsTheLastFrameAndTheCopyIsReleased) {
     Check(OneColour(ShownPixels(), &c) && c == kShownBlue, "the next frame shows");
     ShowFrame();  // nothing new
     Check(OneColour(ShownPixels(), &c) && c == kShownBlue, "an empty frame changes nothing");
-    std::fprintf(stderr, Failures ? "CHECKS FAILED\n" : "CHECKS PASSED\n");
+    ReportChecks();
     RequestClose();
   });
   // What outlives the teardown: the class's background brush alone.
@@ -463,7 +444,7 @@ TEST(FrameTest, ARepaintShowsTheLastFrameAndTheCopyIsReleased) {
         std::fprintf(stderr, "left over: %zu\n", TesseloLiveGdiObjects());
         std::exit(code);
       },
-      ExitedWithCode(0), "CHECKS PASSED\nleft over: 1\n");
+      ExitedWithCode(0), std::string(test_support::kChecksPassed) + "\nleft over: 1\n");
 }
 
 TEST(FrameTest, FailingToMakeTheFramesCopyShowsEachCall) {

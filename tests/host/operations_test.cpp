@@ -22,7 +22,6 @@
 
 namespace {
 
-using testing::ExitedWithCode;
 
 using host_test::Check;
 using host_test::ExpectInBody;

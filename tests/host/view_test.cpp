@@ -22,7 +22,7 @@ using testing::ExitedWithCode;
 
 using host_test::Check;
 using host_test::ExpectInBody;
-using host_test::Report;
+using host_test::ReportChecks;
 
 class ViewTest : public testing::Test {
  protected:
@@ -88,7 +88,7 @@ TEST_F(ViewTest, F11AndAltEnterSwitchFullScreen) {
     phase = 6;
     awaitPhase(7);
     Check(!GetFullScreen(), "Alt+Enter again went back");
-    Report();
+    ReportChecks();
     RequestClose();
   });
   auto driver = [] {
@@ -120,21 +120,21 @@ TEST_F(ViewTest, F11AndAltEnterSwitchFullScreen) {
     key(VK_LMENU, false);
     phase = 7;
   };
-  EXPECT_EXIT(std::exit(RunHost(driver)), ExitedWithCode(0), "CHECKS PASSED");
+  EXPECT_CHECKS_PASS(std::exit(RunHost(driver)));
 }
 
 TEST_F(ViewTest, TesseloScaleStartsTheWindowAtItsFactor) {
   SetBody([] {
     Check(GetWindowScale() == 3, "TESSELO_SCALE=3 at start: " + std::to_string(GetWindowScale()));
     Check(SetWindowScale(ScreenScale) && GetWindowScale() == 1, "the screen's own factor after");
-    Report();
+    ReportChecks();
     RequestClose();
   });
   auto run = [] {
     setenv("TESSELO_SCALE", "3", 1);
     return RunHost();
   };
-  EXPECT_EXIT(std::exit(run()), ExitedWithCode(0), "CHECKS PASSED");
+  EXPECT_CHECKS_PASS(std::exit(run()));
 }
 
 // A bad value ends the start-up before the window, with one line that

@@ -12,9 +12,18 @@
 #include <fstream>
 #include <sstream>
 
+#include "child.h"
+
 namespace image = tesselo::image;
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The longest a run of the recorder may take.
+constexpr int kRunMs = 300000;
+
+}  // namespace
 
 namespace record_test {
 
@@ -27,9 +36,7 @@ Outcome RunRecorderOf(const std::string& program, const std::string& folder,
                       const std::string& args, const std::string& launcher) {
   const std::string command =
       "cd '" + folder + "' && " + launcher + " '" + program + "' " + args + " 2>stderr.txt";
-  const int status = std::system(command.c_str());
-  Outcome out{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
-              ReadBytes(folder + "/stderr.txt")};
+  Outcome out{test_support::RunShell(command, {}, kRunMs), ReadBytes(folder + "/stderr.txt")};
   fs::remove(folder + "/stderr.txt");
   return out;
 }

@@ -2,7 +2,10 @@
 // and compared with the recorder's pictures of the same keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "recording_run.h"
+#include "wait.h"
 #include "x_session.h"
 
 namespace image = tesselo::image;
@@ -11,6 +14,7 @@ namespace record_test {
 namespace {
 
 constexpr char kCaption[] = "Tesselo using example";
+constexpr uint32_t kSkyShown = 0x000080;  // the demo's dark blue sky on screen
 
 class RealWindow : public testing::Test {
  protected:
@@ -81,8 +85,6 @@ image::Image Recorded(const std::string& name, const std::string& keys, int fram
   return Frame(folder + "/p", frame);
 }
 
-void Pause(int ms) { Shell("sleep " + std::to_string(ms / 1000.0)); }
-
 TEST_F(RealWindow, KeysMoveAndFireAsRecorded) {
   Shell("xdotool windowfocus --sync " + std::to_string(window_));
   // The demo reads the keys once a frame, and a loaded machine draws frames
@@ -90,15 +92,15 @@ TEST_F(RealWindow, KeysMoveAndFireAsRecorded) {
   // From x 50 to the right wall at 245 takes 39 frames of about 30 ms.
   const image::Image wall = Recorded("at-wall", "1 down Right\n41 up Right\n", 50);
   const std::vector<Rect> moving = TimingDependent(false);
-  Shell("xdotool keydown Right");
-  image::Image atWall = Screenshot(window_);
-  for (int look = 0; look < 100 && !Compare(atWall, wall, moving).empty(); ++look) {
-    Pause(100);
+  image::Image atWall;
+  auto showsTheWall = [&] {
     atWall = Screenshot(window_);
-  }
+    return Compare(atWall, wall, moving).empty();
+  };
+  Shell("xdotool keydown Right");
+  test_support::WaitUntil(showsTheWall, 10000, 100);
   Shell("xdotool keyup Right");
-  Pause(300);
-  atWall = Screenshot(window_);
+  test_support::WaitUntil(showsTheWall, 5000, 50);
   EXPECT_EQ(Compare(atWall, wall, moving), "");
 
   // All but the missile's mount on the launcher.
@@ -107,11 +109,13 @@ TEST_F(RealWindow, KeysMoveAndFireAsRecorded) {
   // Space stays down, as in the recording, until the missile has left its
   // mount.
   Shell("xdotool keydown space");
-  image::Image fired = Screenshot(window_);
-  for (int look = 0; look < 100 && Compare(fired, atWall, butTheMount).empty(); ++look) {
-    Pause(50);
-    fired = Screenshot(window_);
-  }
+  image::Image fired;
+  test_support::WaitUntil(
+      [&] {
+        fired = Screenshot(window_);
+        return !Compare(fired, atWall, butTheMount).empty();
+      },
+      5000, 50);
   Shell("xdotool keyup space");
   EXPECT_EQ(Compare(fired, Recorded("fired", "1 down Right\n41 up Right\n51 down Space\n", 60),
                     TimingDependent(true)),
@@ -124,7 +128,13 @@ TEST_F(RealWindow, KeysMoveAndFireAsRecorded) {
 }
 
 TEST_F(RealWindow, ClosesThroughTheWindowManagerProtocol) {
-  Pause(300);  // a few frames in
+  // A few frames in: the scene is on the screen.
+  ASSERT_TRUE(test_support::WaitUntil(
+      [&] {
+        const image::Image shot = Screenshot(window_);
+        return std::count(shot.pixels.begin(), shot.pixels.end(), kSkyShown) > 10000;
+      },
+      5000, 50));
   ASSERT_TRUE(SendDeleteWindow(window_)) << "the window does not take WM_DELETE_WINDOW";
   EXPECT_EQ(ExitCode(), 0) << demo_->Stderr();
   EXPECT_EQ(demo_->Stderr(), "");

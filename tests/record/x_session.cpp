@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "child.h"
 #include "x_server.h"
 
 namespace record_test {
@@ -22,7 +23,10 @@ namespace {
 std::unique_ptr<test_support::XServer> Server;
 const std::string NoServer;
 
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// The longest a command of a test may take.
+constexpr int kShellMs = 60000;
+
+using test_support::SleepMs;
 
 }  // namespace
 
@@ -42,15 +46,9 @@ std::unique_ptr<test_support::Child> Start(const std::string& program) {
 }
 
 std::string Shell(const std::string& command, int* status) {
-  const std::string full = "DISPLAY=" + ServerName() + " " + command;
   std::string out;
-  FILE* pipe = popen(full.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[256];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  const int code = pclose(pipe);
-  if (status) *status = WIFEXITED(code) ? WEXITSTATUS(code) : -1;
+  const int code = test_support::RunShell(command, {"DISPLAY=" + ServerName()}, kShellMs, &out);
+  if (status) *status = code;
   return out;
 }
 

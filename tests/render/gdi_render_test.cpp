@@ -10,15 +10,20 @@
 #include <fstream>
 #include <vector>
 
-#include "case_file.h"
-#include "device_node.h"
-#include "png_io.h"
 #include <sstream>
 #include <string>
+
+#include "case_file.h"
+#include "child.h"
+#include "device_node.h"
+#include "png_io.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The longest a run of gdi-render may take.
+constexpr int kRunMs = 120000;
 
 struct Outcome {
   int exitCode;
@@ -46,12 +51,12 @@ class GdiRender : public testing::Test {
     const std::string err = folder_ + "/stderr.txt";
     const std::string command =
         "cd '" + folder_ + "' && " + before + " '" GDI_RENDER "' " + args + " 2>'" + err + "'";
-    const int status = std::system(command.c_str());
+    const int status = test_support::RunShell(command, {}, kRunMs);
     std::ifstream in(err, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     fs::remove(err);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), text.str()};
+    return {status, text.str()};
   }
 
   std::string folder_;

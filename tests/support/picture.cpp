@@ -8,12 +8,15 @@
 #include <memory>
 #include <mutex>
 
+#include "child.h"
 #include "png_io.h"
 
 namespace test_support {
 namespace {
 
 constexpr int kMaxSide = 8192;
+// The longest the demo-frame program may take.
+constexpr int kFrameProgramMs = 120000;
 
 // The next number of a PPM header, past blanks and # comments.
 bool HeaderNumber(FILE* in, int* value) {
@@ -99,8 +102,13 @@ Picture ReadPpm(const std::string& path) {
   return in ? ReadPpm(in.get()) : Picture{};
 }
 
-// Quoted: the build folder's path may hold blanks. The frame file goes
-// whatever happens.
+Picture PpmOf(std::string bytes) {
+  std::unique_ptr<FILE, int (*)(FILE*)> in(fmemopen(bytes.data(), bytes.size(), "rb"),
+                                           std::fclose);
+  return in && !bytes.empty() ? ReadPpm(in.get()) : Picture{};
+}
+
+// The frame file goes whatever happens.
 Picture HeadlessDemoFrame(const std::string& program, int frames, std::string* error) {
   char path[] = "/tmp/tesselo-demo-frame-XXXXXX";
   int fd = mkstemp(path);
@@ -109,8 +117,8 @@ Picture HeadlessDemoFrame(const std::string& program, int frames, std::string* e
     return {};
   }
   close(fd);
-  const std::string command = "'" + program + "' " + std::to_string(frames) + " '" + path + "'";
-  const int status = std::system(command.c_str());
+  const std::string command = program + " " + std::to_string(frames) + " " + path;
+  const int status = RunBounded({program, std::to_string(frames), path}, {}, kFrameProgramMs);
   Picture frame = status == 0 ? ReadPpm(std::string(path)) : Picture{};
   unlink(path);
   if (status != 0)

@@ -45,6 +45,8 @@ Picture ReadPngPicture(const std::string& path, std::string& error);
 // in the header allowed); an empty picture when it is not one.
 Picture ReadPpm(FILE* in);
 Picture ReadPpm(const std::string& path);
+// The same from the file's bytes (a program's output).
+Picture PpmOf(std::string bytes);
 
 // Runs the demo-frame program (`program FRAMES OUT`) for `frames` frames on
 // the headless back end and reads the frame it wrote; an empty picture, and

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "child.h"
-#include "child_end.h"
 
 namespace test_support {
 namespace {
@@ -54,39 +53,13 @@ bool Listed(Display* d, ::Window w) {
 
 }  // namespace
 
-extern "C" char** environ;
-
-// Everything the child needs is made before fork: after it, only
-// async-signal-safe calls and the exec.
 WindowManager::WindowManager(const std::string& display) {
   char folder[] = "/tmp/tesselo-wm-XXXXXX";
   if (!mkdtemp(folder)) return;
   home_ = folder;
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    if (!entry.starts_with("DISPLAY=") && !entry.starts_with("XDG_CONFIG_HOME=") &&
-        !entry.starts_with("XDG_CACHE_HOME="))
-      env.push_back(entry);
-  }
-  env.push_back("DISPLAY=" + display);
-  env.push_back("XDG_CONFIG_HOME=" + home_);
-  env.push_back("XDG_CACHE_HOME=" + home_);
-  std::vector<char*> envp;
-  for (std::string& entry : env) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  char program[] = "openbox", noSession[] = "--sm-disable";
-  char* argv[] = {program, noSession, nullptr};
-
-  pid_ = fork();
-  if (pid_ == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);  // no manager outlives a test that crashed
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    execvpe(program, argv, envp.data());
-    _exit(127);
-  }
+  pid_ = Spawn({.argv = {"openbox", "--sm-disable"},
+                .env = EnvironmentWith({"DISPLAY=" + display, "XDG_CONFIG_HOME=" + home_,
+                                        "XDG_CACHE_HOME=" + home_})});
   if (pid_ < 0) return;
   Display* d = XOpenDisplay(display.c_str());
   if (!d) return;

@@ -10,12 +10,10 @@
 #include <vector>
 
 #include "child.h"
-#include "child_end.h"
 
 namespace test_support {
 
 // Xvfb writes the display number it took to -displayfd once it listens.
-// Everything the child needs is made before fork.
 XServer::XServer(const XServerOptions& options) {
   int fds[2];
   if (pipe(fds) != 0) return;
@@ -33,22 +31,13 @@ XServer::XServer(const XServerOptions& options) {
   if (options.dpi > 0) argv.insert(argv.end(), {"-dpi", std::to_string(options.dpi)});
   if (!options.sharedMemory) argv.insert(argv.end(), {"-extension", "MIT-SHM"});
   if (!options.authFile.empty()) argv.insert(argv.end(), {"-auth", options.authFile});
-  std::vector<char*> args;
-  for (std::string& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  const std::string log = options.log.empty() ? "/dev/null" : options.log;
-  pid_ = fork();
-  if (pid_ == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);  // no server outlives a test that crashed
-    close(fds[0]);
-    int null = open("/dev/null", O_RDWR);
-    int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    dup2(null, STDIN_FILENO);
-    dup2(out >= 0 ? out : null, STDOUT_FILENO);
-    dup2(out >= 0 ? out : null, STDERR_FILENO);
-    execvp("Xvfb", args.data());
-    _exit(127);
-  }
+  const int out = options.log.empty()
+                      ? kDevNull
+                      : open(options.log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // The display's descriptor stays open in the server.
+  pid_ = Spawn(
+      {.argv = argv, .env = EnvironmentWith({}), .out = out, .err = out, .closed = {fds[0]}});
+  if (out >= 0) close(out);
   close(fds[1]);
   std::string number;
   const long long deadline = NowMs() + options.startMs;

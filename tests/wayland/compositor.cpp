@@ -13,18 +13,23 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
-#include "child_end.h"
+#include "child.h"
 
 namespace wayland_test {
 namespace {
 
 constexpr int kStartMs = 10000;
+// The longest a command of a test may take.
+constexpr int kCommandMs = 60000;
 
+using test_support::Launch;
 using test_support::SleepMs;
+using test_support::Spawn;
 
 // A file in the folder whose name starts with `prefix` and does not end in
 // `.lock`, or "".
@@ -40,13 +45,6 @@ std::string FindEntry(const std::string& dir, const std::string& prefix) {
   return found;
 }
 
-std::vector<char*> Pointers(const std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 std::string Quoted(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -54,15 +52,6 @@ std::string Quoted(const std::string& s) {
 }
 
 }  // namespace
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-  const long long deadline = NowMs() + timeoutMs;
-  while (!done()) {
-    if (NowMs() > deadline) return false;
-    SleepMs(20);
-  }
-  return true;
-}
 
 Compositor::Compositor(const OutputOptions& output) {
   char dir[] = "/tmp/tesselo-wayland-XXXXXX";
@@ -90,19 +79,9 @@ Compositor::Compositor(const OutputOptions& output) {
   std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + dir_, "HOME=" + dir_,
                                   "WLR_BACKENDS=headless", "WLR_RENDERER=pixman",
                                   "WLR_LIBINPUT_NO_DEVICES=1", "PATH=/usr/bin:/bin"};
-  std::vector<std::string> argv = {"/usr/bin/sway", "-c", config};
-  std::vector<char*> args = Pointers(argv), envp = Pointers(env);
-  bool drop = geteuid() == 0;
-  pid_ = fork();
-  if (pid_ == 0) {
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    if (drop && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) _exit(126);
-    prctl(PR_SET_PDEATHSIG, SIGKILL);  // after the change of user, which clears it
-    execve(args[0], args.data(), envp.data());
-    _exit(127);
-  }
+  Launch launch{.argv = {"/usr/bin/sway", "-c", config}, .env = env};
+  if (geteuid() == 0) launch.user = {{uid, gid}};
+  pid_ = Spawn(launch);
   long long deadline = NowMs() + kStartMs;
   while (pid_ > 0 && NowMs() < deadline) {
     if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
@@ -134,7 +113,10 @@ Compositor::Compositor(const OutputOptions& output) {
 Compositor::~Compositor() {
   keyboard_.reset();
   test_support::EndChild(pid_, 3000);
-  if (!dir_.empty()) std::system(("rm -rf " + Quoted(dir_)).c_str());
+  if (!dir_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
 }
 
 void Compositor::Kill() {
@@ -157,18 +139,7 @@ std::vector<std::string> Compositor::ClientEnvironment() const {
 }
 
 int Compositor::Run(const std::string& command, std::string* out) const {
-  std::string line = "env";
-  for (const std::string& e : ClientEnvironment()) line += " " + Quoted(e);
-  line += " sh -c " + Quoted(command);
-  if (!out) line += " >/dev/null";
-  FILE* pipe = popen(line.c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    if (out) out->append(buffer, n);
-  int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return test_support::RunShell(command, ClientEnvironment(), kCommandMs, out);
 }
 
 std::optional<Placement> Compositor::WaitForWindow(const std::string& title, bool focused,
@@ -205,11 +176,7 @@ Picture Compositor::Screenshot(const Placement& where) const {
   std::string geometry = std::to_string(where.x) + "," + std::to_string(where.y) + " " +
                          std::to_string(where.width) + "x" + std::to_string(where.height);
   if (Run("grim -t ppm -g " + Quoted(geometry) + " -", &out) != 0) return {};
-  FILE* in = fmemopen(out.data(), out.size(), "rb");
-  if (!in) return {};
-  Picture p = ReadPpm(in);
-  std::fclose(in);
-  return p;
+  return test_support::PpmOf(std::move(out));
 }
 
 namespace {

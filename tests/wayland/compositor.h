@@ -20,6 +20,8 @@
 namespace wayland_test {
 
 using test_support::NowMs;
+using test_support::SleepMs;
+using test_support::WaitUntil;
 using test_support::Picture;
 using test_support::ReadPpm;
 
@@ -33,8 +35,6 @@ struct Placement {
 
 class Client;
 
-// Polls done every 20 ms until it holds or timeoutMs pass.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
 
 // The compositor's one output.
 struct OutputOptions {

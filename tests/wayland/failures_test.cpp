@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -24,6 +25,8 @@
 
 namespace wayland_test {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr char kCreateFailed[] = "Error: CreateWindow failed\n";
 
@@ -60,7 +63,8 @@ class Listener {
     if (thread_.joinable()) thread_.join();
     for (int c : kept_) close(c);
     if (fd_ >= 0) close(fd_);
-    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+    std::error_code ignored;
+    if (!dir_.empty()) fs::remove_all(dir_, ignored);
   }
   bool ok() const { return thread_.joinable(); }
   std::vector<std::string> Environment() const {
@@ -128,9 +132,10 @@ TEST(WaylandFailures, AStartThatFailsFallsBackToX11OrSaysWhy) {
     unlink(go.c_str());
     test_support::Child onX({TESSELO_DISPLAY_PROGRAM},
                             With(c.env, With(idle, {"DISPLAY=" + xvfb.name()})), c.closed);
-    const std::string search = "DISPLAY=" + xvfb.name() +
-                               " timeout 10 xdotool search --sync --name 'Idle program' >/dev/null";
-    EXPECT_EQ(std::system(search.c_str()), 0) << onX.Stderr();
+    EXPECT_EQ(test_support::RunBounded({"xdotool", "search", "--sync", "--name", "Idle program"},
+                                       {"DISPLAY=" + xvfb.name()}, 10000, nullptr, ""),
+              0)
+        << onX.Stderr();
     std::ofstream{go};
     EXPECT_EQ(EndsWith(onX, 0, 5000), "");
     unlink(go.c_str());

@@ -28,12 +28,6 @@ std::string Field(const std::string& title, const std::string& name) {
   return title.substr(at, title.find(' ', at) - at);
 }
 
-bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
-  for (int64_t end = NowMs() + timeoutMs;; usleep(10000)) {
-    if (pred()) return true;
-    if (NowMs() >= end) return false;
-  }
-}
 
 class WaylandProbe : public ::testing::Test {
  protected:

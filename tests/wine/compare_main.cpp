@@ -17,13 +17,25 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "child.h"
 #include "scene_reading.h"
 #include "wine_prefix.h"
 #include "x_capture.h"
 #include "x_server.h"
 
 namespace wine_host {
+
+using test_support::EndGroup;
+using test_support::Ended;
+using test_support::NowMs;
+using test_support::ProcessesWithEnvironment;
+using test_support::ReadUsage;
+using test_support::RunBounded;
+using test_support::SleepMs;
+using test_support::Start;
+using test_support::Started;
+using test_support::Usage;
+using test_support::WaitFor;
 namespace {
 
 constexpr char Caption[] = "Ravex Tesselo using example (press Esc to exit)";

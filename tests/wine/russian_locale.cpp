@@ -2,9 +2,11 @@
 
 #include <filesystem>
 
-#include "child_process.h"
+#include "child.h"
 
 namespace wine_host {
+
+using test_support::RunBounded;
 namespace {
 
 constexpr char Name[] = "ru_RU.UTF-8";

@@ -6,9 +6,17 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "child_process.h"
+#include "child.h"
 
 namespace wine_host {
+
+using test_support::EndGroup;
+using test_support::FindProgram;
+using test_support::NowMs;
+using test_support::RunBounded;
+using test_support::SleepMs;
+using test_support::Start;
+using test_support::WaitFor;
 namespace {
 
 // The wine server makes a folder of its own for its socket and works in it.

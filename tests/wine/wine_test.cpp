@@ -22,7 +22,7 @@
 #include <string>
 #include <utility>
 
-#include "child_process.h"
+#include "child.h"
 #include "png_io.h"
 #include "russian_locale.h"
 #include "scene_reading.h"
@@ -35,6 +35,16 @@
 namespace image = tesselo::image;
 
 namespace wine_host {
+
+using test_support::EndGroup;
+using test_support::Ended;
+using test_support::FindProgram;
+using test_support::NowMs;
+using test_support::RunBounded;
+using test_support::SleepMs;
+using test_support::Start;
+using test_support::Started;
+using test_support::WaitFor;
 namespace {
 
 constexpr char Caption[] = "Ravex Tesselo using example (press Esc to exit)";
@@ -206,7 +216,7 @@ struct WineDemo {
   }
   // Waits up to 15 s for the program's end; its exit code, or -1.
   int Ended() {
-    wine_host::Ended ended = WaitFor(process.pid, 15000);
+    test_support::Ended ended = WaitFor(process.pid, 15000);
     if (!ended.exited) return -1;
     process.pid = -1;
     return ended.code;
@@ -674,6 +684,11 @@ TEST_P(WindowsProgram, ProbeCountsKeyTapsAndReadsTypedText) {
 INSTANTIATE_TEST_SUITE_P(Wine, WindowsProgram, ::testing::Values(X64, X86),
                          [](const auto& info) { return info.param.name; });
 
+// The project's toolchain file, as the Windows build's guide gives it, for
+// 64-bit Windows.
+constexpr const char* kToolchain = "-DCMAKE_TOOLCHAIN_FILE=" TESSELO_SOURCE "/cmake/mingw-w64.cmake";
+constexpr const char* kTriplet64 = "-DTESSELO_MINGW_TRIPLET=x86_64-w64-mingw32";
+
 // A program of one's own, built out of tree for 64-bit Windows against the
 // installed package with the project's toolchain file and find_package, as
 // the Windows build's guide says, runs under wine and ends by itself.
@@ -683,8 +698,7 @@ TEST(WindowsPackage, ProgramBuiltOutOfTreeRunsUnderWine) {
   std::filesystem::remove_all(build);
   std::string out;
   ASSERT_EQ(RunBounded({TESSELO_CMAKE, "-S", TESSELO_SOURCE "/examples", "-B", build,
-                        "-DCMAKE_TOOLCHAIN_FILE=" TESSELO_SOURCE "/cmake/mingw-w64.cmake",
-                        "-DTESSELO_MINGW_TRIPLET=x86_64-w64-mingw32",
+                        kToolchain, kTriplet64,
                         "-DCMAKE_PREFIX_PATH=" TESSELO_WINE_PREFIX_X64, "-DCMAKE_BUILD_TYPE=Release"},
                        {}, 120000, &out, Log),
             0)
@@ -709,8 +723,7 @@ TEST(WindowsPackage, CProjectBuiltWithCMakeAndPkgConfigRunsUnderWine) {
   std::filesystem::remove_all(build);
   std::string out;
   ASSERT_EQ(RunBounded({TESSELO_CMAKE, "-S", TESSELO_SOURCE "/tests/install/c_project", "-B", build,
-                        "-DCMAKE_TOOLCHAIN_FILE=" TESSELO_SOURCE "/cmake/mingw-w64.cmake",
-                        "-DTESSELO_MINGW_TRIPLET=x86_64-w64-mingw32",
+                        kToolchain, kTriplet64,
                         "-DCMAKE_PREFIX_PATH=" TESSELO_WINE_PREFIX_X64,
                         "-DEXAMPLES_DIR=" TESSELO_SOURCE "/examples", "-DCMAKE_BUILD_TYPE=Release"},
                        {}, 120000, &out, Log),

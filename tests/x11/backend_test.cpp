@@ -19,7 +19,6 @@ namespace {
 
 constexpr UINT kDown = WM_KEYDOWN, kUp = WM_KEYUP, kSysDown = WM_SYSKEYDOWN;
 
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 class Backend : public XServerTest {
  protected:
@@ -90,7 +89,9 @@ TEST_F(Backend, HeldKeyRepeatsKeyDownAndGivesOneKeyUp) {
   auto w = Focused();
   ASSERT_NE(w->hwnd(), nullptr);
   ASSERT_EQ(client_->Xdotool("keydown Right"), 0);
-  SleepMs(900);
+  // Held until the server has repeated it twice (its delay is 660 ms).
+  EXPECT_TRUE(w->WaitFor([](const std::vector<Logged>& log) { return Keys(log).size() >= 3; }))
+      << "no repeat";
   ASSERT_EQ(client_->Xdotool("keyup Right"), 0);
   ASSERT_TRUE(w->WaitFor([](const std::vector<Logged>& log) { return Has(log, kUp, VK_RIGHT); }));
   std::vector<Logged> keys = Keys(w->Log());

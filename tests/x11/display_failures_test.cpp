@@ -48,9 +48,12 @@ std::string UnusedDisplay() {
 // A file of one cookie that a server may require and no client has.
 std::string CookieFile() {
   std::string path = testing::TempDir() + "tesselo-cookie-" + std::to_string(getpid());
-  std::string command =
-      "xauth -q -f '" + path + "' add :0 MIT-MAGIC-COOKIE-1 00112233445566778899aabbccddeeff";
-  return std::system(command.c_str()) == 0 ? path : "";
+  return test_support::RunBounded(
+             {"xauth", "-q", "-f", path, "add", ":0", "MIT-MAGIC-COOKIE-1",
+              "00112233445566778899aabbccddeeff"},
+             {}, 60000) == 0
+             ? path
+             : "";
 }
 
 TEST(DisplayFailures, NameTheDisplayAndWhatFailed) {

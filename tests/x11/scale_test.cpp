@@ -199,7 +199,9 @@ TEST_P(ManagedAtFactor, ManagerRulesAndFullScreenHoldAtTheFactor) {
   EXPECT_TRUE(offers("_NET_WM_ACTION_MINIMIZE"));
   EXPECT_FALSE(offers("_NET_WM_ACTION_RESIZE"));
   ASSERT_EQ(client.Xdotool("windowsize %w 800 600", w), 0);
-  test_support::SleepMs(300);
+  // The manager takes requests in order: once it has moved the window for a
+  // request made after the resize, it has answered the resize too.
+  ASSERT_EQ(client.Xdotool("windowmove --sync --relative %w 1 0", w), 0);
   EXPECT_TRUE(screen.HasSize(w, width, height)) << "resized";
   int x = 0, y = 0;
   ASSERT_TRUE(client.Place(w, &x, &y));

@@ -24,7 +24,6 @@ using test_support::kClientWidth;
 constexpr int kEndMs = 5000;
 constexpr long kIconicState = 3;  // WM_STATE of a minimised window
 
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // The buttons at the right end of the manager's title bar with its default
 // theme, each by how far its middle lies left of the frame's right side.
@@ -120,7 +119,9 @@ TEST_F(ManagedDemo, FrameHasTheCaptionAndNeitherResizesNorMaximises) {
   Click(w, Button::Maximise);
   SleepMs(600);  // past the double-click time
   ASSERT_EQ(client_->Xdotool("mousemove --window %w 297 -10 click --repeat 2 --delay 100 1", w), 0);
-  SleepMs(300);
+  // The manager takes requests in order: once it has moved the window for a
+  // request made after the clicks, it has answered the clicks too.
+  ASSERT_EQ(client_->Xdotool("windowmove --sync --relative %w 1 0", w), 0);
   EXPECT_TRUE(HasClientSize(w));
   EXPECT_TRUE(client_->AtomNames(w, "_NET_WM_STATE").empty()) << "maximised";
 

@@ -15,15 +15,6 @@
 
 namespace x11_test {
 
-bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
-  long long deadline = NowMs() + timeoutMs;
-  for (;;) {
-    if (pred()) return true;
-    if (NowMs() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
 namespace {
 
 // The test clients' connections. A window a client looks at may go at any
@@ -184,17 +175,17 @@ void XClient::SendDeleteWindow(::Window w) {
 
 // xwd writes the window's pixels; convert turns them into a binary PPM.
 Picture XClient::Screenshot(::Window w) {
-  std::string command = "DISPLAY=" + name_ + " xwd -silent -id " + std::to_string(w) +
-                        " | convert xwd:- -depth 8 ppm:-";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  return pipe ? ReadPpm(pipe.get()) : Picture{};
+  std::string out;
+  const std::string line =
+      "xwd -silent -id " + std::to_string(w) + " | convert xwd:- -depth 8 ppm:-";
+  return RunWithDisplay(name_, line, &out) == 0 ? test_support::PpmOf(std::move(out)) : Picture{};
 }
 
 int XClient::Xdotool(const std::string& arguments, ::Window w) {
   std::string line = arguments;
   for (size_t at; (at = line.find("%w")) != std::string::npos;)
     line.replace(at, 2, std::to_string(w));
-  return RunWithDisplay(name_, "xdotool " + line + " >/dev/null 2>&1");
+  return RunWithDisplay(name_, "xdotool " + line + " 2>/dev/null");
 }
 
 }  // namespace x11_test

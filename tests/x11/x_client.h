@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "picture.h"
+#include "wait.h"
 
 namespace x11_test {
 
@@ -61,7 +62,6 @@ class XClient {
   std::string name_;
 };
 
-// Polls pred every 10 ms until it holds or timeoutMs pass.
-bool WaitUntil(const std::function<bool()>& pred, int timeoutMs);
+using test_support::WaitUntil;
 
 }  // namespace x11_test

@@ -1,11 +1,10 @@
 #include "xvfb.h"
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-
 namespace x11_test {
 namespace {
+
+// The longest a command of a test may take.
+constexpr int kCommandMs = 60000;
 
 std::vector<std::string> WithDisplay(const std::string& display,
                                      const std::vector<std::string>& env) {
@@ -21,10 +20,8 @@ Child::Child(const std::vector<std::string>& argv, const std::string& display,
              const std::vector<std::string>& env, const std::vector<int>& closed)
     : test_support::Child(argv, WithDisplay(display, env), closed) {}
 
-int RunWithDisplay(const std::string& display, const std::string& command) {
-  std::string line = "DISPLAY=" + display + " " + command;
-  int status = std::system(line.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int RunWithDisplay(const std::string& display, const std::string& command, std::string* out) {
+  return test_support::RunShell(command, {"DISPLAY=" + display}, kCommandMs, out);
 }
 
 }  // namespace x11_test

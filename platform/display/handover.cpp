@@ -1,6 +1,6 @@
 #include "handover.h"
 
-#include "window.h"
+#include "../window/window.h"
 
 namespace tesselo::platform {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "../window/events.h"
-#include "kernel_wait.h"
-#include "threads.h"
+#include "../crt/kernel_wait.h"
+#include "../crt/threads.h"
+#include "events.h"
 
 namespace tesselo::platform {
 namespace {

@@ -1,24 +1,27 @@
-// Which back end a new window goes to.
-#include <atomic>
+// Which back end a new window goes to on Linux, and where a message box
+// goes:
+// - headless when asked for (by the program, TESSELO_HEADLESS=1 or
+//   TESSELO_BACKEND=headless);
+// - else the one TESSELO_BACKEND names (wayland or x11);
+// - else Wayland when WAYLAND_DISPLAY (or WAYLAND_SOCKET) names a
+//   compositor that answers, else X11 when a display opens; a compositor
+//   that fails with no DISPLAY set gives none, its failure noted.
+// A message box is a dialog on the X display DISPLAY names, unless the
+// program runs headless or a display failed its window.
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
 
-#include "backend.h"
-#ifndef __EMSCRIPTEN__
 #include "../crt/standard_streams.h"
-#endif
-#include "tesselo_platform.h"
+#include "../common/headless_asked.h"
+#include "../headless/headless_backend.h"
+#include "../wayland/wayland_backend.h"
+#include "../x11/x11_backend.h"
 
 namespace tesselo::platform {
 namespace {
 
-// Set by TesseloUseHeadless; process-wide, owned by this file.
-std::atomic<bool> HeadlessAsked{false};
-
-// Unused in a browser, where the environment names no display.
-[[maybe_unused]] bool Set(const char* name) {
+bool Set(const char* name) {
   const char* value = std::getenv(name);
   return value && *value;
 }
@@ -28,41 +31,10 @@ bool Is(const char* name, const char* value) {
   return v && std::strcmp(v, value) == 0;
 }
 
-bool EnvironmentAsksHeadless() {
-  return Is("TESSELO_HEADLESS", "1") || Is("TESSELO_BACKEND", "headless");
-}
-
-// The last display failure; process-wide, owned by this file.
-struct Failure {
-  std::mutex mutex;
-  std::string line;  // guarded by mutex
-};
-Failure& DisplayFailed() {
-  static Failure* failure = new Failure;
-  return *failure;
-}
-
 }  // namespace
-
-void NoteDisplayFailure(const std::string& line) {
-  std::lock_guard lock(DisplayFailed().mutex);
-  DisplayFailed().line = line;
-}
-
-std::string DisplayFailure() {
-  std::lock_guard lock(DisplayFailed().mutex);
-  return DisplayFailed().line;
-}
-
-bool HeadlessRequested() {
-  return HeadlessAsked.load(std::memory_order_acquire) || EnvironmentAsksHeadless();
-}
 
 Backend* BackendForNewWindow() {
   if (HeadlessRequested()) return HeadlessBackend();
-#ifdef __EMSCRIPTEN__
-  return WebBackend();
-#else
   KeepStandardStreamsOpen();  // before a connection can take one of their numbers
   if (Is("TESSELO_BACKEND", "wayland")) {
     Backend* b = WaylandBackendForThisThread();
@@ -91,11 +63,12 @@ Backend* BackendForNewWindow() {
   if (!x11 && !Set("DISPLAY"))
     NoteDisplayFailure(std::string("Error: neither WAYLAND_DISPLAY nor DISPLAY is set") + kHeadlessHint);
   return x11;
-#endif
+}
+
+Backend* BackendForMessageBox() {
+  KeepStandardStreamsOpen();  // before the dialog's connection, or the line
+  if (HeadlessRequested() || !Set("DISPLAY") || !DisplayFailure().empty()) return nullptr;
+  return X11Backend();
 }
 
 }  // namespace tesselo::platform
-
-extern "C" void TesseloUseHeadless(void) {
-  tesselo::platform::HeadlessAsked.store(true, std::memory_order_release);
-}
