@@ -193,11 +193,11 @@ struct SlantedBody {
 // The body of a diagonal step of one pixel, from (0, 0) to (1, 1) or to
 // (1, -1), row by row: row top + i runs [rows[i].first, rows[i].second).
 // Every diagonal step of an outline is one of the two, moved. A band keeps
-// them only while they have at most kDiagonalRowsPastSurface rows more than
-// the surface: a pen much wider than the surface is high (up to 2^31) walks
-// each diagonal step as a slanted body instead, the same pixels, so that
-// what a band keeps goes with the surface and the stroke, never the pen.
-constexpr int64_t kDiagonalRowsPastSurface = 64;
+// them only while they have at most kDiagonalRowsKept rows, or no more than
+// the surface has: a pen wider still (up to 2^31) walks each diagonal step
+// as a slanted body instead, the same pixels, so that what a band keeps
+// goes with the surface and the stroke, never the pen.
+constexpr int64_t kDiagonalRowsKept = int64_t{1} << 16;
 struct DiagonalRows {
   bool made = false;
   int64_t top = 0;
@@ -299,7 +299,7 @@ bool WideBand::KeepsDiagonal(int64_t dy) {
   Point out, in;
   UnitOffsets(1, dy, out, in);
   const int64_t rows = std::abs(out.y - in.y) + 1;  // as MakeDiagonal counts them
-  return rows <= s_.height + kDiagonalRowsPastSurface;
+  return rows <= std::max<int64_t>(kDiagonalRowsKept, s_.height);
 }
 
 const DiagonalRows& WideBand::MakeDiagonal(int which) {

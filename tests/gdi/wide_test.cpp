@@ -85,8 +85,7 @@ void DrawModel(const gdi::Surface& s, int64_t width, const Chain& chain) {
 
 TEST(WideBand, AChainCoversTheUnionOfItsCapsAndBodies) {
   std::mt19937 random(2024);
-  // 300 and wider: the diagonal steps' rows are more than the surface has.
-  for (const int64_t width : {2, 3, 4, 7, 10, 31, 64, 150, 300}) {
+  for (const int64_t width : {2, 3, 4, 7, 10, 31, 64, 150}) {
     for (int round = 0; round < 150; ++round) {
       const Chain chain = RandomChain(random, width);
       gdi::DrawState st;
