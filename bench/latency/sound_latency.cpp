@@ -92,13 +92,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tesselo-sound-latency: unknown argument '%s' (see --help)\n", arg.c_str());
     return 2;
   }
-  const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+  const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, kRate, 1};
   pa_buffer_attr attr{};
   attr.maxlength = static_cast<uint32_t>(-1);
   attr.fragsize = kPieceFrames * 2;
   int error = 0;
   pa_simple* source = pa_simple_new(nullptr, "tesselo-sound-latency", PA_STREAM_RECORD, monitor.c_str(),
-                                    "monitor", &spec, nullptr, &attr, &error);
+                                    "monitor", &sampleFormat, nullptr, &attr, &error);
   if (!source) {
     std::fprintf(stderr, "tesselo-sound-latency: cannot record %s: %s\n", monitor.c_str(), pa_strerror(error));
     return 1;

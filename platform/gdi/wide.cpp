@@ -192,7 +192,12 @@ struct SlantedBody {
 
 // The body of a diagonal step of one pixel, from (0, 0) to (1, 1) or to
 // (1, -1), row by row: row top + i runs [rows[i].first, rows[i].second).
-// Every diagonal step of an outline is one of the two, moved.
+// Every diagonal step of an outline is one of the two, moved. A band keeps
+// them only while they have at most kDiagonalRowsKept rows, or no more than
+// the surface has: a pen wider still (up to 2^31) walks each diagonal step
+// as a slanted body instead, the same pixels, so that what a band keeps
+// goes with the surface and the stroke, never the pen.
+constexpr int64_t kDiagonalRowsKept = int64_t{1} << 16;
 struct DiagonalRows {
   bool made = false;
   int64_t top = 0;
@@ -260,6 +265,7 @@ class WideBand {
     return d.made ? d : MakeDiagonal(which);
   }
   const DiagonalRows& MakeDiagonal(int which);
+  bool KeepsDiagonal(int64_t dy);
 
   const Surface& s_;
   int64_t w_;
@@ -285,6 +291,15 @@ void WideBand::UnitOffsets(int64_t dx, int64_t dy, Point& out, Point& in) {
     unitKnown_[k] = true;
   }
   out = unitOut_[k], in = unitIn_[k];
+}
+
+// Whether the rows of the diagonal step from (0, 0) to (1, dy) are kept for
+// the band (see DiagonalRows).
+bool WideBand::KeepsDiagonal(int64_t dy) {
+  Point out, in;
+  UnitOffsets(1, dy, out, in);
+  const int64_t rows = std::abs(out.y - in.y) + 1;  // as MakeDiagonal counts them
+  return rows <= std::max<int64_t>(kDiagonalRowsKept, s_.height);
 }
 
 const DiagonalRows& WideBand::MakeDiagonal(int which) {
@@ -324,7 +339,7 @@ void WideBand::Add(Point v) {
   if (!body) return;
   const int64_t dx = v.x - a.x, dy = v.y - a.y;
   const bool unit = dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1;
-  if (unit && dx != 0 && dy != 0) {
+  if (unit && dx != 0 && dy != 0 && KeepsDiagonal(dx * dy)) {
     // A diagonal step: the rows of the step from its left end.
     p.body = Piece::Body::Diagonal;
     p.index = (dx > 0) == (dy > 0) ? 0 : 1;

@@ -191,9 +191,9 @@ bool PulseStream::Open(std::string& why) {
   if (!connected) {
     why = timedOut_ ? "the sound server did not answer within 2 s" : Error();
   } else {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(device_.format.rate),
+    const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, static_cast<uint32_t>(device_.format.rate),
                               static_cast<uint8_t>(device_.format.channels)};
-    stream_ = pa_.pa_stream_new(context_, "sound", &spec, nullptr);
+    stream_ = pa_.pa_stream_new(context_, "sound", &sampleFormat, nullptr);
     if (!stream_) {
       why = Error();
     } else {

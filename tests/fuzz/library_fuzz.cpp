@@ -4,7 +4,8 @@
 // factors and full screen, and text in an array of its true size with any
 // count (negative, zero, above the size). Nothing may crash, hang, or read
 // outside the text or the surface. RequestClose is left out: it ends the host that every later input
-// needs.
+// needs. Every input starts from the same state (the body's starting one), so
+// that an input the fuzzer keeps does alone what it did in the run.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 #include <windows.h>
@@ -77,6 +78,36 @@ double Frequency(FuzzedDataProvider& in) {
     case 2: return (in.ConsumeBool() ? 1 : -1) * std::numeric_limits<double>::infinity();
     default: return in.ConsumeFloatingPoint<double>();
   }
+}
+
+// The window's factor when the host started, given back after an input that
+// changed it.
+int32_t StartScale = 0;
+
+// Puts back what the calls of one input may have changed: the drawing
+// state, the surface and the image, full screen and the factor, the sound.
+void StartState() {
+  SetDrawTarget(nullptr);
+  DeleteImage(TheImage);
+  TheImage = nullptr;
+  SetPenColor(TesseloRgb(255, 255, 255));
+  SetPenStyle(PenSolid);
+  SetPenWidth(1);
+  SetBrushColor(TesseloRgb(0, 0, 0));
+  SetBrushStyle(BrushSolid);
+  SetBackColor(TesseloRgb(0, 0, 0));
+  SetBackMode(BackOpaque);
+  SetFontColor(TesseloRgb(0, 0, 0));
+  SetTextHeight(0);
+  SetPolygonFillMode(PolygonAlternate);
+  SetMixMode(MixCopyPen);
+  MovePen(0, 0);
+  ClearSurface();
+  SeedRandom(0);
+  if (GetFullScreen()) SetFullScreen(false);
+  if (GetWindowScale() != StartScale) SetWindowScale(StartScale);
+  StopAllSounds();
+  SetMasterVolume(100);
 }
 
 void Operate(FuzzedDataProvider& in) {
@@ -285,10 +316,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Loaded = LoadSound(path);
   unlink(path);
   if (!Loaded) std::abort();
+  StartScale = GetWindowScale();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  StartState();
   FuzzedDataProvider in(data, size);
   for (int step = 0; step < 32 && in.remaining_bytes() > 0; ++step) Operate(in);
   return 0;

@@ -4,11 +4,17 @@
 // those pieces are: each cap the filled ellipse of its w x w box, each body
 // the polygon of its four corners. Whatever the width, the steps (pixel
 // steps as outlines take, runs along an axis, slants, lines nearly level)
-// and however far off the surface the points lie.
+// and however far off the surface the points lie. What a stroke keeps goes
+// with the surface, not the pen: a pen of any width up to 2^31 costs no more
+// memory than a narrow one.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "gdi/pen.h"
@@ -97,6 +103,56 @@ TEST(WideBand, AChainCoversTheUnionOfItsCapsAndBodies) {
       for (size_t i = 0; i < band.size(); ++i) wrong += band[i] != model[i];
       ASSERT_EQ(wrong, 0) << "width " << width << ", round " << round;
     }
+  }
+}
+
+// The process's peak resident memory in KiB since the last ResetPeak.
+long PeakKib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+// Starts the peak again from what is resident now; false where the system
+// does not let it.
+bool ResetPeak() {
+  std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+  if (!f) return false;
+  const bool written = std::fputs("5", f) >= 0;
+  return std::fclose(f) == 0 && written;
+}
+
+// Staircases of pixel steps (an outline's diagonals) whose caps reach into
+// the surface from the left without covering it, with a pen of `width`.
+Chain Staircase(int64_t width) {
+  Chain c{{}, false};
+  gdi::Figure fig;
+  gdi::Point p{30 - width / 2, 20};
+  for (int i = 0; i < 24; ++i) fig.push_back(p), p.x += 1, p.y += i < 12 ? 1 : -1;
+  c.figures.push_back(fig);
+  return c;
+}
+
+TEST(WideBand, APenOfAnyWidthCostsWhatTheSurfaceDoes) {
+  // A pen 2^26 wide once kept some 47 million rows of a diagonal step
+  // (760 MB); 2^31 - 1 kept 24 GB.
+  for (const int64_t width : {int64_t{1} << 20, int64_t{1} << 26}) {
+    const Chain chain = Staircase(width);
+    gdi::DrawState st;
+    st.pen = {PS_SOLID, LONG(width), 0xFFFFFF};
+    std::vector<uint32_t> band(kW * kH, kGround), model(kW * kH, kGround);
+    const gdi::Surface sb{band.data(), kW, kH}, sm{model.data(), kW, kH};
+    if (!ResetPeak()) GTEST_SKIP() << "the peak resident memory cannot be reset here";
+    const long before = PeakKib();
+    gdi::StrokeWideFigures(sb, st, chain.figures, chain.closed);
+    EXPECT_LT(PeakKib() - before, 64 * 1024) << "KiB more at the peak, width " << width;
+    DrawModel(sm, width, chain);
+    int wrong = 0, lit = 0;
+    for (size_t i = 0; i < band.size(); ++i) wrong += band[i] != model[i], lit += band[i] != kGround;
+    EXPECT_EQ(wrong, 0) << "width " << width;
+    EXPECT_GT(lit, 0) << "the caps reach into the surface, width " << width;
+    EXPECT_LT(lit, kW * kH) << "nor cover it, width " << width;
   }
 }
 

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Runs inside the clean Debian system, as root, in /root/work: debs/ holds
+# Runs inside the clean Debian system, as root, in /root/check: debs/ holds
 # the packages, src/ the programs. Installs the packages with apt and what
 # they depend on alone, builds programs against them the ways the README
 # says and runs them headless, then removes the packages and checks that
 # nothing of them is left. Pictures go to out/, for the caller to check.
 set -euo pipefail
-cd /root/work
+cd /root/check
 
 packages=(libtesselo0 libtesselo-dev tesselo-tools tesselo-demo)
 
@@ -123,6 +123,6 @@ done <package-files
 package_states >after-packages
 diff base-packages after-packages >package-diff ||
   fail "the system's packages differ from before the install: $(tr '\n' ' ' <package-diff)"
-strays=$(find / -xdev \( -path /root/work -o -path /proc \) -prune -o -iname '*tesselo*' -print)
+strays=$(find / -xdev \( -path /root/check -o -path /proc \) -prune -o -iname '*tesselo*' -print)
 [[ -z $strays ]] || fail "files named after the library are left: $strays"
 step "nothing of the packages is left"

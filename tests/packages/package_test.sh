@@ -73,7 +73,7 @@ deb $mirror bookworm-updates main
 deb $security bookworm-security main
 EOF
 [[ -e /etc/resolv.conf ]] && cp -L /etc/resolv.conf "$system/etc/resolv.conf"
-work=$system/root/work
+work=$system/root/check
 mkdir -p "$work/debs" "$work/src"
 for p in libtesselo0 libtesselo-dev tesselo-tools tesselo-demo; do
   cp "$out/${p}"_*.deb "$work/debs/"
@@ -93,7 +93,7 @@ timeout 1800 unshare --mount --pid --fork --kill-child --propagation private -- 
   mount -t proc proc "$1/proc"
   mount --bind "$2" "$1/var/cache/apt/archives"
   exec chroot "$1" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-    LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive bash /root/work/in_system.sh
+    LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive bash /root/check/in_system.sh
 ' _ "$system" "$cache/archives" || fail "in the clean system (kept in $system)"
 exec 9>&-
 

@@ -68,18 +68,6 @@ std::vector<Logged> KeyMessages(const std::vector<Logged>& log) {
   return keys;
 }
 
-std::string Describe(const std::vector<Logged>& messages) {
-  std::string s;
-  char line[64];
-  for (const Logged& m : messages) {
-    std::snprintf(line, sizeof line, "[%#x %llu %#llx]", m.message,
-                  static_cast<unsigned long long>(m.wParam),
-                  static_cast<unsigned long long>(m.lParam));
-    s += line;
-  }
-  return s;
-}
-
 TEST(Keys, MessagesAsTheKeyboardSendsThem) {
   TestWindow window;
   for (const KeyCase& c : kKeyCases) {
@@ -88,7 +76,7 @@ TEST(Keys, MessagesAsTheKeyboardSendsThem) {
     window.log().Clear();
     for (const Stroke& s : c.strokes) TesseloHeadlessKey(s.key, s.down);
     ASSERT_TRUE(window.Idle());
-    EXPECT_EQ(Describe(KeyMessages(window.log().Entries())), Describe(c.messages));
+    EXPECT_EQ(DescribeMessages(KeyMessages(window.log().Entries())), DescribeMessages(c.messages));
   }
 }
 
@@ -101,7 +89,8 @@ TEST(Keys, TypedCharactersComeBetweenKeyMessages) {
   TestWindow window([&](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
     std::lock_guard lock(mutex);
     if (message == WM_CHAR) characters.push_back(wParam);
-    if (message >= WM_KEYDOWN && message <= WM_UNICHAR && first.size() < 4) first.push_back(message);
+    if (message >= WM_KEYDOWN && message <= WM_UNICHAR && first.size() < 4)
+      first.push_back(message);
     return std::nullopt;
   });
   ASSERT_TRUE(window.Idle());

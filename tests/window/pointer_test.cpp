@@ -10,7 +10,9 @@
 namespace window_test {
 namespace {
 
-LPARAM At(int x, int y) { return static_cast<LPARAM>((static_cast<uint32_t>(y) << 16) | static_cast<uint32_t>(x)); }
+LPARAM At(int x, int y) {
+  return static_cast<LPARAM>((static_cast<uint32_t>(y) << 16) | static_cast<uint32_t>(x));
+}
 
 std::vector<Logged> PointerMessages(const std::vector<Logged>& log) {
   std::vector<Logged> pointer;
@@ -18,18 +20,6 @@ std::vector<Logged> PointerMessages(const std::vector<Logged>& log) {
     if ((e.message >= WM_MOUSEMOVE && e.message <= WM_MOUSEWHEEL) || e.message == WM_MOUSELEAVE)
       pointer.push_back(e);
   return pointer;
-}
-
-std::string Describe(const std::vector<Logged>& messages) {
-  std::string s;
-  char line[64];
-  for (const Logged& m : messages) {
-    std::snprintf(line, sizeof line, "[%#x %#llx %#llx]", m.message,
-                  static_cast<unsigned long long>(m.wParam),
-                  static_cast<unsigned long long>(m.lParam));
-    s += line;
-  }
-  return s;
 }
 
 TEST(Pointer, MessagesCarryTheButtonsAndThePlace) {
@@ -65,7 +55,7 @@ TEST(Pointer, MessagesCarryTheButtonsAndThePlace) {
       {WM_MBUTTONUP, 0, At(right, bottom)},
       {WM_MOUSEWHEEL, static_cast<WPARAM>(0xFF880000u), screen},
   };
-  EXPECT_EQ(Describe(PointerMessages(window.log().Entries())), Describe(want));
+  EXPECT_EQ(DescribeMessages(PointerMessages(window.log().Entries())), DescribeMessages(want));
 }
 
 TEST(Pointer, WaitingMovesAreCoalescedAndButtonsAreNot) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 
 #include "tesselo_testing.h"
 
@@ -89,8 +90,8 @@ TestWindow::~TestWindow() {
 }
 
 void TestWindow::Loop(DWORD style) {
-  HWND hwnd = CreateWindowExA(0, kClassName, "Test window", style, 100, 100, kOuterWidth, kOuterHeight, nullptr,
-                              nullptr, nullptr, nullptr);
+  HWND hwnd = CreateWindowExA(0, kClassName, "Test window", style, 100, 100, kOuterWidth,
+                              kOuterHeight, nullptr, nullptr, nullptr, nullptr);
   {
     std::lock_guard lock(mutex_);
     hwnd_ = hwnd;
@@ -185,6 +186,18 @@ void TestWindow::PaintBlack() {
     DeleteObject(black);
     ReleaseDC(hwnd_, dc);
   });
+}
+
+std::string DescribeMessages(const std::vector<Logged>& messages) {
+  std::string s;
+  char line[64];
+  for (const Logged& m : messages) {
+    std::snprintf(line, sizeof line, "[%#x %#llx %#llx]", m.message,
+                  static_cast<unsigned long long>(m.wParam),
+                  static_cast<unsigned long long>(m.lParam));
+    s += line;
+  }
+  return s;
 }
 
 }  // namespace window_test

@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct Logged {
   WPARAM wParam;
   LPARAM lParam;
 };
+
+// Messages as text, one "[message wParam lParam]" each in hex, for
+// comparing logs with what a failure can show.
+std::string DescribeMessages(const std::vector<Logged>& messages);
 
 // The messages a procedure received, in order; readable from any thread.
 class MessageLog {
